@@ -1,0 +1,74 @@
+#include "app/app.h"
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/random.h"
+
+namespace tessera {
+
+namespace {
+struct Options {
+    bool headless = false;
+    bool verbose = false;
+    bool dumpState = false;
+    long long seed = -1;
+    int frames = -1;
+    std::string dataDir;
+    std::string script;
+    std::string screenshot;
+    std::string scene;
+    std::string remoteConfig;
+    std::string mode;
+    int autoplay = 0;
+};
+
+uint64_t ClockSeed() {
+    return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+    CLI::App cli{"Tessera: drag pieces onto the board, clear lines or colour groups."};
+    Options opt;
+    cli.set_version_flag("--version", std::string("tessera ") + TESSERA_VERSION);
+    cli.add_flag("--headless", opt.headless, "No window and no sound; a fixed frame step");
+    cli.add_option("--seed", opt.seed, "Seed of the random engine (default: from the clock)");
+    cli.add_option("--data-dir", opt.dataDir, "Folder of stored settings and saves");
+    cli.add_option("--frames", opt.frames, "Run this many frames, then quit");
+    cli.add_option("--script", opt.script, "Drive the game from a scenario file");
+    cli.add_option("--screenshot", opt.screenshot, "Render one frame offscreen to this PNG, then quit");
+    cli.add_option("--scene", opt.scene, "Start in this scene (game, gallery)");
+    cli.add_option("--autoplay", opt.autoplay, "A bot plays this many games");
+    cli.add_option("--mode", opt.mode, "Game mode for --autoplay (MatchLine or Match3)");
+    cli.add_flag("--dump-state", opt.dumpState, "Print the game state as JSON when the run ends");
+    cli.add_option("--remote-config", opt.remoteConfig, "Remote configuration values from this JSON file");
+    cli.add_flag("--verbose", opt.verbose, "Show debug lines");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+
+    Log::SetVerbose(opt.verbose);
+    uint64_t seed = opt.seed >= 0 ? static_cast<uint64_t>(opt.seed) : ClockSeed();
+    Random::Seed(seed);
+    TLOG_INFO("tessera " << TESSERA_VERSION << " seed " << seed);
+
+    if (!opt.headless) {
+        TLOG_INFO("no window yet: running headless");
+    }
+    Engine engine(std::make_unique<ManualClock>(1.0 / 60.0));
+    int frames = opt.frames >= 0 ? opt.frames : 60;
+    for (int i = 0; i < frames && !Engine::QuitRequested(); ++i) engine.Step();
+    Engine::ResetWorld();
+    TLOG_INFO("ran " << Time::frameCount() << " frames");
+    return 0;
+}
+
+}  // namespace tessera

@@ -1,0 +1,435 @@
+#include "platform/object.h"
+
+#include <algorithm>
+
+#include "platform/log.h"
+#include "platform/time.h"
+#include "platform/tween.h"
+
+namespace tessera {
+
+// ---- Component ---------------------------------------------------------------------------
+
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && object_ && object_->ActiveInHierarchy();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!object_ || destroyed_ || !object_->ActiveInHierarchy()) return;
+    if (enabled) {
+        if (!enabledCalled_) {
+            enabledCalled_ = true;
+            OnEnable();
+        }
+        Scene::Current().QueueStart(this);
+    } else if (enabledCalled_) {
+        enabledCalled_ = false;
+        OnDisable();
+    }
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (!object_ || !object_->ActiveInHierarchy() || destroyed_) {
+        TLOG_ERROR("routine not started: object '" << (object_ ? object_->Name() : std::string("?"))
+                                                  << "' is inactive");
+        return {};
+    }
+    return Routines::Start(std::move(routine), this);
+}
+
+void Component::StopAllRoutines() { Routines::StopAllOwnedBy(this); }
+
+// ---- Object ------------------------------------------------------------------------------
+
+Object::Object(std::string name) : name_(std::move(name)) {}
+
+Object::~Object() = default;
+
+Object* Object::Create(std::string name, Object* parent) {
+    return Scene::Current().NewObject(std::move(name), parent);
+}
+
+void Object::Destroy(Object* object, float delay) {
+    if (!object || !object->IsAlive()) return;
+    if (delay > 0) {
+        Scene::Current().delayedDestroys_.push_back({Ref<Object>(object), Time::time() + delay});
+        return;
+    }
+    Scene::Current().QueueDestroy(object);
+}
+
+void Object::Destroy(Component* component) {
+    if (component && component->IsAlive()) Scene::Current().QueueDestroy(component);
+}
+
+Object* Object::Find(std::string_view name) {
+    for (const auto& o : Scene::Current().objects_) {
+        if (o && o->name_ == name && !o->destroyQueued_) return o.get();
+    }
+    return nullptr;
+}
+
+void Object::AttachComponent(std::unique_ptr<Component> component) {
+    Component* c = component.get();
+    c->object_ = this;
+    components_.push_back(std::move(component));
+    Scene::Current().RegisterComponent(c);
+    if (activeInHierarchy_) {
+        c->awoken_ = true;
+        c->Awake();
+        if (c->enabled_ && !c->destroyed_ && activeInHierarchy_ && !c->enabledCalled_) {
+            c->enabledCalled_ = true;
+            c->OnEnable();
+        }
+        Scene::Current().QueueStart(c);
+    }
+}
+
+void Object::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    RefreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void Object::RefreshActiveInHierarchy(bool parentActive) {
+    bool now = parentActive && activeSelf_;
+    if (now != activeInHierarchy_) {
+        activeInHierarchy_ = now;
+        // Index loop: a callback may add components.
+        for (size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i].get();
+            if (c->destroyed_) continue;
+            if (now) {
+                if (!c->awoken_) {
+                    c->awoken_ = true;
+                    c->Awake();
+                }
+                if (c->enabled_ && !c->enabledCalled_ && activeInHierarchy_) {
+                    c->enabledCalled_ = true;
+                    c->OnEnable();
+                }
+                Scene::Current().QueueStart(c);
+            } else {
+                Routines::StopAllOwnedBy(c);
+                if (c->enabledCalled_) {
+                    c->enabledCalled_ = false;
+                    c->OnDisable();
+                }
+            }
+        }
+    }
+    // Copy: an OnEnable/OnDisable may reparent children.
+    std::vector<Object*> children = children_;
+    for (Object* child : children) {
+        if (child->parent_ == this) child->RefreshActiveInHierarchy(activeInHierarchy_);
+    }
+}
+
+void Object::SetParent(Object* parent, bool worldPositionStays) {
+    if (parent == parent_) return;
+    if (parent && (parent == this || parent->IsDescendantOf(this))) {
+        TLOG_ERROR("cannot parent '" << name_ << "' under its own descendant '" << parent->name_ << "'");
+        return;
+    }
+    Vec3 worldPos = Position();
+    float worldRot = Rotation();
+    Vec3 worldScale = LossyScale();
+    Scene& scene = Scene::Current();
+    if (parent_) {
+        std::erase(parent_->children_, this);
+    } else {
+        scene.RemoveRoot(this);
+    }
+    parent_ = parent;
+    if (parent_) {
+        parent_->children_.push_back(this);
+    } else {
+        scene.AddRoot(this);
+    }
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        Vec3 ps = parent_ ? parent_->LossyScale() : Vec3::One();
+        localScale_ = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                       ps.z != 0 ? worldScale.z / ps.z : 0};
+    }
+    RefreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+int Object::SiblingIndex() const {
+    const std::vector<Object*>& list = parent_ ? parent_->children_ : Scene::Current().roots_;
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void Object::SetSiblingIndex(int index) {
+    std::vector<Object*>& list = parent_ ? parent_->children_ : Scene::Current().roots_;
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    list.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, this);
+}
+
+bool Object::IsDescendantOf(const Object* ancestor) const {
+    for (const Object* p = parent_; p; p = p->parent_) {
+        if (p == ancestor) return true;
+    }
+    return false;
+}
+
+Object* Object::FindChild(std::string_view name) const {
+    for (Object* c : children_) {
+        if (c->name_ == name && !c->destroyQueued_) return c;
+    }
+    return nullptr;
+}
+
+Object* Object::FindDeep(std::string_view name) const {
+    for (Object* c : children_) {
+        if (c->name_ == name && !c->destroyQueued_) return c;
+    }
+    for (Object* c : children_) {
+        if (Object* found = c->FindDeep(name)) return found;
+    }
+    return nullptr;
+}
+
+void Object::ParentWorld(Vec3& pos, float& rot, Vec3& scale) const {
+    if (!parent_) {
+        pos = {};
+        rot = 0;
+        scale = Vec3::One();
+        return;
+    }
+    pos = parent_->Position();
+    rot = parent_->Rotation();
+    scale = parent_->LossyScale();
+}
+
+Vec3 Object::Position() const {
+    if (!parent_) return localPosition_;
+    return parent_->TransformPoint(localPosition_);
+}
+
+Vec3 Object::TransformPoint(Vec3 local) const {
+    Vec3 p = RotateZ(Vec3::Scale(local, localScale_), localRotation_) + localPosition_;
+    return parent_ ? parent_->TransformPoint(p) : p;
+}
+
+Vec3 Object::InverseTransformPoint(Vec3 world) const {
+    Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+    p = RotateZ(p - localPosition_, -localRotation_);
+    auto inv = [](float v) { return v != 0 ? 1.0f / v : 0.0f; };
+    return Vec3::Scale(p, {inv(localScale_.x), inv(localScale_.y), inv(localScale_.z)});
+}
+
+void Object::SetPosition(Vec3 world) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+float Object::Rotation() const { return parent_ ? parent_->Rotation() + localRotation_ : localRotation_; }
+
+void Object::SetRotation(float worldDegrees) {
+    localRotation_ = parent_ ? worldDegrees - parent_->Rotation() : worldDegrees;
+}
+
+Vec3 Object::LossyScale() const {
+    return parent_ ? Vec3::Scale(parent_->LossyScale(), localScale_) : localScale_;
+}
+
+Object* Instantiate(Template tmpl, Vec3 position, Object* parent) {
+    if (!tmpl) return nullptr;
+    Object* root = tmpl(parent);
+    if (!root) return nullptr;
+    if (parent && root->Parent() != parent) root->SetParent(parent, false);
+    root->SetPosition(position);
+    return root;
+}
+
+// ---- Scene -------------------------------------------------------------------------------
+
+Scene& Scene::Current() {
+    static Scene scene;
+    return scene;
+}
+
+Object* Scene::NewObject(std::string name, Object* parent) {
+    auto owned = std::unique_ptr<Object>(new Object(std::move(name)));
+    Object* o = owned.get();
+    o->id_ = nextId_++;
+    o->sceneSlot_ = objects_.size();
+    objects_.push_back(std::move(owned));
+    if (parent) {
+        o->parent_ = parent;
+        parent->children_.push_back(o);
+        o->activeInHierarchy_ = parent->activeInHierarchy_;
+    } else {
+        roots_.push_back(o);
+    }
+    return o;
+}
+
+void Scene::AddRoot(Object* o) { roots_.push_back(o); }
+void Scene::RemoveRoot(Object* o) { std::erase(roots_, o); }
+
+void Scene::RegisterComponent(Component* c) { components_.push_back(c); }
+
+void Scene::QueueStart(Component* c) {
+    if (c->started_ || c->startQueued_) return;
+    c->startQueued_ = true;
+    pendingStart_.push_back(c);
+}
+
+void Scene::RunStarts() {
+    // Start may add components that need starting too; they join this pass.
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (!c) continue;
+        if (c->destroyed_ || c->started_) {
+            pendingStart_[i] = nullptr;
+            continue;
+        }
+        if (!c->IsActiveAndEnabled()) {
+            c->startQueued_ = false;  // queued again on its next enable
+            pendingStart_[i] = nullptr;
+            continue;
+        }
+        c->started_ = true;
+        c->startQueued_ = false;
+        pendingStart_[i] = nullptr;
+        c->Start();
+    }
+    pendingStart_.clear();
+}
+
+void Scene::RunUpdates() {
+    size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
+    }
+}
+
+void Scene::RunLateUpdates() {
+    size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+    }
+}
+
+void Scene::BroadcastApplicationPause(bool paused) {
+    size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->IsActiveAndEnabled()) c->OnApplicationPause(paused);
+    }
+}
+
+void Scene::BroadcastApplicationFocus(bool focused) {
+    size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->IsActiveAndEnabled()) c->OnApplicationFocus(focused);
+    }
+}
+
+void Scene::QueueDestroy(Object* object) {
+    if (object->destroyQueued_) return;
+    object->destroyQueued_ = true;
+    destroyQueue_.push_back(Ref<Object>(object));
+}
+
+void Scene::QueueDestroy(Component* component) {
+    if (component->destroyQueued_) return;
+    component->destroyQueued_ = true;
+    componentDestroyQueue_.push_back(Ref<Component>(component));
+}
+
+void Scene::DestroyComponentNow(Component* c) {
+    if (c->destroyed_) return;
+    Routines::StopAllOwnedBy(c);
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+    }
+    c->destroyed_ = true;
+    if (c->awoken_) c->OnDestroy();
+    c->MarkDead();
+    std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
+    std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
+    componentsDirty_ = true;
+}
+
+void Scene::DestroyNow(Object* object) {
+    if (!object->IsAlive()) return;
+    object->destroyQueued_ = true;
+    // Children first, so that a parent's OnDestroy sees its children gone.
+    while (!object->children_.empty()) DestroyNow(object->children_.back());
+    for (size_t i = 0; i < object->components_.size(); ++i) DestroyComponentNow(object->components_[i].get());
+    Tweens::KillTarget(object);
+    if (object->parent_) {
+        std::erase(object->parent_->children_, object);
+        object->parent_ = nullptr;
+    } else {
+        RemoveRoot(object);
+    }
+    object->MarkDead();
+    objects_[object->sceneSlot_].reset();
+    componentsDirty_ = true;
+}
+
+void Scene::FlushDestroys() {
+    double now = Time::time();
+    for (size_t i = 0; i < delayedDestroys_.size();) {
+        if (!delayedDestroys_[i].object) {
+            delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
+        } else if (delayedDestroys_[i].at <= now + 1e-6) {
+            QueueDestroy(delayedDestroys_[i].object.get());
+            delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+    // OnDestroy may destroy more; keep going until nothing is queued.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        std::vector<Ref<Component>> comps;
+        comps.swap(componentDestroyQueue_);
+        for (const Ref<Component>& ref : comps) {
+            Component* c = ref.get();
+            if (!c) continue;
+            Object* owner = c->object_;
+            DestroyComponentNow(c);
+            auto& list = owner->components_;
+            for (auto it = list.begin(); it != list.end(); ++it) {
+                if (it->get() == c) {
+                    list.erase(it);
+                    break;
+                }
+            }
+        }
+        std::vector<Ref<Object>> objs;
+        objs.swap(destroyQueue_);
+        for (const Ref<Object>& o : objs) {
+            if (o) DestroyNow(o.get());
+        }
+    }
+    if (componentsDirty_) {
+        std::erase(components_, nullptr);
+        std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o; });
+        for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = i;
+        componentsDirty_ = false;
+    }
+}
+
+void Scene::Clear() {
+    for (Object* root : std::vector<Object*>(roots_)) QueueDestroy(root);
+    FlushDestroys();
+    delayedDestroys_.clear();
+    pendingStart_.clear();
+}
+
+}  // namespace tessera

@@ -1,0 +1,251 @@
+#pragma once
+// Scene objects and components.
+//
+// An Object has a name, tag, layer, an active flag, a parent and children, a local transform
+// (position, rotation in degrees about the view axis, scale) and components. Objects are owned
+// by the scene; game code holds them through Ref<Object> (or Ref<SomeComponent>) across frames.
+//
+// Component lifecycle, as the frame loop drives it:
+//   Awake      when added to an object that is active in the hierarchy (else at its first
+//              activation)
+//   OnEnable   each time it becomes active and enabled
+//   Start      once, before its first Update (in the frame loop's start phase)
+//   Update / LateUpdate   every frame while active and enabled
+//   OnDisable  each time it stops being active and enabled (also before destruction)
+//   OnDestroy  once, when its object (or it) is destroyed at the end of the frame
+// Deactivating an object stops the routines of its components (and of its children's).
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+
+namespace tessera {
+
+class Object;
+class Scene;
+
+class Component : public Lifetime {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    Object* GetObject() const { return object_; }
+    Object* object() const { return object_; }
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    // Routines owned by this component (see routine.h). Starting one on an inactive object is
+    // refused with an error line, as it would never run.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle& handle) { handle.Stop(); }
+    void StopAllRoutines();
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    // The app went to the background (true) or came back (false).
+    virtual void OnApplicationPause(bool paused) {}
+    virtual void OnApplicationFocus(bool focused) {}
+
+private:
+    friend class Object;
+    friend class Scene;
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
+    bool destroyQueued_ = false;
+    bool destroyed_ = false;
+    bool wantsUpdate_ = true;
+};
+
+class Object : public Lifetime {
+public:
+    // Creates an object in the scene (active, at the origin, under `parent` if given).
+    static Object* Create(std::string name = "Object", Object* parent = nullptr);
+    // Takes effect at the end of the frame (with `delay`, at the end of the frame in which that
+    // much game time has passed). Children go with their parent.
+    static void Destroy(Object* object, float delay = 0);
+    static void Destroy(Component* component);
+    // First object, active or not, with this name anywhere in the scene (creation order).
+    static Object* Find(std::string_view name);
+
+    ~Object() override;
+
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& Tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    int Layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer; }
+    uint64_t Id() const { return id_; }
+
+    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    bool IsDestroyQueued() const { return destroyQueued_; }
+
+    Object* Parent() const { return parent_; }
+    // With worldPositionStays the object keeps its world transform; otherwise its local one.
+    void SetParent(Object* parent, bool worldPositionStays = true);
+    const std::vector<Object*>& Children() const { return children_; }
+    size_t ChildCount() const { return children_.size(); }
+    Object* Child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    int SiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling() { SetSiblingIndex(static_cast<int>(ChildCount())); }
+    bool IsDescendantOf(const Object* ancestor) const;
+    // Direct child with this name, or a descendant at any depth with FindDeep.
+    Object* FindChild(std::string_view name) const;
+    Object* FindDeep(std::string_view name) const;
+
+    // Local transform.
+    Vec3 LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    float LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+    Vec3 LocalScale() const { return localScale_; }
+    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(float s) { localScale_ = {s, s, s}; }
+
+    // World transform (composed through the parents).
+    Vec3 Position() const;
+    void SetPosition(Vec3 world);
+    float Rotation() const;
+    void SetRotation(float worldDegrees);
+    Vec3 LossyScale() const;
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+
+    template <typename T, typename... A>
+    T* AddComponent(A&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto owned = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = owned.get();
+        AttachComponent(std::move(owned));
+        return raw;
+    }
+    template <typename T>
+    T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (c->destroyQueued_) continue;
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+        return nullptr;
+    }
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (Object* child : children_) {
+            if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    template <typename T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+        }
+        for (Object* child : children_) child->GetComponentsInChildren(out, includeInactive);
+    }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+private:
+    friend class Scene;
+    explicit Object(std::string name);
+    void AttachComponent(std::unique_ptr<Component> component);
+    void RefreshActiveInHierarchy(bool parentActive);
+    void ParentWorld(Vec3& pos, float& rot, Vec3& scale) const;
+
+    std::string name_;
+    std::string tag_;
+    int layer_ = 0;
+    uint64_t id_ = 0;
+    size_t sceneSlot_ = 0;  // index in the scene's object list
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyQueued_ = false;
+    Object* parent_ = nullptr;
+    std::vector<Object*> children_;
+    Vec3 localPosition_{};
+    float localRotation_ = 0;
+    Vec3 localScale_{1, 1, 1};
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+// An object template ("prefab"): a plain function that builds an object tree and returns its root.
+using Template = Object* (*)(Object* parent);
+// Runs the template and places the new root at a world position.
+Object* Instantiate(Template tmpl, Vec3 position, Object* parent = nullptr);
+
+// Every object of the running game. One scene at a time.
+class Scene {
+public:
+    static Scene& Current();
+
+    // Frame-loop phases.
+    void RunStarts();
+    void RunUpdates();
+    void RunLateUpdates();
+    void FlushDestroys();
+
+    // The app went to the background / came back; focus lost / gained.
+    void BroadcastApplicationPause(bool paused);
+    void BroadcastApplicationFocus(bool focused);
+
+    const std::vector<Object*>& Roots() const { return roots_; }
+    size_t ObjectCount() const { return objects_.size(); }
+    template <typename T>
+    std::vector<T*> FindAll(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Object* root : roots_) root->GetComponentsInChildren(out, includeInactive);
+        return out;
+    }
+
+    // Destroys everything at once, calling OnDisable and OnDestroy (tests, shutdown).
+    void Clear();
+
+private:
+    friend class Object;
+    friend class Component;
+    Object* NewObject(std::string name, Object* parent);
+    void QueueDestroy(Object* object);
+    void QueueDestroy(Component* component);
+    void DestroyNow(Object* object);
+    void DestroyComponentNow(Component* component);
+    void RegisterComponent(Component* c);
+    void QueueStart(Component* c);
+    void AddRoot(Object* o);
+    void RemoveRoot(Object* o);
+
+    struct DelayedDestroy {
+        Ref<Object> object;
+        double at;
+    };
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<Object*> roots_;
+    std::vector<Component*> components_;  // update order = registration order; null = removed
+    std::vector<Component*> pendingStart_;
+    std::vector<Ref<Object>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+    uint64_t nextId_ = 1;
+    bool componentsDirty_ = false;
+};
+
+}  // namespace tessera

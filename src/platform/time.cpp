@@ -1,0 +1,43 @@
+#include "platform/time.h"
+
+#include <chrono>
+
+namespace tessera {
+
+void Time::BeginFrame(double realDelta) {
+    if (realDelta < 0) realDelta = 0;
+    ++frameCount_;
+    realtime_ += realDelta;
+    unscaledDelta_ = static_cast<float>(realDelta);
+    deltaTime_ = static_cast<float>(realDelta * timeScale_);
+    time_ += realDelta * timeScale_;
+}
+
+void Time::ResetForTests() {
+    time_ = 0;
+    deltaTime_ = 0;
+    unscaledDelta_ = 0;
+    realtime_ = 0;
+    frameCount_ = 0;
+    timeScale_ = 1;
+}
+
+namespace {
+int64_t NowNanos() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+RealClock::RealClock() : last_(NowNanos()) {}
+
+double RealClock::NextDelta() {
+    int64_t now = NowNanos();
+    double dt = (now - last_) / 1e9;
+    last_ = now;
+    constexpr double kMaxDelta = 0.1;
+    return dt > kMaxDelta ? kMaxDelta : dt;
+}
+
+}  // namespace tessera

@@ -1,0 +1,61 @@
+#pragma once
+// Frame time as the game sees it. Game time advances by the frame delta (scaled); real time is
+// wall-clock since start-up (or manual in headless runs, where it advances with the fixed step).
+#include <cstdint>
+
+namespace tessera {
+
+class Time {
+public:
+    static double time() { return time_; }                    // game seconds since start
+    static float deltaTime() { return deltaTime_; }           // game seconds of this frame
+    static float unscaledDeltaTime() { return unscaledDelta_; }
+    static double realtimeSinceStartup() { return realtime_; }
+    static int64_t frameCount() { return frameCount_; }
+    static float timeScale() { return timeScale_; }
+    static void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+
+    // Called by the frame loop only.
+    static void BeginFrame(double realDelta);
+    static void ResetForTests();
+
+private:
+    static inline double time_ = 0;
+    static inline float deltaTime_ = 0;
+    static inline float unscaledDelta_ = 0;
+    static inline double realtime_ = 0;
+    static inline int64_t frameCount_ = 0;
+    static inline float timeScale_ = 1;
+};
+
+// Where the frame loop takes its deltas from.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual double NextDelta() = 0;  // seconds since the previous frame
+};
+
+// Headless runs and tests: every frame lasts exactly `step` seconds.
+class ManualClock : public Clock {
+public:
+    explicit ManualClock(double step = 1.0 / 60.0) : step_(step) {}
+    double NextDelta() override { return step_; }
+    void SetStep(double step) { step_ = step; }
+    double Step() const { return step_; }
+
+private:
+    double step_;
+};
+
+// Windowed runs: the wall clock, with a long stall (debugger, window drag) capped so that game
+// time does not jump.
+class RealClock : public Clock {
+public:
+    RealClock();
+    double NextDelta() override;
+
+private:
+    int64_t last_;
+};
+
+}  // namespace tessera

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+#include "support/engine_fixture.h"
+
+namespace tessera {
+namespace {
+
+using testing::EngineTest;
+
+std::vector<std::string>* gLog = nullptr;
+
+struct Recorder : Component {
+    std::string tag;
+    explicit Recorder(std::string t = "r") : tag(std::move(t)) {}
+    void Say(const char* what) {
+        if (gLog) gLog->push_back(tag + "." + what);
+    }
+    void Awake() override { Say("Awake"); }
+    void OnEnable() override { Say("OnEnable"); }
+    void Start() override { Say("Start"); }
+    void Update() override { Say("Update"); }
+    void LateUpdate() override { Say("LateUpdate"); }
+    void OnDisable() override { Say("OnDisable"); }
+    void OnDestroy() override { Say("OnDestroy"); }
+};
+
+class ObjectTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        gLog = &log;
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        gLog = nullptr;
+    }
+    std::vector<std::string> log;
+};
+
+TEST_F(ObjectTest, LifecycleRunsInOrderAcrossFrames) {
+    Object* o = Object::Create("a");
+    o->AddComponent<Recorder>();
+    EXPECT_EQ(log, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+    log.clear();
+    o->SetActive(false);
+    Frames(1);
+    o->SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"r.OnDisable", "r.OnEnable"}));  // no second Awake or Start
+    log.clear();
+    Object::Destroy(o);
+    EXPECT_TRUE(log.empty());  // nothing until the end of the frame
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
+}
+
+TEST_F(ObjectTest, ComponentOnInactiveObjectWakesOnFirstActivation) {
+    Object* o = Object::Create("a");
+    o->SetActive(false);
+    o->AddComponent<Recorder>();
+    Frames(2);
+    EXPECT_TRUE(log.empty());
+    o->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Start", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(ObjectTest, DestroyedObjectIsGoneAtEndOfFrameAndEveryRefReadsNull) {
+    Object* parent = Object::Create("parent");
+    Object* child = Object::Create("child", parent);
+    auto* comp = child->AddComponent<Recorder>("c");
+    Ref<Object> parentRef = parent, childRef = child;
+    Ref<Recorder> compRef = comp;
+    Ref<Component> asBase = compRef;
+    Object::Destroy(parent);
+    EXPECT_TRUE(parentRef);
+    EXPECT_TRUE(childRef);
+    EXPECT_EQ(Object::Find("parent"), nullptr);  // already out of searches
+    Frames(1);
+    EXPECT_FALSE(parentRef);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(compRef);
+    EXPECT_FALSE(asBase);
+    EXPECT_EQ(Scene::Current().ObjectCount(), 0u);
+    EXPECT_EQ(log.back(), "c.OnDestroy");
+}
+
+TEST_F(ObjectTest, DestroyingParentAndChildInOneFrameIsSafe) {
+    Object* parent = Object::Create("parent");
+    Object* child = Object::Create("child", parent);
+    Object::Destroy(child);
+    Object::Destroy(parent);
+    Object::Destroy(child);
+    Frames(1);
+    EXPECT_EQ(Scene::Current().ObjectCount(), 0u);
+}
+
+TEST_F(ObjectTest, DelayedDestroyWaitsForGameTime) {
+    Ref<Object> o = Object::Create("fx");
+    Object::Destroy(o.get(), 0.5f);
+    Seconds(0.4);
+    EXPECT_TRUE(o);
+    Seconds(0.2);
+    EXPECT_FALSE(o);
+}
+
+TEST_F(ObjectTest, DeactivatingParentDisablesChildrenAndReactivatingRestoresOnlyActiveOnes) {
+    Object* root = Object::Create("root");
+    Object* a = Object::Create("a", root);
+    Object* b = Object::Create("b", root);
+    a->AddComponent<Recorder>("a");
+    b->AddComponent<Recorder>("b");
+    b->SetActive(false);
+    log.clear();
+    root->SetActive(false);
+    EXPECT_FALSE(a->ActiveInHierarchy());
+    EXPECT_TRUE(a->ActiveSelf());
+    EXPECT_EQ(log, (std::vector<std::string>{"a.OnDisable"}));
+    log.clear();
+    root->SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.OnEnable"}));
+    EXPECT_FALSE(b->ActiveInHierarchy());
+}
+
+TEST_F(ObjectTest, WorldTransformComposesThroughParents) {
+    Object* parent = Object::Create("p");
+    parent->SetLocalPosition({10, 0, 0});
+    parent->SetLocalRotation(90);
+    parent->SetLocalScale({2, 2, 1});
+    Object* child = Object::Create("c", parent);
+    child->SetLocalPosition({1, 0, 0});
+    Vec3 w = child->Position();
+    EXPECT_NEAR(w.x, 10, 1e-4);
+    EXPECT_NEAR(w.y, 2, 1e-4);
+    EXPECT_FLOAT_EQ(child->Rotation(), 90);
+    EXPECT_FLOAT_EQ(child->LossyScale().x, 2);
+
+    child->SetPosition({4, -6, 0});
+    EXPECT_NEAR(child->Position().x, 4, 1e-4);
+    EXPECT_NEAR(child->Position().y, -6, 1e-4);
+
+    // Reparenting keeps the world transform by default, and the local one when asked.
+    child->SetParent(nullptr);
+    EXPECT_NEAR(child->LocalPosition().x, 4, 1e-4);
+    EXPECT_NEAR(child->LocalPosition().y, -6, 1e-4);
+    EXPECT_NEAR(child->LocalScale().x, 2, 1e-4);
+    child->SetParent(parent, false);
+    EXPECT_NEAR(child->LocalPosition().x, 4, 1e-4);
+}
+
+TEST_F(ObjectTest, ParentingUnderOwnDescendantIsRefused) {
+    Object* a = Object::Create("a");
+    Object* b = Object::Create("b", a);
+    a->SetParent(b);
+    EXPECT_EQ(a->Parent(), nullptr);
+    EXPECT_EQ(b->Parent(), a);
+}
+
+Object* CellTemplate(Object* parent) {
+    Object* root = Object::Create("Cell", parent);
+    Object* mark = Object::Create("Mark", root);
+    mark->SetLocalPosition({0, 0.5f, 0});
+    root->AddComponent<Recorder>("cell");
+    return root;
+}
+
+TEST_F(ObjectTest, InstantiateBuildsTheTemplateAtAWorldPosition) {
+    Object* board = Object::Create("Board");
+    board->SetLocalPosition({0, 1, 0});
+    Object* cell = Instantiate(&CellTemplate, {-9, 9, 0}, board);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->Parent(), board);
+    EXPECT_FLOAT_EQ(cell->Position().x, -9);
+    EXPECT_FLOAT_EQ(cell->Position().y, 9);
+    EXPECT_FLOAT_EQ(cell->LocalPosition().y, 8);
+    EXPECT_NE(cell->FindChild("Mark"), nullptr);
+    EXPECT_NE(board->FindDeep("Mark"), nullptr);
+    EXPECT_NE(cell->GetComponent<Recorder>(), nullptr);
+}
+
+TEST_F(ObjectTest, ComponentAddedDuringUpdateStartsNextFrame) {
+    struct Spawner : Component {
+        bool done = false;
+        void Update() override {
+            if (done) return;
+            done = true;
+            Object::Create("late")->AddComponent<Recorder>("late");
+        }
+    };
+    Object::Create("s")->AddComponent<Spawner>();
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
+    Frames(1);
+    EXPECT_EQ(log[2], "late.Start");
+}
+
+}  // namespace
+}  // namespace tessera
