@@ -1,0 +1,46 @@
+#pragma once
+// Draws the world through the main camera: every enabled SpriteRenderer and WorldText, lowest
+// sorting order first (equal orders in the order they were enabled). Sprites are found by name
+// as "Art/<name>.png" among the assets and loaded once.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gfx/renderer.h"
+
+namespace tessera {
+
+class Camera;
+
+class SpriteLibrary {
+public:
+    explicit SpriteLibrary(Renderer& renderer) : renderer_(renderer) {}
+    // 0 when there is no such sprite (logged once by the renderer).
+    TextureId Get(const std::string& name);
+    // Registers a texture made in code under a sprite name.
+    void Put(const std::string& name, TextureId id) { ids_[name] = id; }
+    Vec2i Size(const std::string& name);
+
+private:
+    Renderer& renderer_;
+    std::unordered_map<std::string, TextureId> ids_;
+};
+
+class WorldDrawer {
+public:
+    WorldDrawer(Renderer& renderer, SpriteLibrary& sprites) : renderer_(renderer), sprites_(sprites) {}
+    void Draw(const Camera& camera);
+
+private:
+    struct Item {
+        int order;
+        int seq;
+        bool text;
+        void* ptr;
+    };
+    Renderer& renderer_;
+    SpriteLibrary& sprites_;
+    std::vector<Item> items_;  // reused every frame
+};
+
+}  // namespace tessera
