@@ -9,6 +9,10 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/storage/save_system.h"
+#include "platform/storage/store.h"
+#include "app/host.h"
+#include "app/scenes.h"
 
 namespace tessera {
 
@@ -58,17 +62,57 @@ int RunApp(int argc, char** argv) {
     Log::SetVerbose(opt.verbose);
     uint64_t seed = opt.seed >= 0 ? static_cast<uint64_t>(opt.seed) : ClockSeed();
     Random::Seed(seed);
-    TLOG_INFO("tessera " << TESSERA_VERSION << " seed " << seed);
 
-    if (!opt.headless) {
-        TLOG_INFO("no window yet: running headless");
+    // Storage first: a store that cannot open still lets the game run on defaults.
+    if (!Storage::Open(opt.dataDir)) {
+        TLOG_ERROR("storage could not open in '" << Storage::ResolveDataDir(opt.dataDir)
+                                                 << "'; settings and saves will not be kept this run");
+    } else {
+        Log::SetFile(Storage::DataDir() + "/tessera.log");
     }
-    Engine engine(std::make_unique<ManualClock>(1.0 / 60.0));
-    int frames = opt.frames >= 0 ? opt.frames : 60;
-    for (int i = 0; i < frames && !Engine::QuitRequested(); ++i) engine.Step();
-    Engine::ResetWorld();
+    TLOG_INFO("tessera " << TESSERA_VERSION << " seed " << seed << " data " << Storage::DataDir());
+
+    bool wantsPicture = !opt.screenshot.empty();
+    HostOptions hostOptions;
+    hostOptions.headless = opt.headless || wantsPicture || opt.autoplay > 0;
+    hostOptions.offscreen = wantsPicture;
+    auto host = std::make_unique<Host>(hostOptions);
+    if (!host->Init()) {
+        TLOG_ERROR("no window could be opened (no display?): running headless");
+        hostOptions.headless = true;
+        host = std::make_unique<Host>(hostOptions);
+        if (!host->Init()) {
+            TLOG_ERROR("the headless host failed to start");
+            Storage::Close();
+            return 1;
+        }
+    }
+
+    std::string sceneName = opt.scene.empty() ? std::string(kDefaultScene) : opt.scene;
+    if (!BuildScene(sceneName, *host)) {
+        TLOG_ERROR("unknown scene '" << sceneName << "'");
+        Storage::Close();
+        return 2;
+    }
+
+    int exitCode = 0;
+    if (wantsPicture) {
+        host->RunFrames(opt.frames >= 0 ? opt.frames : 90);
+        if (!host->SaveScreenshot(opt.screenshot)) exitCode = 1;
+        else TLOG_INFO("screenshot written to " << opt.screenshot);
+    } else if (host->Headless()) {
+        // Headless with nothing else to do: ten seconds of game time unless told otherwise.
+        host->RunFrames(opt.frames >= 0 ? opt.frames : 600);
+    } else if (opt.frames >= 0) {
+        host->RunFrames(opt.frames);
+    } else {
+        host->RunUntilQuit();
+    }
     TLOG_INFO("ran " << Time::frameCount() << " frames");
-    return 0;
+    host.reset();
+    SaveSystem::Flush();
+    Storage::Close();
+    return exitCode;
 }
 
 }  // namespace tessera

@@ -1,0 +1,138 @@
+#include "app/host.h"
+
+#include "platform/audio/audio_device.h"
+#include "platform/gfx/renderer.h"
+#include "platform/gfx/sdl_renderer.h"
+#include "platform/input.h"
+#include "platform/input_events.h"
+#include "platform/log.h"
+#include "platform/platform_context.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/world_drawer.h"
+#include "platform/window.h"
+
+namespace tessera {
+
+Host::Host(const HostOptions& options) : options_(options) {}
+
+Host::~Host() {
+    Engine::ResetWorld();
+    PlatformContext::renderer = nullptr;
+    PlatformContext::audio = nullptr;
+    PlatformContext::sprites = nullptr;
+    PlatformContext::input = nullptr;
+    PlatformContext::window = nullptr;
+    world_.reset();
+    sprites_.reset();
+    renderer_.reset();
+    if (audio_) audio_->StopAll();
+    audio_.reset();
+    window_.reset();
+}
+
+bool Host::Init() {
+    input_ = std::make_unique<InputEvents>();
+    if (!options_.headless) {
+        window_ = Window::Create();
+        if (!window_) return false;
+        renderer_ = SdlRenderer::CreateForWindow(*window_);
+        if (!renderer_) return false;
+        input_->AttachWindow(window_.get());
+        window_->SetKeepScreenOn(true);
+        audio_ = CreateAudioDevice();
+        engine_ = std::make_unique<Engine>(std::make_unique<RealClock>());
+    } else {
+        if (options_.offscreen) renderer_ = SdlRenderer::CreateOffscreen({options_.width, options_.height});
+        if (!renderer_) renderer_ = std::make_unique<NullRenderer>(Vec2i{options_.width, options_.height});
+        AudioOptions silent;
+        silent.silent = true;
+        audio_ = CreateAudioDevice(silent);
+        engine_ = std::make_unique<Engine>(std::make_unique<ManualClock>(1.0 / 60.0));
+        // Headless runs draw only when a picture is wanted.
+        drawEveryFrame = false;
+    }
+    sprites_ = std::make_unique<SpriteLibrary>(*renderer_);
+    world_ = std::make_unique<WorldDrawer>(*renderer_, *sprites_);
+    Vec2i out = renderer_->OutputSize();
+    Camera::SetScreenSize({static_cast<float>(out.x), static_cast<float>(out.y)});
+    PlatformContext::renderer = renderer_.get();
+    PlatformContext::audio = audio_.get();
+    PlatformContext::sprites = sprites_.get();
+    PlatformContext::input = input_.get();
+    PlatformContext::window = window_.get();
+    PlatformContext::headless = options_.headless;
+    engine_->pollInput = [this] { GatherInput(); };
+    engine_->draw = [this] {
+        if (drawEveryFrame) Draw();
+    };
+    TLOG_INFO("host: " << (options_.headless ? "headless" : "window") << ", renderer " << renderer_->Name()
+                       << ", audio " << audio_->Name() << ", " << out.x << "x" << out.y);
+    return true;
+}
+
+void Host::GatherInput() {
+    input_->BeginFrame();
+    const InputFrame& f = input_->Frame();
+    tessera::Input::BeginFrame();
+    if (f.pointerPressed && !f.pointerHeld) {
+        // A quick tap inside one frame: both edges show this frame.
+        tessera::Input::SetPointer(f.pointerPosition, true);
+        tessera::Input::SetPointer(f.pointerPosition, false);
+    } else {
+        tessera::Input::SetPointer(f.pointerPosition, f.pointerHeld);
+    }
+    if (f.backPressed) tessera::Input::PressBack();
+    if (!f.textInput.empty()) tessera::Input::AddText(f.textInput);
+    if (f.backspaceCount) tessera::Input::PressBackspace();
+    if (f.enterCount) tessera::Input::PressEnter();
+    if (f.leftCount) tessera::Input::PressLeft();
+    if (f.rightCount) tessera::Input::PressRight();
+    Vec2i out = renderer_->OutputSize();
+    Camera::SetScreenSize({static_cast<float>(out.x), static_cast<float>(out.y)});
+    // The app's life: minimised means sent to the background; focus follows the window.
+    if (f.minimized && !wasMinimized_) {
+        wasMinimized_ = true;
+        Scene::Current().BroadcastApplicationPause(true);
+    }
+    if (f.restored && wasMinimized_) {
+        wasMinimized_ = false;
+        Scene::Current().BroadcastApplicationPause(false);
+    }
+    if (f.focusLost) Scene::Current().BroadcastApplicationFocus(false);
+    if (f.focusGained) Scene::Current().BroadcastApplicationFocus(true);
+    if (f.quitRequested) Engine::RequestQuit();
+    if (afterInput) afterInput();
+}
+
+void Host::Draw() {
+    Camera* cam = Camera::Main();
+    renderer_->BeginFrame(cam ? cam->backgroundColor : Color::FromHex(0x1B2338));
+    if (cam) world_->Draw(*cam);
+    if (drawOverlay) drawOverlay(*renderer_);
+    renderer_->EndFrame();
+}
+
+void Host::Step() {
+    engine_->Step();
+    if (audio_) audio_->Update(Time::unscaledDeltaTime());
+}
+
+void Host::RunFrames(int frames) {
+    for (int i = 0; i < frames && !Engine::QuitRequested(); ++i) Step();
+}
+
+void Host::RunUntilQuit() {
+    FramePacer pacer(Engine::TargetFrameRate());
+    while (!Engine::QuitRequested()) {
+        if (pacer.TargetFps() != Engine::TargetFrameRate()) pacer.SetTargetFps(Engine::TargetFrameRate());
+        Step();
+        pacer.Wait();
+    }
+}
+
+bool Host::SaveScreenshot(const std::string& path) {
+    Draw();
+    return renderer_->SaveScreenshot(path);
+}
+
+}  // namespace tessera

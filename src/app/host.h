@@ -1,0 +1,64 @@
+#pragma once
+// The host: picks the backends for this run (a window with sound, or headless with a manual
+// clock, optionally drawing offscreen), owns the engine and runs the frame loop.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/engine.h"
+
+namespace tessera {
+
+class Window;
+class Renderer;
+class AudioDevice;
+class SpriteLibrary;
+class WorldDrawer;
+class InputEvents;
+
+struct HostOptions {
+    bool headless = false;
+    bool offscreen = false;  // draw (headless) into an offscreen target, for screenshots
+    int width = 1080;        // offscreen size in pixels
+    int height = 1920;
+};
+
+class Host {
+public:
+    explicit Host(const HostOptions& options);
+    ~Host();
+
+    // Creates the window or the offscreen target. False when a window was asked for and none
+    // could be made (no display): the caller may fall back to headless.
+    bool Init();
+    void Step();
+    // Runs until the game quits or the window closes (windowed), or for `frames` frames.
+    void RunUntilQuit();
+    void RunFrames(int frames);
+    bool SaveScreenshot(const std::string& path);
+
+    Engine& GetEngine() { return *engine_; }
+    InputEvents& Input() { return *input_; }
+    bool Headless() const { return options_.headless; }
+    // Extra work right after input is gathered (the UI event system, the scenario driver).
+    std::function<void()> afterInput;
+    // Drawn after the world (the UI).
+    std::function<void(Renderer&)> drawOverlay;
+    bool drawEveryFrame = true;
+
+private:
+    void GatherInput();
+    void Draw();
+
+    HostOptions options_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<SpriteLibrary> sprites_;
+    std::unique_ptr<WorldDrawer> world_;
+    std::unique_ptr<InputEvents> input_;
+    std::unique_ptr<Engine> engine_;
+    bool wasMinimized_ = false;
+};
+
+}  // namespace tessera
