@@ -76,7 +76,14 @@ E ParseEnumOr(std::string_view text, E fallback) {
         if (j.is_string()) {                                                              \
             ::tessera::TryParseEnum(j.get_ref<const std::string&>(), v);                  \
         } else if (j.is_number_integer()) {                                               \
-            v = static_cast<E>(j.get<std::underlying_type_t<E>>());                       \
+            using U_ = std::underlying_type_t<E>;                                         \
+            long long n_ = j.is_number_unsigned() && j.get<unsigned long long>() >         \
+                                   static_cast<unsigned long long>(std::numeric_limits<long long>::max()) \
+                               ? std::numeric_limits<long long>::max()                  \
+                               : j.get<long long>();                                      \
+            bool fits_ = n_ >= static_cast<long long>(std::numeric_limits<U_>::min()) &&  \
+                         n_ <= static_cast<long long>(std::numeric_limits<U_>::max());    \
+            v = fits_ ? static_cast<E>(static_cast<U_>(n_)) : static_cast<E>(0);          \
         } else {                                                                          \
             v = static_cast<E>(0);                                                        \
         }                                                                                 \
