@@ -13,6 +13,8 @@
 #include "platform/storage/store.h"
 #include "app/host.h"
 #include "app/scenes.h"
+#include "app/scenario.h"
+#include "platform/object.h"
 
 namespace tessera {
 
@@ -95,8 +97,29 @@ int RunApp(int argc, char** argv) {
         return 2;
     }
 
+    ScenarioDriver::screenshot = [&host](const std::string& path) { return host->SaveScreenshot(path); };
+    ScenarioDriver* driver = nullptr;
+    if (!opt.script.empty()) {
+        driver = Object::Create("ScenarioDriver")->AddComponent<ScenarioDriver>();
+        if (!driver->LoadFile(opt.script)) {
+            Storage::Close();
+            return 2;
+        }
+    }
+
     int exitCode = 0;
-    if (wantsPicture) {
+    if (driver) {
+        // The script decides how long the run lasts; --frames caps it.
+        if (opt.frames >= 0) {
+            host->RunFrames(opt.frames);
+        } else if (host->Headless()) {
+            while (!Engine::QuitRequested()) host->Step();
+        } else {
+            host->RunUntilQuit();
+        }
+        if (driver->Errors() > 0) exitCode = 3;
+        if (wantsPicture && !host->SaveScreenshot(opt.screenshot)) exitCode = 1;
+    } else if (wantsPicture) {
         host->RunFrames(opt.frames >= 0 ? opt.frames : 90);
         if (!host->SaveScreenshot(opt.screenshot)) exitCode = 1;
         else TLOG_INFO("screenshot written to " << opt.screenshot);
@@ -108,6 +131,7 @@ int RunApp(int argc, char** argv) {
     } else {
         host->RunUntilQuit();
     }
+    if (opt.dumpState) std::cout << ScenarioDriver::Dump().dump() << std::endl;
     TLOG_INFO("ran " << Time::frameCount() << " frames");
     host.reset();
     SaveSystem::Flush();

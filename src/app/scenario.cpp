@@ -1,0 +1,224 @@
+#include "app/scenario.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/engine.h"
+#include "platform/input_events.h"
+#include "platform/log.h"
+#include "platform/platform_context.h"
+#include "platform/time.h"
+
+namespace tessera {
+
+namespace {
+std::map<std::string, ScenarioCommand>& Commands() {
+    static std::map<std::string, ScenarioCommand> c;
+    return c;
+}
+std::vector<std::pair<std::string, std::function<nlohmann::json()>>>& DumpFields() {
+    static std::vector<std::pair<std::string, std::function<nlohmann::json()>>> f;
+    return f;
+}
+bool ParseFloat(const std::string& s, float& out) {
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    return end && *end == '\0' && !s.empty();
+}
+bool ParseInt(const std::string& s, int& out) {
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    out = static_cast<int>(v);
+    return end && *end == '\0' && !s.empty();
+}
+void Inject(const RawInputEvent& e) {
+    if (PlatformContext::input) PlatformContext::input->Inject(e);
+}
+}  // namespace
+
+ScenarioArgs SplitScenarioLine(const std::string& line) {
+    ScenarioArgs words;
+    std::string word;
+    bool quoted = false, any = false;
+    for (char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (!quoted && (c == ' ' || c == '\t' || c == '\r')) {
+            if (any) words.push_back(word);
+            word.clear();
+            any = false;
+        } else if (!quoted && c == '#') {
+            break;
+        } else {
+            word += c;
+            any = true;
+        }
+    }
+    if (any) words.push_back(word);
+    return words;
+}
+
+void ScenarioDriver::RegisterCommand(const std::string& name, ScenarioCommand command) {
+    Commands()[name] = std::move(command);
+}
+
+void ScenarioDriver::RegisterDumpField(const std::string& name, std::function<nlohmann::json()> field) {
+    for (auto& [n, f] : DumpFields()) {
+        if (n == name) {
+            f = std::move(field);
+            return;
+        }
+    }
+    DumpFields().emplace_back(name, std::move(field));
+}
+
+nlohmann::json ScenarioDriver::Dump() {
+    nlohmann::json j = nlohmann::json::object();
+    j["frame"] = Time::frameCount();
+    j["time"] = Time::time();
+    for (auto& [name, field] : DumpFields()) {
+        if (field) j[name] = field();
+    }
+    return j;
+}
+
+bool ScenarioDriver::LoadFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        TLOG_ERROR("scenario: cannot read '" << path << "'");
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    LoadText(ss.str());
+    return true;
+}
+
+void ScenarioDriver::LoadText(const std::string& text) {
+    lines_.clear();
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        ScenarioArgs words = SplitScenarioLine(line);
+        if (!words.empty()) lines_.push_back({number, std::move(words)});
+    }
+}
+
+void ScenarioDriver::Fail(const std::string& message) {
+    ++errors_;
+    int number = current_ < static_cast<int>(lines_.size()) ? lines_[current_].number : 0;
+    TLOG_ERROR("scenario line " << number << ": " << message);
+}
+
+void ScenarioDriver::Awake() { instance_ = this; }
+
+void ScenarioDriver::OnDestroy() {
+    if (instance_.get() == this) instance_.reset();
+}
+
+void ScenarioDriver::Start() { StartRoutine(Run()); }
+
+Routine ScenarioDriver::PointerDown(Vec2 screen) {
+    Inject(RawInputEvent::Down(screen));
+    co_await NextFrame();
+}
+
+Routine ScenarioDriver::PointerMove(Vec2 screen) {
+    Inject(RawInputEvent::Move(screen));
+    co_await NextFrame();
+}
+
+Routine ScenarioDriver::PointerUp(Vec2 screen) {
+    Inject(RawInputEvent::Up(screen));
+    co_await NextFrame();
+}
+
+Routine ScenarioDriver::Run() {
+    for (current_ = 0; current_ < static_cast<int>(lines_.size()); ++current_) {
+        const Line& line = lines_[current_];
+        bool handled = false;
+        co_await RunBuiltIn(line, handled);
+        if (handled) continue;
+        auto it = Commands().find(line.words[0]);
+        if (it == Commands().end()) {
+            Fail("unknown command '" + line.words[0] + "'");
+            continue;
+        }
+        ScenarioArgs args(line.words.begin() + 1, line.words.end());
+        co_await it->second(*this, args);
+    }
+    finished_ = true;
+    if (quitAtEnd) Engine::RequestQuit();
+}
+
+Routine ScenarioDriver::RunBuiltIn(const Line& line, bool& handled) {
+    const ScenarioArgs& w = line.words;
+    const std::string& cmd = w[0];
+    handled = true;
+    if (cmd == "wait") {
+        float s = 0;
+        if (w.size() != 2 || !ParseFloat(w[1], s)) {
+            Fail("usage: wait SECONDS");
+            co_return;
+        }
+        co_await Wait(s);
+    } else if (cmd == "frames") {
+        int n = 0;
+        if (w.size() != 2 || !ParseInt(w[1], n)) {
+            Fail("usage: frames N");
+            co_return;
+        }
+        for (int i = 0; i < n; ++i) co_await NextFrame();
+    } else if (cmd == "press" || cmd == "move") {
+        float x = 0, y = 0;
+        if (w.size() != 3 || !ParseFloat(w[1], x) || !ParseFloat(w[2], y)) {
+            Fail("usage: " + cmd + " X Y");
+            co_return;
+        }
+        if (cmd == "press") {
+            co_await PointerDown({x, y});
+        } else {
+            co_await PointerMove({x, y});
+        }
+    } else if (cmd == "release") {
+        Vec2 at = PlatformContext::input ? PlatformContext::input->Frame().pointerPosition : Vec2{};
+        co_await PointerUp(at);
+    } else if (cmd == "key") {
+        if (w.size() != 2 || w[1] != "back") {
+            Fail("usage: key back");
+            co_return;
+        }
+        Inject(RawInputEvent::KeyPress(InputKey::Back));
+        co_await NextFrame();
+    } else if (cmd == "app") {
+        if (w.size() != 2 || (w[1] != "background" && w[1] != "foreground")) {
+            Fail("usage: app background|foreground");
+            co_return;
+        }
+        bool leaving = w[1] == "background";
+        Inject(RawInputEvent::Of(leaving ? RawInputEvent::Type::FocusLost : RawInputEvent::Type::Restored));
+        Inject(RawInputEvent::Of(leaving ? RawInputEvent::Type::Minimized : RawInputEvent::Type::FocusGained));
+        co_await NextFrame();
+    } else if (cmd == "dump") {
+        nlohmann::json state = Dump();
+        std::cout << state.dump() << std::endl;
+        if (dumpSink) dumpSink(state);
+    } else if (cmd == "screenshot") {
+        if (w.size() != 2) {
+            Fail("usage: screenshot FILE.png");
+            co_return;
+        }
+        if (!screenshot || !screenshot(w[1])) Fail("screenshot failed: " + w[1]);
+    } else if (cmd == "quit") {
+        current_ = static_cast<int>(lines_.size());
+    } else {
+        handled = false;
+    }
+}
+
+}  // namespace tessera

@@ -1,0 +1,86 @@
+#pragma once
+// The scenario driver: plays a script against the running game, through the same input the
+// player would give. One command a line; '#' starts a comment. Built-in commands:
+//
+//   wait SECONDS            game time
+//   frames N
+//   press X Y | move X Y | release        the pointer, in screen pixels
+//   tap NAME                press and release on the centre of the UI object of that name
+//   key back                the back key (Escape)
+//   app background | app foreground       the app leaves / comes back
+//   dump                    one JSON line of the game's state on standard output
+//   screenshot FILE.png     draws the current frame and saves it
+//   quit                    ends the run (so does the end of the file)
+//
+// Game subsystems add their own commands and dump fields (mode, drag slot S to cell R C, deal,
+// board, console ...) through Register*, so that this file knows no game folder.
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace tessera {
+
+class ScenarioDriver;
+using ScenarioArgs = std::vector<std::string>;
+// A command runs as a routine of the driver, so it may take frames (a drag, a wait).
+using ScenarioCommand = std::function<Routine(ScenarioDriver& driver, const ScenarioArgs& args)>;
+
+class ScenarioDriver : public Component {
+public:
+    static void RegisterCommand(const std::string& name, ScenarioCommand command);
+    static void RegisterDumpField(const std::string& name, std::function<nlohmann::json()> field);
+    // The state dump: frame, time, then every registered field in registration order.
+    static nlohmann::json Dump();
+    static ScenarioDriver* Instance() { return instance_.get(); }
+
+    // Splits a script into lines of words ("quoted words" stay whole). Returns false and logs
+    // on an unreadable file.
+    bool LoadFile(const std::string& path);
+    void LoadText(const std::string& text);
+
+    bool Finished() const { return finished_; }
+    int Errors() const { return errors_; }
+    // A command reports a failure (logged with the line number; the run goes on).
+    void Fail(const std::string& message);
+    // When the script ends the app quits (default) or keeps running (the window stays open).
+    bool quitAtEnd = true;
+
+    // Pointer helpers for commands: queue input for the next frame and wait for it to apply.
+    Routine PointerDown(Vec2 screen);
+    Routine PointerMove(Vec2 screen);
+    Routine PointerUp(Vec2 screen);
+    // Receives every dump as well as standard output (tests).
+    static inline std::function<void(const nlohmann::json&)> dumpSink;
+    // Screenshot handler, set by the app (needs the host's renderer).
+    static inline std::function<bool(const std::string&)> screenshot;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    struct Line {
+        int number;
+        ScenarioArgs words;
+    };
+    Routine Run();
+    Routine RunBuiltIn(const Line& line, bool& handled);
+
+    std::vector<Line> lines_;
+    int current_ = 0;
+    bool finished_ = false;
+    int errors_ = 0;
+    static inline Ref<ScenarioDriver> instance_;
+};
+
+// Splits one line into words; double quotes group words ("Add Coins").
+ScenarioArgs SplitScenarioLine(const std::string& line);
+
+}  // namespace tessera

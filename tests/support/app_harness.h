@@ -1,0 +1,97 @@
+#pragma once
+// Boots the whole app headless for a test: a temporary data folder, the store, the host with a
+// manual 1/60 s clock and no drawing, and a scene. Tests step frames, drive the pointer and run
+// scenario scripts exactly as `tessera --headless --script` would.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/host.h"
+#include "app/scenario.h"
+#include "app/scenes.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/main_thread.h"
+#include "platform/object.h"
+#include "platform/storage/save_system.h"
+#include "platform/storage/store.h"
+#include "platform/time.h"
+
+namespace tessera::testing {
+
+class AppHarness : public ::testing::Test {
+protected:
+    // The scene to boot; a test fixture may override it before SetUp runs.
+    std::string sceneName = kDefaultScene;
+
+    void SetUp() override {
+        char pattern[] = "/tmp/tessera-test-XXXXXX";
+        char* made = mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        dataDir = made;
+        Boot();
+    }
+    void TearDown() override {
+        Shutdown();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+
+    // Starts the app on the current data folder (also used to "restart" within a test).
+    void Boot() {
+        Engine::ResetWorld();
+        Engine::ClearQuit();
+        MainThread::Clear();
+        Time::ResetForTests();
+        Input::Reset();
+        ASSERT_TRUE(Storage::Open(dataDir));
+        HostOptions options;
+        options.headless = true;
+        host = std::make_unique<Host>(options);
+        ASSERT_TRUE(host->Init());
+        ASSERT_TRUE(BuildScene(sceneName, *host));
+    }
+    void Shutdown() {
+        ScenarioDriver::dumpSink = nullptr;
+        host.reset();
+        SaveSystem::Flush();
+        MainThread::RunPending();
+        Storage::Close();
+        MainThread::Clear();
+    }
+    void Restart() {
+        Shutdown();
+        Boot();
+    }
+
+    void Frames(int n) { host->RunFrames(n); }
+    void Seconds(double s) { host->RunFrames(static_cast<int>(s * 60.0 + 0.5)); }
+
+    // Runs a script to its end (or maxFrames) and returns its dumps, oldest first.
+    std::vector<nlohmann::json> RunScript(const std::string& text, int maxFrames = 60 * 600) {
+        std::vector<nlohmann::json> dumps;
+        ScenarioDriver::dumpSink = [&dumps](const nlohmann::json& j) { dumps.push_back(j); };
+        auto* driver = Object::Create("ScenarioDriver")->AddComponent<ScenarioDriver>();
+        driver->quitAtEnd = false;
+        driver->LoadText(text);
+        Ref<ScenarioDriver> ref = driver;
+        for (int i = 0; i < maxFrames && ref && !ref->Finished(); ++i) host->Step();
+        EXPECT_TRUE(ref && ref->Finished()) << "script did not finish in " << maxFrames << " frames";
+        if (ref) {
+            EXPECT_EQ(ref->Errors(), 0) << "script reported errors";
+            Object::Destroy(ref->GetObject());
+        }
+        ScenarioDriver::dumpSink = nullptr;
+        return dumps;
+    }
+
+    std::string dataDir;
+    std::unique_ptr<Host> host;
+};
+
+}  // namespace tessera::testing
