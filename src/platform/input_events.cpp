@@ -1,0 +1,207 @@
+#include "platform/input_events.h"
+
+#include <SDL.h>
+
+#include "platform/window.h"
+
+namespace tessera {
+
+InputEvents::InputEvents() {
+    frame_.textInput.reserve(64);
+    queued_.reserve(16);
+    applying_.reserve(16);
+}
+
+void InputEvents::AttachWindow(Window* window) {
+    window_ = window;
+    if (window_) frame_.drawableSize = window_->DrawableSize();
+}
+
+void InputEvents::ClearEdges() {
+    frame_.pointerPressed = frame_.pointerReleased = false;
+    frame_.wheelY = 0;
+    frame_.backPressed = false;
+    frame_.textInput.clear();
+    frame_.backspaceCount = frame_.deleteCount = frame_.enterCount = frame_.leftCount = frame_.rightCount = 0;
+    frame_.resized = frame_.minimized = frame_.restored = false;
+    frame_.focusLost = frame_.focusGained = frame_.quitRequested = false;
+}
+
+void InputEvents::BeginFrame() {
+    ClearEdges();
+    // Swap first: an event injected while these apply waits for the next frame.
+    applying_.swap(queued_);
+    for (const RawInputEvent& e : applying_) Apply(e);
+    applying_.clear();
+    if (window_) PollSdl();
+}
+
+void InputEvents::Inject(const RawInputEvent& event) { queued_.push_back(event); }
+
+void InputEvents::Apply(const RawInputEvent& e) {
+    using T = RawInputEvent::Type;
+    auto release = [&](Vec2 at) {
+        if (!frame_.pointerHeld) return;
+        frame_.pointerHeld = false;
+        frame_.pointerReleased = true;
+        frame_.pointerPosition = at;
+    };
+    switch (e.type) {
+        case T::PointerDown:
+            frame_.pointerPosition = e.position;
+            frame_.pointerIsTouch = e.touch;
+            if (!frame_.pointerHeld) {
+                frame_.pointerHeld = true;
+                frame_.pointerPressed = true;
+            }
+            break;
+        case T::PointerMove:
+            frame_.pointerPosition = e.position;
+            frame_.pointerIsTouch = e.touch;
+            break;
+        case T::PointerUp:
+            frame_.pointerIsTouch = e.touch;
+            release(e.position);
+            break;
+        case T::Wheel: frame_.wheelY += e.position.y; break;
+        case T::Key:
+            switch (e.key) {
+                case InputKey::Back: frame_.backPressed = true; break;
+                case InputKey::Backspace: ++frame_.backspaceCount; break;
+                case InputKey::Delete: ++frame_.deleteCount; break;
+                case InputKey::Enter: ++frame_.enterCount; break;
+                case InputKey::Left: ++frame_.leftCount; break;
+                case InputKey::Right: ++frame_.rightCount; break;
+            }
+            break;
+        case T::Text: frame_.textInput += e.text; break;
+        case T::Resized:
+            frame_.resized = true;
+            frame_.drawableSize = e.size;
+            break;
+        case T::Minimized:
+            frame_.minimized = true;
+            frame_.isMinimized = true;
+            // The finger that was down will never report lifting: let go of any drag.
+            release(frame_.pointerPosition);
+            fingerDown_ = false;
+            break;
+        case T::Restored:
+            frame_.restored = true;
+            frame_.isMinimized = false;
+            break;
+        case T::FocusLost:
+            frame_.focusLost = true;
+            frame_.hasFocus = false;
+            release(frame_.pointerPosition);
+            fingerDown_ = false;
+            break;
+        case T::FocusGained:
+            frame_.focusGained = true;
+            frame_.hasFocus = true;
+            break;
+        case T::Quit: frame_.quitRequested = true; break;
+    }
+}
+
+void InputEvents::SetTextInputActive(bool active) {
+    if (!window_) return;
+    if (active) SDL_StartTextInput();
+    else SDL_StopTextInput();
+}
+
+void InputEvents::PollSdl() {
+    Vec2i points = window_->Size();
+    Vec2i pixels = window_->DrawableSize();
+    float sx = points.x > 0 ? static_cast<float>(pixels.x) / points.x : 1.0f;
+    float sy = points.y > 0 ? static_cast<float>(pixels.y) / points.y : 1.0f;
+    auto pointer = [&](RawInputEvent::Type type, Vec2 p, bool touch) {
+        RawInputEvent e;
+        e.type = type;
+        e.position = p;
+        e.touch = touch;
+        Apply(e);
+    };
+    auto key = [&](InputKey k) {
+        RawInputEvent e;
+        e.type = RawInputEvent::Type::Key;
+        e.key = k;
+        Apply(e);
+    };
+    auto window = [&](RawInputEvent::Type type) {
+        RawInputEvent e;
+        e.type = type;
+        e.size = pixels;
+        Apply(e);
+    };
+
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // Touches are handled as fingers; SDL's mouse copies of them are skipped.
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || fingerDown_) break;
+                pointer(ev.type == SDL_MOUSEBUTTONDOWN ? RawInputEvent::Type::PointerDown : RawInputEvent::Type::PointerUp,
+                        Vec2{ev.button.x * sx, ev.button.y * sy}, false);
+                break;
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which == SDL_TOUCH_MOUSEID || fingerDown_) break;
+                pointer(RawInputEvent::Type::PointerMove, Vec2{ev.motion.x * sx, ev.motion.y * sy}, false);
+                break;
+            case SDL_MOUSEWHEEL: {
+                if (ev.wheel.which == SDL_TOUCH_MOUSEID) break;
+                float y = ev.wheel.preciseY;
+                if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+                RawInputEvent e;
+                e.type = RawInputEvent::Type::Wheel;
+                e.position = {0, y};
+                Apply(e);
+                break;
+            }
+            case SDL_FINGERDOWN:
+                if (fingerDown_ || frame_.pointerHeld) break;
+                fingerDown_ = true;
+                primaryFinger_ = static_cast<long long>(ev.tfinger.fingerId);
+                pointer(RawInputEvent::Type::PointerDown, Vec2{ev.tfinger.x * pixels.x, ev.tfinger.y * pixels.y}, true);
+                break;
+            case SDL_FINGERMOTION:
+                if (!fingerDown_ || static_cast<long long>(ev.tfinger.fingerId) != primaryFinger_) break;
+                pointer(RawInputEvent::Type::PointerMove, Vec2{ev.tfinger.x * pixels.x, ev.tfinger.y * pixels.y}, true);
+                break;
+            case SDL_FINGERUP:
+                if (!fingerDown_ || static_cast<long long>(ev.tfinger.fingerId) != primaryFinger_) break;
+                fingerDown_ = false;
+                pointer(RawInputEvent::Type::PointerUp, Vec2{ev.tfinger.x * pixels.x, ev.tfinger.y * pixels.y}, true);
+                break;
+            case SDL_KEYDOWN: {
+                SDL_Keycode k = ev.key.keysym.sym;
+                if ((k == SDLK_ESCAPE || k == SDLK_AC_BACK) && !ev.key.repeat) key(InputKey::Back);
+                else if (k == SDLK_BACKSPACE) key(InputKey::Backspace);
+                else if (k == SDLK_DELETE) key(InputKey::Delete);
+                else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) key(InputKey::Enter);
+                else if (k == SDLK_LEFT) key(InputKey::Left);
+                else if (k == SDLK_RIGHT) key(InputKey::Right);
+                break;
+            }
+            case SDL_TEXTINPUT: frame_.textInput += ev.text.text; break;
+            case SDL_WINDOWEVENT:
+                switch (ev.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: window(RawInputEvent::Type::Resized); break;
+                    case SDL_WINDOWEVENT_MINIMIZED: window(RawInputEvent::Type::Minimized); break;
+                    case SDL_WINDOWEVENT_RESTORED: window(RawInputEvent::Type::Restored); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: window(RawInputEvent::Type::FocusLost); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: window(RawInputEvent::Type::FocusGained); break;
+                    case SDL_WINDOWEVENT_CLOSE: window(RawInputEvent::Type::Quit); break;
+                    default: break;
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND: window(RawInputEvent::Type::Minimized); break;
+            case SDL_APP_DIDENTERFOREGROUND: window(RawInputEvent::Type::Restored); break;
+            case SDL_QUIT: window(RawInputEvent::Type::Quit); break;
+            default: break;
+        }
+    }
+}
+
+}  // namespace tessera
