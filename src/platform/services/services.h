@@ -1,0 +1,31 @@
+#pragma once
+// The platform services currently in use. The app installs the implementations it picks at
+// start-up; tests install fakes. Until something is installed, each accessor hands out a local
+// implementation created on first use, so game code can always call through.
+//
+// One Get/Set pair per service. Adding a service: declare its interface in its own header in this
+// folder, add the pair here, and a default in services.cpp.
+//
+// Main thread only (installing while a worker uses a service is not supported).
+#include <memory>
+
+#include "platform/services/crash_reporter.h"
+#include "platform/services/remote_config.h"
+
+namespace tessera {
+
+class Services {
+public:
+    static IRemoteConfigClient& RemoteConfig();
+    // nullptr puts the default local client back.
+    static void SetRemoteConfig(std::shared_ptr<IRemoteConfigClient> client);
+
+    static ICrashReporter& CrashReporter();
+    // nullptr puts the default local reporter back.
+    static void SetCrashReporter(std::shared_ptr<ICrashReporter> reporter);
+
+    // Every service back to its default (tests).
+    static void ResetAll();
+};
+
+}  // namespace tessera
