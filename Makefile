@@ -7,6 +7,7 @@ SHELL := /bin/bash
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 60
 
 # Debian packages the build, the tests and the screenshots need.
 PACKAGES := build-essential cmake pkg-config \
@@ -49,12 +50,13 @@ debug: deps
 bench: build
 	@for b in $(BUILD)/bench/*; do echo "== $$b"; "$$b" --benchmark_min_time=0.5; done
 
-# libFuzzer targets, built with Debian's clang.
+# libFuzzer targets, built with Debian's clang, each run FUZZ_SECONDS on a copy of its corpus.
 fuzz: deps
 	@command -v clang++ >/dev/null || $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q clang libclang-rt-dev
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-		-DTESSERA_FUZZ=ON -DTESSERA_TESTS=OFF -DTESSERA_BENCH=OFF -DTESSERA_TOOLS=OFF
+		-DTESSERA_FUZZ=ON -DTESSERA_TESTS=OFF -DTESSERA_BENCH=OFF -DTESSERA_TOOLS=OFF -DFUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build build-fuzz -j $(JOBS)
+	cmake --build build-fuzz --target fuzz
 
 clean:
 	rm -rf $(BUILD) build-debug build-fuzz

@@ -15,6 +15,8 @@
 #include "app/scenes.h"
 #include "app/scenario.h"
 #include "platform/object.h"
+#include "platform/services/remote_config.h"
+#include "platform/services/services.h"
 
 namespace tessera {
 
@@ -73,6 +75,9 @@ int RunApp(int argc, char** argv) {
         Log::SetFile(Storage::DataDir() + "/tessera.log");
     }
     TLOG_INFO("tessera " << TESSERA_VERSION << " seed " << seed << " data " << Storage::DataDir());
+
+    // The remote-configuration stand-in reads its values from a local file when one is named.
+    Services::SetRemoteConfig(std::make_shared<LocalRemoteConfigClient>(opt.remoteConfig));
 
     bool wantsPicture = !opt.screenshot.empty();
     HostOptions hostOptions;
