@@ -1,0 +1,256 @@
+#include "board/pentomino_unit.h"
+
+#include <string>
+
+#include "board/board_host.h"
+#include "board/board_look.h"
+#include "board/game_play_constants.h"
+#include "board/grid_unit.h"
+#include "board/pentomino_holder_events.h"
+#include "config/sprite_config_manager.h"
+#include "platform/log.h"
+#include "platform/tween.h"
+
+namespace tessera {
+namespace {
+
+const char* const kTimerDotTweenId = "TimerDot";
+
+void SetShown(const Ref<Object>& o, bool shown) {
+    if (o) o->SetActive(shown);
+}
+
+}  // namespace
+
+// ---- lifecycle -----------------------------------------------------------------------------
+
+void PentominoUnit::Awake() {
+    Object* self = GetObject();
+    spriteRenderer_ = self->GetComponent<SpriteRenderer>();
+    if (!healthLabel) {
+        if (Object* o = self->FindChild(kHealthLabelName)) healthLabel = o->GetComponent<WorldText>();
+    }
+    if (!collectableMark) {
+        if (Object* o = self->FindChild(kCollectableMarkName)) collectableMark = o->GetComponent<SpriteRenderer>();
+    }
+    if (!timeOutMark) timeOutMark = self->FindChild(kTimeOutMarkName);
+    if (!alarmMark) alarmMark = self->FindChild(kAlarmMarkName);
+    if (collectableMark) collectableMark->GetObject()->SetActive(false);
+    SetShown(timeOutMark, false);
+    SetShown(alarmMark, false);
+}
+
+void PentominoUnit::OnEnable() {
+    RefreshHealthLabel();
+    holderSubscriptions_ += PentominoHolderEvents::pentominoSnapToGrid.Subscribe(
+        [this](Object* holder) { OnPentominoSnapToGrid(holder); });
+}
+
+void PentominoUnit::Start() { SetPentominoUnitSprite(); }
+
+void PentominoUnit::OnDisable() { holderSubscriptions_.Clear(); }
+
+void PentominoUnit::OnDestroy() {
+    if (IsTimeBombEnabled) {
+        StopGameOutTimer();
+        TLOG_DEBUG("Alarm block Destroyed");
+        TLOG_DEBUG("Alarm block Destroyed executed");
+    }
+}
+
+// ---- properties ----------------------------------------------------------------------------
+
+void PentominoUnit::SetCOLLECTABLE(::tessera::COLLECTABLE value) {
+    collectable_ = value;
+    if (!collectableMark) return;
+    Object* mark = collectableMark->GetObject();
+    if (value == ::tessera::COLLECTABLE::NONE) {
+        mark->SetActive(false);
+        return;
+    }
+    if (std::optional<std::string> sprite = SpriteConfigManager::Instance().GetSprite(value)) {
+        collectableMark->SetSprite(*sprite);
+    } else {
+        TLOG_ERROR("PentominoUnit: no sprite for collectable " << EnumName(value));
+    }
+    mark->SetActive(true);
+}
+
+void PentominoUnit::SetHealthCount(int32_t value) {
+    healthCount_ = value;
+    RefreshHealthLabel();
+}
+
+bool PentominoUnit::DecreaseHealthCount() {
+    SetHealthCount(healthCount_ - 1);
+    return healthCount_ < 1;
+}
+
+void PentominoUnit::RefreshHealthLabel() {
+    if (!healthLabel) return;
+    healthLabel->text = healthCount_ < 2 ? std::string() : std::to_string(healthCount_);
+}
+
+// ---- operations ----------------------------------------------------------------------------
+
+void PentominoUnit::Reset() {
+    pentominoDropIndex = {-1, -1};
+    pentominoUnitIndex = {-1, -1};
+    SetCOLLECTABLE(::tessera::COLLECTABLE::NONE);
+    dropedDown = false;
+    gridUnitUnderThisPentominoUnit.reset();
+    nearestGrid.reset();
+    powerUp_.reset();
+    // A bomb that leaves the board (cleared, or its holder discarded) must never go off later.
+    StopGameOutTimer();
+    IsTimeBombEnabled = false;
+    SetShown(timeOutMark, false);
+    SetShown(alarmMark, false);
+    SetHealthCount(0);
+}
+
+void PentominoUnit::SetPentominoUnitSprite() {
+    SpriteRenderer* r = spriteRenderer_.get();
+    if (!r) return;
+    r->color = Color::White();
+    std::optional<std::string> sprite = powerUp_ ? SpriteConfigManager::Instance().GetSprite(powerUp_->powerUpType)
+                                                 : SpriteConfigManager::Instance().GetSprite(PentominoUnitColor);
+    if (sprite) {
+        r->SetSprite(*sprite);
+    } else if (powerUp_ || static_cast<int32_t>(PentominoUnitColor) != 0) {
+        // Colour 0 is a square nobody has coloured yet; anything else should be in the catalogue.
+        TLOG_ERROR("PentominoUnit: no sprite for this square");
+    }
+}
+
+void PentominoUnit::DisablePentominoUnit() {
+    SpriteRenderer* r = spriteRenderer_.get();
+    if (!r) return;
+    BoardHost* host = BoardHost::Current();
+    r->SetSprite(host ? host->BoardDefaultMinoSprite() : std::string("mino_grey"));
+    r->color = BoardLook::disabledSquareTint;
+}
+
+void PentominoUnit::OnPentominoSnapToGrid(Object* pentominoHolder) {
+    if (!IsActiveAndEnabled() || !pentominoHolder || !pentominoHolder->IsAlive() || dropedDown) return;
+    Object* self = GetObject();
+    if (self->Parent() != pentominoHolder) return;
+    self->SetParent(nullptr, true);
+    GridUnit* cell = gridUnitUnderThisPentominoUnit.get();
+    if (!cell) {
+        // The holder accepts a drop only when every square is over a cell; a square without one
+        // has nowhere to go and must not be left floating.
+        TLOG_ERROR("PentominoUnit: dropped without a cell under it; back to the pool");
+        if (BoardHost* host = BoardHost::Current()) host->PentoUnitReturnToPool(this);
+        return;
+    }
+    Vec3 from = self->Position();
+    Vec3 at = cell->GetObject()->Position();
+    Ref<PentominoUnit> me = this;
+    Ref<GridUnit> target = cell;
+    Tweens::Move(self, {at.x, at.y, from.z + 1}, GamePlayConstants::PENTOMINO_SNAP_DELAY)
+        .SetEase(Ease::OutQuad)
+        .OnComplete([me, target] {
+            if (!me) return;
+            if (!target) {
+                TLOG_ERROR("PentominoUnit: its cell went away while it was landing");
+                return;
+            }
+            me->Settle(target.get());
+            if (me && me->dropedDown) me->StartGameOutTimer();
+        });
+}
+
+void PentominoUnit::LoadFromPentoUnitData(const PentoUnitData& pentoUnitData) {
+    const int32_t x = pentoUnitData.gridUnitData.indexX;
+    const int32_t y = pentoUnitData.gridUnitData.indexY;
+    pentominoDropIndex = {static_cast<float>(x), static_cast<float>(y)};
+    PentominoUnitColor = pentoUnitData.pentominoColor;
+    SetCOLLECTABLE(pentoUnitData.COLLECTABLE);
+    SetPentominoUnitSprite();
+    BoardHost* host = BoardHost::Current();
+    GridUnit* cell = host ? host->BoardGridUnitAt(x, y) : nullptr;
+    if (!cell) {
+        TLOG_ERROR("PentominoUnit: no cell (" << x << ", " << y << ") for a stored square");
+        return;
+    }
+    gridUnitUnderThisPentominoUnit = cell;
+    Object* self = GetObject();
+    Vec3 own = self->Position();
+    Vec3 at = cell->GetObject()->Position();
+    self->SetPosition({at.x, at.y, own.z + 1});
+    Settle(cell);
+}
+
+void PentominoUnit::Settle(GridUnit* cell) {
+    Ref<PentominoUnit> me = this;
+    PentominoUnitSnapedToGrid.Raise(this, cell);
+    // A power-up square that merged into an occupied cell has been reset and handed back.
+    if (!me || !gridUnitUnderThisPentominoUnit) return;
+    dropedDown = true;
+    SetAnimatorTrigger("Snap");
+}
+
+// ---- time bomb -----------------------------------------------------------------------------
+
+void PentominoUnit::StartGameOutTimer() {
+    if (!IsTimeBombEnabled) return;
+    if (!GetObject()->ActiveInHierarchy()) return;
+    StopGameOutTimer();
+    SetShown(timeOutMark, true);
+    SetShown(alarmMark, false);
+    countdown_ = StartRoutine(CountdownRoutine());
+    alarm_ = StartRoutine(AlarmRoutine());
+    if (timeOutMark) {
+        Tweens::Scale(timeOutMark.get(), 1.2f, 0.35f)
+            .SetEase(Ease::InOutSine)
+            .SetLoops(-1, LoopType::Yoyo)
+            .SetId(kTimerDotTweenId);
+    }
+}
+
+void PentominoUnit::StopGameOutTimer() {
+    countdown_.Stop();
+    alarm_.Stop();
+    if (timeOutMark) {
+        Tweens::KillTarget(timeOutMark.get());
+        timeOutMark->SetLocalScale(1.0f);
+    }
+}
+
+Routine PentominoUnit::CountdownRoutine() {
+    BoardHost* host = BoardHost::Current();
+    co_await Wait(host ? host->BoardTimeoutDuration() : 0);
+    if (!IsTimeBombEnabled) co_return;
+    if (BoardHost* h = BoardHost::Current()) h->PlayerController_PlayerDied();
+    // The game-over sequence may already have taken the square back.
+    if (!IsTimeBombEnabled) co_return;
+    if (GridUnit* cell = gridUnitUnderThisPentominoUnit.get()) {
+        if (cell->pentominoUnitAtThisPosition == this) cell->pentominoUnitAtThisPosition.reset();
+    }
+    GetObject()->AddComponent<PentominoUnitRemains>();
+    Object::Destroy(this);
+}
+
+Routine PentominoUnit::AlarmRoutine() {
+    BoardHost* host = BoardHost::Current();
+    co_await Wait((host ? host->BoardTimeoutDuration() : 0) * kAlarmShare);
+    SetShown(alarmMark, true);
+    SetShown(timeOutMark, false);
+}
+
+// ---- animation -----------------------------------------------------------------------------
+
+void PentominoUnit::SetAnimatorTrigger(std::string_view trigger) {
+    Object* self = GetObject();
+    if (trigger == "New") {
+        self->SetLocalScale(0.6f);
+        Tweens::Scale(self, 1.0f, 0.2f).SetEase(Ease::OutBack);
+    } else if (trigger == "Snap") {
+        Tweens::Scale(self, 1.0f, 0.1f).SetEase(Ease::OutQuad);
+    } else if (trigger == "Destroy") {
+        Tweens::Scale(self, 0.0f, 0.15f).SetEase(Ease::InQuad);
+    }
+}
+
+}  // namespace tessera

@@ -1,0 +1,85 @@
+#pragma once
+// GameHooks: how the game controller reaches the subsystems that come after it in the include
+// order (bar, rotation button, score, power-ups, tutorials, saved game, analytics, backend,
+// screens, dialogs, ads, sound, device). Each later subsystem fills in its entries when it starts
+// (typically from the composition root in src/app/); an entry left empty does nothing, or
+// answers the safe default named beside it. GameManager never includes those subsystems.
+//
+//   GameHooks::Get().resetScore = [] { if (auto* s = ScoreManager::Instance()) s->ResetScore(); };
+//
+// Main thread only. Tests call GameHooks::Reset() to start from an empty set.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/game_enums.h"
+#include "platform/event.h"
+
+namespace tessera {
+
+// Analytics parameters: name and value, sent in this order.
+using AnalyticsParams = std::vector<std::pair<std::string, std::string>>;
+
+struct GameHooks {
+    static GameHooks& Get();
+    // Every entry back to empty.
+    static void Reset();
+
+    // ---- Reset of a game (GameManager::Reset, in this order) --------------------------------
+    // The piece bar, if it exists, empties its holder list (pentominoBar::Reset).
+    std::function<void()> resetBar;
+    // The rotation button, if it exists, resets; its uses from a saved game
+    // (RotateUsesLeftFromSave) go back to -1.
+    std::function<void()> resetRotation;
+    // Score back to 0 (also called once when the controller starts).
+    std::function<void()> resetScore;
+    // Power-ups: none selected, per-game state cleared.
+    std::function<void()> resetPowerUps;
+
+    // ---- Clearing the scene (GameManager::ClearAll) -----------------------------------------
+    // Destroys every piece holder object in the scene.
+    std::function<void()> destroyAllHolders;
+
+    // ---- Tutorial and saved game ------------------------------------------------------------
+    // The in-game tutorial of this mode has not been completed yet (empty: false).
+    std::function<bool(GameMode)> isTutPending;
+    // Starts the in-game tutorial (its state becomes Tut1).
+    std::function<void()> startTutorial;
+    // Restores the saved game of the current mode, if any (LoadFromSaveState).
+    std::function<void()> loadSavedGame;
+    // Stores the game in progress; does nothing unless `paused` is true (SaveGamePlayState).
+    std::function<void(bool paused)> saveGame;
+    // Deletes the saved game of the current mode (ClearGamePlaySave).
+    std::function<void()> clearSave;
+
+    // ---- Out of moves ---------------------------------------------------------------------
+    // The out-of-moves sequence; it acts only while the game is Playing
+    // (GameManager::PlayerController_PlayerDied, called when a time bomb runs out).
+    std::function<void()> playerDied;
+    // Subscribes, into `bag`, to the events that cancel the automatic out-of-moves countdown
+    // (power-up selected, rotation enabled, dialog pushed, rewarded video started); each calls
+    // `cancel`. Called once, by the first controller only.
+    std::function<void(SubscriptionBag& bag, std::function<void()> cancel)> subscribeAutoGameOverCancellers;
+
+    // ---- Services --------------------------------------------------------------------------
+    // Logs an analytics event (e.g. "restart" with game_mode).
+    std::function<void(const std::string& event, const AnalyticsParams& params)> logAnalytics;
+    // Asks the backend to refresh the player's previous leaderboard ranks for the mode
+    // (GetAndUpdatePreiousLeaderboardRanksByMode).
+    std::function<void(GameMode mode)> refreshLeaderboardRanks;
+    // The analytics services have finished starting (empty: false); on the loading screen the
+    // remote-configuration defaults are then registered again.
+    std::function<bool()> isAnalyticsReady;
+
+    // ---- Shell -----------------------------------------------------------------------------
+    // Removes the in-game screen if it is the current one (ScreenManager::HideScreen(INGAME)),
+    // so a restarted game gets a fresh one.
+    std::function<void()> removeInGameScreen;
+    // Plays the launch music looped, if the sound manager has one.
+    std::function<void()> playLaunchMusic;
+    // Keeps the screen from dimming or locking while the app runs.
+    std::function<void()> keepScreenOn;
+};
+
+}  // namespace tessera

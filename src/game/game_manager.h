@@ -1,0 +1,237 @@
+#pragma once
+// GameManager: the game controller. One instance in the game scene (Instance()). It owns the
+// board of cells, the current mode and state, the per-game counters and the tuning values the
+// bar and the holders read; it starts, pauses, resumes, restarts and ends games and announces
+// every change through its static events.
+//
+// Subsystems that come later in the include order are reached through GameHooks
+// (game/game_hooks.h) and the screen event of game/screen_events.h; the board reaches this class
+// through BoardHost (board/board_host.h), which it implements.
+//
+// States (all changes go through SetGameState):
+//   any but Playing -> Prepare          PrepareGameMode
+//   any -> Prepare                      PrepareReStart (restart, retry)
+//   any but Playing -> Playing          the start routine after StartGame
+//   Playing <-> Paused                  PauseGame / UnPauseGame
+//   Playing -> PreOutOfMovesWaitForRevive -> PreGameOverWaitForRevive -> Playing (revive)
+//   PreOutOfMoves.../PreGameOver... -> GameOver
+//   any -> none                         the main menu is shown
+// Every entry into Playing builds a new board, except from Paused and PreGameOverWaitForRevive.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board/board_host.h"
+#include "board/board_templates.h"
+#include "game/game_enums.h"
+#include "game/game_hooks.h"
+#include "game/rotate_enums.h"
+#include "game/screen_events.h"
+#include "game/tutorial_enums.h"
+#include "platform/event.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+#include "play/object_pool_type.h"
+
+namespace tessera {
+
+class GridUnit;
+class PentominoUnit;
+
+class GameManager : public Component, public BoardHost {
+public:
+    enum class TouchState : int32_t { Enter = 0, Move = 1, Exit = 2 };
+
+    // Stored integer: games started, +1 every time the state becomes Playing (resumes and revives
+    // included).
+    static constexpr const char* kGamesPlayedKey = "VANTOR_GAMES_PLAYED";
+    // Seconds between the start of a new board and the cells appearing; then until OnGridSpawn.
+    static constexpr float kGridRevealDelay = 1.2f;
+    static constexpr float kGridSpawnedDelay = 1.0f;
+    // Scale and delay of a square on its way back to the pool.
+    static constexpr float kReturnScale = 0.5f;
+    static constexpr float kReturnDelay = 0.15f;
+
+    // ---- static events (each starts empty, so raising never fails) ---------------------------
+    inline static Event<GameState, GameState> GameStateChanged;  // (new, old), before the change's effects
+    inline static Event<> OnGridGenerated;                       // a new board has been built
+    inline static Event<> OnGridSpawn;                           // the board is revealed and loaded
+    inline static Event<> OnRestartGame;                         // a restart or retry begins
+    inline static Event<int32_t> OnPentoMinosCleared;            // squares cleared by a drop (0: none)
+    inline static Event<> OnGridEmpty;                           // the board is empty after a clear
+    inline static Event<> OnPowerUpExcecuted;                    // a selected power-up has done its work
+    inline static Event<ROTATE_SOURCE_TYPE> OnRotateCollected;   // a rotation token reached the button
+    inline static Event<> OnAutoGameOverTriggered;               // the out-of-moves countdown starts
+    inline static Event<> OnStopAutoGameOverTriggered;           // that countdown is cancelled
+    inline static Event<> PlayerDied;                            // the game-over sequence starts
+    inline static Event<TouchState> TouchStateChange;            // touch began, moved or ended
+    inline static Event<TUTState> OnTutorialStepStarted;
+    inline static Event<ROTATE_TUTState> OnTutorialRotateStepStarted;
+    inline static Event<TUT_STEP> OnTutorialFinshed;
+
+    static GameManager* Instance() { return instance_.get(); }
+
+    // ---- tuning values (scene-settable; defaults of a new controller) ------------------------
+    int32_t numberOfpolyominoUnitStandNextToEachOthers = 3;  // smallest Match3 group that clears
+    float spacing = 2.0f;                                    // between cell centres; one square's size
+    Vec3 polyominoHolderDefaultScale{0.7f, 0.7f, 0.7f};      // a piece resting in the bar
+    float rotateSpeed = 6;
+    float dragSpeed = 12;
+    float touchOrDragThresHold = 1;                          // pointer travel that makes a touch a drag
+    Vec3 movingOffset{0, 3, 0};                              // a dragged piece sits above the finger
+    float refillDelayTime = 0.3f;                            // after the last piece of the bar lands
+    int32_t numberOfStartColor = 2;                          // colours in play at score 0
+    int32_t colorIncreasementStep = 10;                      // score per extra colour
+    bool increaseNumberOfColorBaseOnPlayerScore = true;
+    int32_t callTimeOutOnClearing = 0;                       // clears before time bombs may appear
+    float timeoutDuration = 15.0f;                           // seconds of a time bomb
+    int32_t BombTileMaxCount = 3;                            // time bombs the bar may still arm
+    int32_t targetFrameRate = 30;
+    int64_t MaxReviveCount = 1;                              // revives left; reloaded from remote at Reset
+
+    // ---- board -------------------------------------------------------------------------------
+    int32_t numberOfRows = 10;
+    int32_t numberOfColumns = 10;
+    // The cells, [row][column]; rebuilt for every new game. A destroyed cell reads as absent.
+    std::vector<std::vector<Ref<GridUnit>>> gridUnitList;
+    Ref<Object> gridPosition;                  // its world position is the board's centre
+    Template cellTemplate = &GridCellTemplate;
+    Color gridDefaultColor = Color::White();   // tint of every new cell
+
+    // ---- scene references --------------------------------------------------------------------
+    Ref<Object> polyominoHolder;               // root of the bar; hidden off the in-game screen
+    Ref<Object> VFX;                           // carries the effects component
+    std::string DefaultMinoSprite = "mino_grey";
+
+    // ---- per-game state ----------------------------------------------------------------------
+    GameMode CurrGameMode = GameMode::None;
+    std::chrono::system_clock::time_point GameStartTime{};  // UTC; set on every entry into Prepare
+    int32_t NumOfpentominoClearTriggerCount = 0;
+    int32_t CoinsCollected = 0;
+    bool NewHighScoreReached = false;
+    bool TutRunning = false;
+    // True from a restart or retry until the restarted game reaches Playing.
+    inline static bool isRestart = false;
+    static bool IsRestart() { return isRestart; }
+
+    // Working members of touch, placement, clearing and out of moves.
+    bool touching = false;
+    Vec3 LastRayPos{};
+    Vec3 deltaMousePosition{};
+    int32_t numberOfMinoHaveToSetInPlace = 0;
+    int32_t numberOfPentominiUnitHasSetInPlace = 0;
+    std::vector<Ref<GridUnit>> gridUnitHasChanged;
+    std::vector<Ref<PentominoUnit>> listGridsHaveBeenChecked;
+    std::vector<Ref<PentominoUnit>> listToClear;
+    // Handle of the auto-game-over countdown; kept after the countdown ends until
+    // StopAutoGameoverCoroutine clears it.
+    std::optional<RoutineHandle> autoGameOverCoroutine;
+
+    // ---- state -------------------------------------------------------------------------------
+    GameState GetGameState() const { return gameState_; }
+    // Same value: nothing. Otherwise store it and raise GameStateChanged(new, old); then, entering
+    // Playing from anything but Paused or PreGameOverWaitForRevive, build a new board, raise
+    // OnGridGenerated and start the spawn routine; entering Prepare, ClearAll and stamp
+    // GameStartTime.
+    void SetGameState(GameState value);
+
+    // ---- game flow ---------------------------------------------------------------------------
+    // Parses a mode name (case-sensitive; a number naming a mode is accepted too) and prepares
+    // it; anything else prepares Match3.
+    void StartGameMode(const std::string& gameModeStr);
+    // Ignored while Playing. Otherwise: set the mode, Reset, state Prepare, refresh the
+    // leaderboard ranks of the mode.
+    void PrepareGameMode(GameMode gameMode);
+    // ClearAll; bar, rotation button, score and power-ups reset; per-game counters back to 0 and
+    // MaxReviveCount from the remote configuration.
+    void Reset();
+    // Ignored while Playing. Otherwise, at the end of this frame: state Playing, isRestart off,
+    // the "GridLineEffect" tween replayed.
+    void StartGame();
+    // Analytics "restart" / "retry" with game_mode, then PrepareReStart. The delay is not used.
+    void RestartGame(float delay);
+    void RetryGame(float delay);
+    // Deletes the saved game, Reset, isRestart on, OnRestartGame, state Prepare, and removes the
+    // in-game screen so a fresh one is shown.
+    void PrepareReStart();
+    void PauseGame();    // saves the game in progress, then Paused
+    void UnPauseGame();  // Playing (the board stays)
+    // Destroys every cell, every piece holder and every active square in the scene.
+    void ClearAll();
+    void AddCoinsCollected(int32_t value) { CoinsCollected += value; }
+
+    // ---- board -------------------------------------------------------------------------------
+    // Builds every cell (hidden until the spawn routine reveals them) and centres the board.
+    void GenerateGrid();
+    // Shifts the cells so that the board's centre lies on gridPosition.
+    void SetGridAtCenter();
+    bool IsValidGridIndex(int32_t indexX, int32_t indexY) const;
+    // World position of cell (X, Y); the zero vector off the board or when the cell is gone.
+    Vec3 GetGridUnitPositionByIndex(int32_t X, int32_t Y) const;
+    // The live cell at (row, column), or null.
+    GridUnit* GetGridUnit(int32_t indexX, int32_t indexY) const;
+    // No cell holds a square (a destroyed cell counts as empty).
+    bool IsGridEmpty() const;
+    // Takes one object of that pool kind, puts it on the cell and activates it.
+    void InstantiateLineClearParticle(int32_t indexX, int32_t indexY, ObjectPoolType objectPoolType);
+    // Destroys every cell object in the scene.
+    void ClearGridUnits();
+
+    // ---- squares and the pool ----------------------------------------------------------------
+    // A fresh, active, reset square from the pool; null (logged) when there is no pool.
+    PentominoUnit* GetPentoMinoPrefab(ObjectPoolType objectPoolType);
+    // Shrinks the square, disables its collider, resets it and returns it to its pool kind
+    // 0.15 s later.
+    void PentoUnitReturnToPool(PentominoUnit* pentominoUnit) override;
+
+    // ---- hooks into later subsystems ---------------------------------------------------------
+    // The out-of-moves sequence (GameHooks::playerDied); a time bomb that runs out calls it.
+    void PlayerController_PlayerDied() override;
+    void SaveGamePlayState(bool value);
+    void LoadFromSaveState();
+    void ClearGamePlaySave();
+    bool IsTutPending() const;
+    // Cancels the auto-game-over countdown if its handle is set: raises
+    // OnStopAutoGameOverTriggered, stops the routine, clears the handle.
+    void StopAutoGameoverCoroutine();
+
+    // The screen manager showed screen s.
+    void OnShowScreen(SCREENS s);
+
+    // Stored games-played counter.
+    static int GamesPlayed();
+
+    // ---- lifecycle ---------------------------------------------------------------------------
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+
+    // ---- BoardHost ---------------------------------------------------------------------------
+    GameMode BoardGameMode() const override { return CurrGameMode; }
+    int32_t BoardClearTriggerCount() const override { return NumOfpentominoClearTriggerCount; }
+    void SetBoardBombTileMaxCount(int32_t count) override { BombTileMaxCount = count; }
+    float BoardTimeoutDuration() const override { return timeoutDuration; }
+    std::string BoardDefaultMinoSprite() const override { return DefaultMinoSprite; }
+    GridUnit* BoardGridUnitAt(int32_t indexX, int32_t indexY) const override { return GetGridUnit(indexX, indexY); }
+
+private:
+    Routine StartGameRoutine();
+    Routine SpwanGrid();
+    void LogGameModeEvent(const char* event);
+
+    inline static Ref<GameManager> instance_;
+    GameState gameState_ = GameState::Prepare;
+    RoutineHandle spawnRoutine_;
+    SubscriptionBag instanceSubscriptions_;  // the first controller's auto-game-over cancellers
+    SubscriptionBag enabledSubscriptions_;   // while enabled
+    Subscription gamesPlayedSubscription_;
+};
+
+}  // namespace tessera

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/game_fixture.h"
+#include "platform/scene/sprite_renderer.h"
+
+namespace tessera {
+namespace {
+
+using testing::GameTest;
+
+class GridTest : public GameTest {};
+
+void ExpectNear(Vec3 actual, Vec3 expected) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
+TEST_F(GridTest, CellsEndCentredOnTheAnchor) {
+    struct Case {
+        Vec3 anchorAt;
+        Vec3 controllerAt;
+        int row, column;
+        Vec3 expected;
+    };
+    const Case cases[] = {
+        {{0, 0, 5}, {0, 0, 0}, 0, 0, {-9, 9, 6}},
+        {{0, 0, 5}, {0, 0, 0}, 9, 9, {9, -9, 6}},
+        {{0, 0, 5}, {0, 0, 0}, 0, 9, {9, 9, 6}},
+        {{0, 0, 5}, {0, 0, 0}, 9, 0, {-9, -9, 6}},
+        {{0, 0, 5}, {0, 0, 0}, 4, 5, {1, 1, 6}},
+        // Anchor and controller away from the origin: the board still lands on the anchor.
+        {{3, -2, 0}, {10, 4, 0}, 0, 0, {-6, 7, 1}},
+        {{3, -2, 0}, {10, 4, 0}, 9, 9, {12, -11, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "cell " << c.row << "," << c.column);
+        anchor->SetPosition(c.anchorAt);
+        gm->GetObject()->SetPosition(c.controllerAt);
+        gm->GenerateGrid();
+        ExpectNear(gm->GetGridUnitPositionByIndex(c.row, c.column), c.expected);
+        gm->ClearGridUnits();
+        Frames(1);
+    }
+}
+
+TEST_F(GridTest, NewCellsAreIndexedTintedTaggedAndHiddenUntilTheSpawn) {
+    gm->gridDefaultColor = Color{0.2f, 0.4f, 0.6f, 1};
+    StartPlaying();
+    GridUnit* cell = gm->GetGridUnit(3, 7);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->gridUnitIndex, (Vec2{3, 7}));
+    EXPECT_EQ(cell->GetObject()->GetComponent<SpriteRenderer>()->color, gm->gridDefaultColor);
+    EXPECT_EQ(GridUnit::gridUnitTag, cell->GetObject()->Tag());
+    EXPECT_FALSE(GridUnit::gridUnitTag.empty());
+    ASSERT_TRUE(cell->PentominoUnitShadow && cell->PentominoUnitHint && cell->PentominoUnitTutHint);
+    EXPECT_FALSE(cell->PentominoUnitShadow->IsShown());
+    EXPECT_FALSE(cell->GetObject()->ActiveSelf());
+    Seconds(1.25);
+    EXPECT_TRUE(cell->GetObject()->ActiveSelf());
+}
+
+TEST_F(GridTest, IndexValidityFollowsTheBoardsOwnSize) {
+    EXPECT_FALSE(gm->IsValidGridIndex(0, 0)) << "no board yet";
+    EXPECT_EQ(gm->GetGridUnitPositionByIndex(0, 0), Vec3{});
+    StartPlaying();
+    struct Case {
+        int x, y;
+        bool valid;
+    };
+    for (Case c : {Case{10, 0, false}, Case{0, 10, false}, Case{-1, 0, false}, Case{0, -1, false},
+                   Case{9, 9, true}, Case{0, 0, true}, Case{9, 0, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(gm->IsValidGridIndex(c.x, c.y), c.valid);
+        if (!c.valid) {
+            EXPECT_EQ(gm->GetGridUnitPositionByIndex(c.x, c.y), Vec3{});
+        }
+    }
+}
+
+TEST_F(GridTest, IsGridEmptyUntilASquareRests) {
+    EXPECT_TRUE(gm->IsGridEmpty());
+    StartPlaying();
+    EXPECT_TRUE(gm->IsGridEmpty());
+    PentominoUnit* unit = PlaceSquare(9, 9);
+    EXPECT_FALSE(gm->IsGridEmpty());
+    gm->GetGridUnit(9, 9)->pentominoUnitAtThisPosition.reset();
+    EXPECT_TRUE(gm->IsGridEmpty());
+    gm->GetGridUnit(9, 9)->pentominoUnitAtThisPosition = unit;
+    Object::Destroy(unit->GetObject());
+    Frames(1);
+    EXPECT_TRUE(gm->IsGridEmpty()) << "a destroyed square reads as absent";
+}
+
+// A square glides from a dropped holder onto its cell; the cell then registers it.
+TEST_F(GridTest, SnapRegistersTheSquareOrArmsTheOccupant) {
+    struct Case {
+        const char* name;
+        bool occupied;
+        bool powerUp;
+    };
+    const Case cases[] = {
+        {"plain square on a free cell", false, false},
+        {"power-up on a free cell", false, true},
+        {"power-up on an occupied cell", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartPlaying();
+        PentominoUnit* occupant = c.occupied ? PlaceSquare(4, 7, pentominoColor::Color_2) : nullptr;
+        ObjectPoolType kind = c.powerUp ? ObjectPoolType::MINO_POWERUP_PREFAB : ObjectPoolType::MINO_PREFAB;
+        PentominoUnit* arriving = gm->GetPentoMinoPrefab(kind);
+        ASSERT_NE(arriving, nullptr);
+        arriving->PentominoUnitColor = pentominoColor::Color_5;
+        if (c.powerUp) arriving->SetPowerUp(PowerUp{10, PowerUpType::ROCKET, 0, 1});
+        Object* holder = HoldOver(arriving, 4, 7);
+        const size_t waitingBefore = pool->WaitingCount(kind);
+
+        std::vector<GridUnit*> settled;
+        Subscription sub = GridUnit::aPentominoHasSetInPlace.Subscribe([&](GridUnit* g) { settled.push_back(g); });
+        PentominoHolderEvents::pentominoSnapToGrid.Raise(holder);
+        EXPECT_TRUE(settled.empty()) << "it glides for 0.1 s first";
+        Seconds(0.4);
+
+        GridUnit* cell = gm->GetGridUnit(4, 7);
+        ASSERT_EQ(settled.size(), 1u);
+        EXPECT_EQ(settled[0], cell);
+        EXPECT_EQ(cell->pentominoUnitColor, pentominoColor::Color_5);
+        if (c.occupied) {
+            EXPECT_EQ(cell->pentominoUnitAtThisPosition.get(), occupant);
+            ASSERT_TRUE(occupant->GetPowerUp().has_value());
+            EXPECT_EQ(occupant->GetPowerUp()->powerUpType, PowerUpType::ROCKET);
+            EXPECT_FALSE(arriving->GetObject()->ActiveSelf());
+            EXPECT_EQ(pool->WaitingCount(kind), waitingBefore + 1) << "the carrier went back to the pool";
+            EXPECT_FALSE(arriving->GetPowerUp().has_value());
+        } else {
+            EXPECT_EQ(cell->pentominoUnitAtThisPosition.get(), arriving);
+            EXPECT_TRUE(arriving->dropedDown);
+            EXPECT_EQ(arriving->GetObject()->Parent(), nullptr) << "detached from the holder";
+            Vec3 at = cell->GetObject()->Position();
+            EXPECT_NEAR(arriving->GetObject()->Position().x, at.x, 1e-4f);
+            EXPECT_NEAR(arriving->GetObject()->Position().y, at.y, 1e-4f);
+        }
+        Object::Destroy(holder);
+        gm->SetGameState(GameState::none);
+    }
+}
+
+TEST_F(GridTest, OnlySquaresOfTheDroppedHolderSettleAndNeverTwice) {
+    StartPlaying();
+    PentominoUnit* a1 = gm->GetPentoMinoPrefab(ObjectPoolType::MINO_PREFAB);
+    PentominoUnit* a2 = gm->GetPentoMinoPrefab(ObjectPoolType::MINO_PREFAB);
+    PentominoUnit* b = gm->GetPentoMinoPrefab(ObjectPoolType::MINO_PREFAB);
+    Object* holderA = HoldOver(a1, 0, 0);
+    HoldOver(a2, 0, 1, holderA);
+    Object* holderB = HoldOver(b, 5, 5);
+    int settled = 0;
+    Subscription sub = GridUnit::aPentominoHasSetInPlace.Subscribe([&](GridUnit*) { ++settled; });
+    PentominoHolderEvents::pentominoSnapToGrid.Raise(holderA);
+    Seconds(0.3);
+    EXPECT_EQ(settled, 2);
+    EXPECT_FALSE(b->dropedDown);
+    EXPECT_EQ(b->GetObject()->Parent(), holderB);
+    // A second snap of the same holder (the squares are settled and detached) changes nothing.
+    a1->GetObject()->SetParent(holderA, true);
+    PentominoHolderEvents::pentominoSnapToGrid.Raise(holderA);
+    Seconds(0.3);
+    EXPECT_EQ(settled, 2);
+}
+
+TEST_F(GridTest, LineClearEffectAppearsOnItsCellAndGoesBackByItself) {
+    StartPlaying();
+    const size_t before = pool->WaitingCount(ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_H);
+    gm->InstantiateLineClearParticle(4, 5, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_H);
+    std::vector<PoolObject*> effects = Scene::Current().FindAll<PoolObject>();
+    ASSERT_EQ(effects.size(), 1u);
+    Object* effect = effects[0]->GetObject();
+    ExpectNear(effect->Position(), gm->GetGridUnitPositionByIndex(4, 5));
+    Seconds(1.0);
+    EXPECT_FALSE(effect->ActiveSelf());
+    EXPECT_EQ(pool->WaitingCount(ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_H), before + 1);
+}
+
+TEST_F(GridTest, ClearAllRemovesCellsAndActiveSquaresButNotPooledOnes) {
+    StartPlaying();
+    PlaceSquare(1, 1);
+    PentominoUnit* returned = PlaceSquare(2, 2);
+    gm->PentoUnitReturnToPool(returned);
+    Seconds(0.3);
+    ASSERT_EQ(pool->WaitingCount(ObjectPoolType::MINO_PREFAB), 1u);
+    gm->ClearAll();
+    Frames(1);
+    EXPECT_EQ(gm->GetGridUnit(0, 0), nullptr) << "cells read absent once destroyed";
+    EXPECT_TRUE(Scene::Current().FindAll<GridUnit>(true).empty());
+    EXPECT_TRUE(Scene::Current().FindAll<PentominoUnit>(false).empty());
+    EXPECT_EQ(pool->WaitingCount(ObjectPoolType::MINO_PREFAB), 1u);
+}
+
+}  // namespace
+}  // namespace tessera

@@ -1,0 +1,82 @@
+#pragma once
+// A game controller, a board anchor and an object pool in a fresh world, with empty hooks and a
+// clean games-played counter. Shared by the board, game and pool tests.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "board/board_templates.h"
+#include "board/grid_unit.h"
+#include "board/pentomino_holder_events.h"
+#include "board/pentomino_unit.h"
+#include "config/game_config_manager.h"
+#include "game/game_hooks.h"
+#include "game/game_manager.h"
+#include "platform/storage/prefs.h"
+#include "play/object_pool.h"
+#include "play/pool_templates.h"
+#include "support/engine_fixture.h"
+
+namespace tessera::testing {
+
+class GameTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        GameHooks::Reset();
+        Prefs::DeleteKey(GameManager::kGamesPlayedKey);
+        GameManager::isRestart = false;
+        std::vector<ObjectToPool> rows = DefaultObjectToPools();
+        for (ObjectToPool& row : rows) row.initialCount = 0;
+        poolObject = Object::Create("Pool");
+        pool = poolObject->AddComponent<ObjectPoolingManager>(rows);
+        anchor = Object::Create("GridPosition");
+        anchor->SetPosition({0, 0, 5});
+        gm = Object::Create("GameManager")->AddComponent<GameManager>();
+        gm->gridPosition = anchor;
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        GameHooks::Reset();
+        GameConfigManager::SetInstanceForTests(nullptr);
+    }
+
+    // Prepare, start and let the start routine run: the state is Playing with a new board.
+    void StartPlaying(GameMode mode = GameMode::Match3) {
+        gm->PrepareGameMode(mode);
+        gm->StartGame();
+        Frames(1);
+        ASSERT_EQ(gm->GetGameState(), GameState::Playing);
+    }
+
+    // A square from the pool placed on (row, column) the way a saved game places it.
+    PentominoUnit* PlaceSquare(int row, int column, pentominoColor color = pentominoColor::Color_1,
+                               ObjectPoolType kind = ObjectPoolType::MINO_PREFAB) {
+        PentominoUnit* unit = gm->GetPentoMinoPrefab(kind);
+        EXPECT_NE(unit, nullptr);
+        if (!unit) return nullptr;
+        PentoUnitData data;
+        data.gridUnitData = {row, column};
+        data.pentominoColor = color;
+        unit->LoadFromPentoUnitData(data);
+        return unit;
+    }
+
+    // A holder object carrying `unit`, which is over cell (row, column), as a drag leaves it.
+    Object* HoldOver(PentominoUnit* unit, int row, int column, Object* holder = nullptr) {
+        if (!holder) holder = Object::Create("Holder");
+        unit->GetObject()->SetParent(holder, true);
+        unit->gridUnitUnderThisPentominoUnit = gm->GetGridUnit(row, column);
+        unit->pentominoDropIndex = {static_cast<float>(row), static_cast<float>(column)};
+        return holder;
+    }
+
+    Object* poolObject = nullptr;
+    ObjectPoolingManager* pool = nullptr;
+    Object* anchor = nullptr;
+    GameManager* gm = nullptr;
+};
+
+}  // namespace tessera::testing

@@ -1,0 +1,411 @@
+#include "game/game_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/game_fixture.h"
+#include "platform/engine.h"
+
+namespace tessera {
+namespace {
+
+using testing::GameTest;
+using StateChange = std::pair<GameState, GameState>;  // (new, old)
+
+class GameManagerTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        stateSub = GameManager::GameStateChanged.Subscribe([this](GameState now, GameState old) {
+            changes.emplace_back(now, old);
+        });
+    }
+
+    // Brings the controller to `state` the way the game would get there: through a game.
+    void Reach(GameState state) {
+        StartPlaying(GameMode::MatchLine);
+        if (state == GameState::PreGameOverWaitForRevive) gm->SetGameState(GameState::PreOutOfMovesWaitForRevive);
+        gm->SetGameState(state);
+        Frames(1);
+        changes.clear();
+    }
+
+    std::vector<StateChange> changes;
+    Subscription stateSub;
+};
+
+enum class Action { PrepareGameMode, PrepareReStart, StartGame, PauseGame, UnPauseGame, MainMenu, SetState };
+
+TEST_F(GameManagerTest, StateTransitions) {
+    using S = GameState;
+    struct Case {
+        S from;
+        Action action;
+        S to;
+        S setTo = S::none;  // for SetState: the state the out-of-moves logic sets
+    };
+    const Case cases[] = {
+        {S::none, Action::PrepareGameMode, S::Prepare},
+        {S::GameOver, Action::PrepareGameMode, S::Prepare},
+        {S::Paused, Action::PrepareGameMode, S::Prepare},
+        {S::Playing, Action::PrepareGameMode, S::Playing},  // a double tap during play is ignored
+        {S::Playing, Action::PrepareReStart, S::Prepare},
+        {S::Paused, Action::PrepareReStart, S::Prepare},
+        {S::GameOver, Action::PrepareReStart, S::Prepare},
+        {S::Prepare, Action::StartGame, S::Playing},
+        {S::none, Action::StartGame, S::Playing},
+        {S::GameOver, Action::StartGame, S::Playing},
+        {S::Playing, Action::StartGame, S::Playing},  // ignored
+        {S::Playing, Action::PauseGame, S::Paused},
+        {S::Paused, Action::UnPauseGame, S::Playing},
+        {S::Playing, Action::SetState, S::PreOutOfMovesWaitForRevive, S::PreOutOfMovesWaitForRevive},
+        {S::PreOutOfMovesWaitForRevive, Action::SetState, S::PreGameOverWaitForRevive, S::PreGameOverWaitForRevive},
+        {S::PreGameOverWaitForRevive, Action::SetState, S::Playing, S::Playing},
+        {S::PreOutOfMovesWaitForRevive, Action::SetState, S::GameOver, S::GameOver},
+        {S::PreGameOverWaitForRevive, Action::SetState, S::GameOver, S::GameOver},
+        {S::Playing, Action::MainMenu, S::none},
+        {S::Paused, Action::MainMenu, S::none},
+        {S::GameOver, Action::MainMenu, S::none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << EnumName(c.from) << " -> " << EnumName(c.to));
+        Reach(c.from);
+        ASSERT_EQ(gm->GetGameState(), c.from);
+        switch (c.action) {
+            case Action::PrepareGameMode: gm->PrepareGameMode(GameMode::Match3); break;
+            case Action::PrepareReStart: gm->PrepareReStart(); break;
+            case Action::StartGame: gm->StartGame(); break;
+            case Action::PauseGame: gm->PauseGame(); break;
+            case Action::UnPauseGame: gm->UnPauseGame(); break;
+            case Action::MainMenu: ScreenEvents::ShowScreenEvent.Raise(SCREENS::MAINMENU); break;
+            case Action::SetState: gm->SetGameState(c.setTo); break;
+        }
+        Frames(1);
+        EXPECT_EQ(gm->GetGameState(), c.to);
+        const std::vector<StateChange> expected =
+            c.from == c.to ? std::vector<StateChange>{} : std::vector<StateChange>{{c.to, c.from}};
+        EXPECT_EQ(changes, expected);
+    }
+}
+
+TEST_F(GameManagerTest, BoardIsRebuiltOnEveryEntryIntoPlayingButResumeAndRevive) {
+    using S = GameState;
+    struct Case {
+        S from;
+        bool rebuilt;
+    };
+    for (Case c : {Case{S::Prepare, true}, Case{S::none, true}, Case{S::GameOver, true},
+                   Case{S::PreOutOfMovesWaitForRevive, true}, Case{S::Paused, false},
+                   Case{S::PreGameOverWaitForRevive, false}}) {
+        SCOPED_TRACE(EnumName(c.from));
+        Reach(c.from);
+        Ref<GridUnit> oldCell = gm->GetGridUnit(0, 0);
+        int generated = 0;
+        Subscription sub = GameManager::OnGridGenerated.Subscribe([&] { ++generated; });
+        gm->SetGameState(S::Playing);
+        Frames(1);
+        EXPECT_EQ(generated, c.rebuilt ? 1 : 0);
+        GridUnit* cell = gm->GetGridUnit(0, 0);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell == oldCell.get(), !c.rebuilt);
+    }
+}
+
+TEST_F(GameManagerTest, StartGameModeParsesTheNameCaseSensitively) {
+    struct Case {
+        const char* text;
+        GameMode mode;
+    };
+    for (Case c : {Case{"MatchLine", GameMode::MatchLine}, Case{"matchline", GameMode::Match3},
+                   Case{"MATCHLINE", GameMode::Match3}, Case{"Match3", GameMode::Match3},
+                   Case{"1", GameMode::MatchLine}, Case{"0", GameMode::Match3}, Case{"7", GameMode::Match3},
+                   Case{"-1", GameMode::Match3}, Case{"", GameMode::Match3}, Case{" MatchLine", GameMode::Match3}}) {
+        SCOPED_TRACE(c.text);
+        gm->SetGameState(GameState::none);
+        gm->CurrGameMode = GameMode::None;
+        gm->StartGameMode(c.text);
+        EXPECT_EQ(gm->CurrGameMode, c.mode);
+        EXPECT_EQ(gm->GetGameState(), GameState::Prepare);
+    }
+}
+
+TEST_F(GameManagerTest, StateChangedOncePerRealChangeWithTheOldStateAndBeforeItsEffects) {
+    StartPlaying(GameMode::Match3);
+    changes.clear();
+    std::vector<std::string> seen;
+    Subscription sub = GameManager::GameStateChanged.Subscribe([&](GameState now, GameState) {
+        seen.push_back(EnumName(now) + (gm->GetGridUnit(0, 0) ? " board" : " no board"));
+    });
+    gm->PauseGame();
+    gm->PauseGame();
+    gm->SetGameState(GameState::Paused);
+    gm->UnPauseGame();
+    gm->PrepareGameMode(GameMode::MatchLine);  // ignored: playing
+    gm->SetGameState(GameState::none);
+    gm->PrepareGameMode(GameMode::MatchLine);
+    gm->StartGame();
+    Frames(1);
+    using S = GameState;
+    EXPECT_EQ(changes, (std::vector<StateChange>{{S::Paused, S::Playing},
+                                                 {S::Playing, S::Paused},
+                                                 {S::none, S::Playing},
+                                                 {S::Prepare, S::none},
+                                                 {S::Playing, S::Prepare}}));
+    // Prepare still sees the old board; Playing from Prepare sees none yet.
+    EXPECT_EQ(seen, (std::vector<std::string>{"Paused board", "Playing board", "none board", "Prepare board",
+                                              "Playing no board"}));
+}
+
+TEST_F(GameManagerTest, RestartAndRetryClearTheSaveResetAndComeBackWithANewBoard) {
+    struct Case {
+        const char* event;
+        void (GameManager::*call)(float);
+    };
+    for (Case c : {Case{"restart", &GameManager::RestartGame}, Case{"retry", &GameManager::RetryGame}}) {
+        SCOPED_TRACE(c.event);
+        GameHooks::Reset();
+        std::vector<std::string> log;
+        auto& h = GameHooks::Get();
+        h.clearSave = [&] { log.push_back("clearSave"); };
+        h.resetBar = [&] { log.push_back("resetBar"); };
+        h.resetRotation = [&] { log.push_back("resetRotation"); };
+        h.resetScore = [&] { log.push_back("resetScore"); };
+        h.resetPowerUps = [&] { log.push_back("resetPowerUps"); };
+        h.removeInGameScreen = [&] { log.push_back("removeInGameScreen"); };
+        h.logAnalytics = [&](const std::string& e, const AnalyticsParams& p) {
+            log.push_back(e);
+            for (const auto& [k, v] : p) log.push_back(k + "=" + v);
+        };
+        Subscription restart = GameManager::OnRestartGame.Subscribe([&] {
+            log.push_back(std::string("OnRestartGame restart=") + (GameManager::IsRestart() ? "1" : "0"));
+        });
+        Subscription state = GameManager::GameStateChanged.Subscribe([&](GameState now, GameState) {
+            log.push_back("state " + EnumName(now));
+        });
+        StartPlaying(GameMode::MatchLine);
+        PlaceSquare(3, 3);
+        gm->NumOfpentominoClearTriggerCount = 9;
+        log.clear();
+
+        (gm->*c.call)(0.2f);
+        Frames(1);
+        EXPECT_EQ(log, (std::vector<std::string>{c.event, "game_mode=MatchLine", "clearSave", "resetBar",
+                                                 "resetRotation", "resetScore", "resetPowerUps",
+                                                 "OnRestartGame restart=1", "state Prepare", "removeInGameScreen"}));
+        EXPECT_TRUE(GameManager::IsRestart());
+        EXPECT_EQ(gm->NumOfpentominoClearTriggerCount, 0);
+        EXPECT_TRUE(gm->IsGridEmpty());
+        EXPECT_EQ(gm->GetGridUnit(3, 3), nullptr);
+        EXPECT_EQ(gm->CurrGameMode, GameMode::MatchLine);
+
+        gm->StartGame();
+        Frames(1);
+        EXPECT_EQ(gm->GetGameState(), GameState::Playing);
+        EXPECT_FALSE(GameManager::IsRestart());
+        ASSERT_NE(gm->GetGridUnit(3, 3), nullptr);
+        EXPECT_FALSE(gm->GetGridUnit(3, 3)->HasUnit());
+        gm->SetGameState(GameState::none);
+    }
+}
+
+TEST_F(GameManagerTest, ResetZeroesTheGameAndReloadsRevivesFromRemote) {
+    GameConfig config;
+    config.remoteConfig.MaxReviveCount = 4;
+    GameConfigManager::SetInstanceForTests(std::make_unique<GameConfigManager>(config));
+    gm->NumOfpentominoClearTriggerCount = 12;
+    gm->numberOfPentominiUnitHasSetInPlace = 3;
+    gm->MaxReviveCount = 0;
+    gm->AddCoinsCollected(5);
+    gm->AddCoinsCollected(2);
+    EXPECT_EQ(gm->CoinsCollected, 7);
+    gm->NewHighScoreReached = true;
+    gm->Reset();
+    EXPECT_EQ(gm->NumOfpentominoClearTriggerCount, 0);
+    EXPECT_EQ(gm->numberOfPentominiUnitHasSetInPlace, 0);
+    EXPECT_EQ(gm->MaxReviveCount, 4);
+    EXPECT_EQ(gm->CoinsCollected, 0);
+    EXPECT_FALSE(gm->NewHighScoreReached);
+}
+
+TEST_F(GameManagerTest, GamesPlayedCountsEveryEntryIntoPlaying) {
+    EXPECT_EQ(GameManager::GamesPlayed(), 0);
+    StartPlaying();
+    EXPECT_EQ(GameManager::GamesPlayed(), 1);
+    gm->PauseGame();
+    gm->UnPauseGame();
+    EXPECT_EQ(GameManager::GamesPlayed(), 2);
+    gm->SetGameState(GameState::PreOutOfMovesWaitForRevive);
+    gm->SetGameState(GameState::PreGameOverWaitForRevive);
+    gm->SetGameState(GameState::Playing);  // revived
+    EXPECT_EQ(GameManager::GamesPlayed(), 3);
+    gm->SetGameState(GameState::Playing);
+    gm->SetGameState(GameState::GameOver);
+    EXPECT_EQ(GameManager::GamesPlayed(), 3);
+    EXPECT_EQ(Prefs::GetInt("VANTOR_GAMES_PLAYED"), 3);
+}
+
+TEST_F(GameManagerTest, SpawnRevealsTheBoardThenLoadsTheTutorialOrTheSavedGame) {
+    for (bool tutorialPending : {false, true}) {
+        SCOPED_TRACE(tutorialPending);
+        int loads = 0, tutorials = 0, spawned = 0;
+        GameMode askedFor = GameMode::None;
+        auto& h = GameHooks::Get();
+        h.isTutPending = [&](GameMode m) {
+            askedFor = m;
+            return tutorialPending;
+        };
+        h.loadSavedGame = [&] { ++loads; };
+        h.startTutorial = [&] { ++tutorials; };
+        Subscription sub = GameManager::OnGridSpawn.Subscribe([&] { ++spawned; });
+        gm->TutRunning = true;
+        StartPlaying(GameMode::MatchLine);
+        Seconds(1.1);
+        EXPECT_FALSE(gm->GetGridUnit(9, 9)->GetObject()->ActiveSelf());
+        EXPECT_EQ(loads + tutorials, 0);
+        Seconds(0.2);
+        EXPECT_TRUE(gm->GetGridUnit(9, 9)->GetObject()->ActiveSelf());
+        EXPECT_FALSE(gm->TutRunning);
+        EXPECT_EQ(askedFor, GameMode::MatchLine);
+        EXPECT_EQ(loads, tutorialPending ? 0 : 1);
+        EXPECT_EQ(tutorials, tutorialPending ? 1 : 0);
+        Seconds(0.8);
+        EXPECT_EQ(spawned, 0);
+        Seconds(0.3);
+        EXPECT_EQ(spawned, 1);
+        gm->SetGameState(GameState::none);
+    }
+}
+
+TEST_F(GameManagerTest, ABoardClearedBeforeItsSpawnIsNeverLoadedOrAnnounced) {
+    int loads = 0, spawned = 0;
+    GameHooks::Get().loadSavedGame = [&] { ++loads; };
+    Subscription sub = GameManager::OnGridSpawn.Subscribe([&] { ++spawned; });
+    StartPlaying();
+    Seconds(0.6);
+    gm->RestartGame(0.2f);  // back to Prepare before the cells appeared
+    Seconds(3);
+    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(spawned, 0);
+    gm->StartGame();
+    Seconds(0.6);
+    gm->SetGameState(GameState::Prepare);
+    gm->StartGame();  // a new board while the previous one was still waiting
+    Seconds(5);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(spawned, 1);
+}
+
+TEST_F(GameManagerTest, ScreenChangesEndTheGameOnTheMenuAndHideTheBarOffTheGame) {
+    int saves = 0, clears = 0;
+    GameHooks::Get().saveGame = [&](bool paused) { saves += paused; };
+    GameHooks::Get().clearSave = [&] { ++clears; };
+    Object* bar = Object::Create("Bar");
+    gm->polyominoHolder = bar;
+    struct Case {
+        SCREENS screen;
+        bool barShown;
+    };
+    for (Case c : {Case{SCREENS::INGAME, true}, Case{SCREENS::GAMEOVER, false}, Case{SCREENS::LOADING, false},
+                   Case{SCREENS::MAINMENU, false}}) {
+        SCOPED_TRACE(EnumName(c.screen));
+        bar->SetActive(true);
+        ScreenEvents::ShowScreenEvent.Raise(c.screen);
+        EXPECT_EQ(bar->ActiveSelf(), c.barShown);
+    }
+    // Leaving a paused game for the menu keeps the save made when pausing.
+    StartPlaying(GameMode::MatchLine);
+    gm->PauseGame();
+    EXPECT_EQ(saves, 1);
+    ScreenEvents::ShowScreenEvent.Raise(SCREENS::MAINMENU);
+    EXPECT_EQ(gm->GetGameState(), GameState::none);
+    EXPECT_EQ(gm->CurrGameMode, GameMode::None);
+    EXPECT_EQ(clears, 0);
+    // A disabled controller does not listen.
+    gm->SetEnabled(false);
+    gm->SetGameState(GameState::Paused);
+    ScreenEvents::ShowScreenEvent.Raise(SCREENS::MAINMENU);
+    EXPECT_EQ(gm->GetGameState(), GameState::Paused);
+}
+
+TEST_F(GameManagerTest, PauseSavesWhilePlayingAndTheAppPauseSavesWithItsFlag) {
+    std::vector<std::string> saves;
+    GameHooks::Get().saveGame = [&](bool paused) {
+        saves.push_back(std::string(paused ? "pause " : "resume ") + EnumName(gm->GetGameState()));
+    };
+    StartPlaying();
+    Scene::Current().BroadcastApplicationFocus(false);
+    Scene::Current().BroadcastApplicationPause(true);
+    Scene::Current().BroadcastApplicationPause(false);
+    gm->PauseGame();
+    EXPECT_EQ(saves, (std::vector<std::string>{"pause Playing", "resume Playing", "pause Playing"}));
+}
+
+TEST_F(GameManagerTest, StartSetsTheFrameRateResetsTheScoreAndPlaysTheMusic) {
+    Engine::ResetWorld();
+    int scoreResets = 0, music = 0;
+    GameHooks::Get().resetScore = [&] { ++scoreResets; };
+    GameHooks::Get().playLaunchMusic = [&] { ++music; };
+    Engine::SetTargetFrameRate(60);
+    GameManager* fresh = Object::Create("GameManager")->AddComponent<GameManager>();
+    Frames(1);
+    EXPECT_EQ(Engine::TargetFrameRate(), fresh->targetFrameRate);
+    EXPECT_EQ(Engine::TargetFrameRate(), 30);
+    EXPECT_EQ(scoreResets, 1);
+    EXPECT_EQ(music, 1);
+}
+
+TEST_F(GameManagerTest, ANewerControllerReplacesTheOlderOneAtOnce) {
+    Engine::ResetWorld();
+    int subscribedBy = 0, keepOn = 0, stopped = 0;
+    std::function<void()> cancel;
+    GameHooks::Get().keepScreenOn = [&] { ++keepOn; };
+    GameHooks::Get().subscribeAutoGameOverCancellers = [&](SubscriptionBag&, std::function<void()> c) {
+        ++subscribedBy;
+        cancel = std::move(c);
+    };
+    Subscription stopSub = GameManager::OnStopAutoGameOverTriggered.Subscribe([&] { ++stopped; });
+
+    Ref<GameManager> first = Object::Create("GameManager")->AddComponent<GameManager>();
+    EXPECT_EQ(GameManager::Instance(), first.get());
+    EXPECT_EQ(BoardHost::Current(), first.get());
+    first->autoGameOverCoroutine = RoutineHandle{};
+    cancel();
+    EXPECT_EQ(stopped, 1);
+    EXPECT_FALSE(first->autoGameOverCoroutine.has_value());
+
+    Ref<Object> firstObject = first->GetObject();
+    Ref<GameManager> second = Object::Create("GameManager")->AddComponent<GameManager>();
+    EXPECT_EQ(GameManager::Instance(), second.get());
+    EXPECT_EQ(BoardHost::Current(), second.get());
+    EXPECT_FALSE(firstObject->ActiveSelf()) << "the old one stops at once";
+    EXPECT_EQ(subscribedBy, 1) << "only the first controller subscribes the cancellers";
+    EXPECT_EQ(keepOn, 2);
+    Frames(1);
+    EXPECT_FALSE(firstObject);
+    EXPECT_EQ(GameManager::Instance(), second.get());
+
+    // One counter, not two, while both existed.
+    Prefs::DeleteKey(GameManager::kGamesPlayedKey);
+    second->SetGameState(GameState::Playing);
+    EXPECT_EQ(GameManager::GamesPlayed(), 1);
+
+    Object::Destroy(second->GetObject());
+    Frames(1);
+    EXPECT_EQ(GameManager::Instance(), nullptr);
+    EXPECT_EQ(BoardHost::Current(), nullptr);
+}
+
+TEST_F(GameManagerTest, NoPoolMeansNoSquareAndNoCrash) {
+    Object::Destroy(poolObject);
+    Frames(1);
+    EXPECT_EQ(ObjectPoolingManager::Instance(), nullptr);
+    StartPlaying();
+    EXPECT_EQ(gm->GetPentoMinoPrefab(ObjectPoolType::MINO_PREFAB), nullptr);
+    gm->InstantiateLineClearParticle(0, 0, ObjectPoolType::BOMB_PARTICLE_EFFECT);
+}
+
+}  // namespace
+}  // namespace tessera
