@@ -9,6 +9,8 @@
 #include "platform/platform_context.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/world_drawer.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_drawer.h"
 #include "platform/window.h"
 
 namespace tessera {
@@ -17,6 +19,8 @@ Host::Host(const HostOptions& options) : options_(options) {}
 
 Host::~Host() {
     Engine::ResetWorld();
+    EventSystem::Reset();
+    ui_.reset();
     PlatformContext::renderer = nullptr;
     PlatformContext::audio = nullptr;
     PlatformContext::sprites = nullptr;
@@ -53,6 +57,8 @@ bool Host::Init() {
     }
     sprites_ = std::make_unique<SpriteLibrary>(*renderer_);
     world_ = std::make_unique<WorldDrawer>(*renderer_, *sprites_);
+    ui_ = std::make_unique<UIDrawer>(*renderer_, sprites_.get());
+    EventSystem::Reset();
     Vec2i out = renderer_->OutputSize();
     Camera::SetScreenSize({static_cast<float>(out.x), static_cast<float>(out.y)});
     PlatformContext::renderer = renderer_.get();
@@ -101,6 +107,8 @@ void Host::GatherInput() {
     if (f.focusLost) Scene::Current().BroadcastApplicationFocus(false);
     if (f.focusGained) Scene::Current().BroadcastApplicationFocus(true);
     if (f.quitRequested) Engine::RequestQuit();
+    // The UI sees the pointer first and claims presses that start on it.
+    EventSystem::Process();
     if (afterInput) afterInput();
 }
 
@@ -108,6 +116,7 @@ void Host::Draw() {
     Camera* cam = Camera::Main();
     renderer_->BeginFrame(cam ? cam->backgroundColor : Color::FromHex(0x1B2338));
     if (cam) world_->Draw(*cam);
+    ui_->Draw();
     if (drawOverlay) drawOverlay(*renderer_);
     renderer_->EndFrame();
 }

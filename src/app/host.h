@@ -15,6 +15,7 @@ class AudioDevice;
 class SpriteLibrary;
 class WorldDrawer;
 class InputEvents;
+class UIDrawer;
 
 struct HostOptions {
     bool headless = false;
@@ -40,9 +41,9 @@ public:
     Engine& GetEngine() { return *engine_; }
     InputEvents& Input() { return *input_; }
     bool Headless() const { return options_.headless; }
-    // Extra work right after input is gathered (the UI event system, the scenario driver).
+    // Extra work right after input is gathered and the UI has seen it.
     std::function<void()> afterInput;
-    // Drawn after the world (the UI).
+    // Drawn after the world and the UI.
     std::function<void(Renderer&)> drawOverlay;
     bool drawEveryFrame = true;
 
@@ -56,6 +57,7 @@ private:
     std::unique_ptr<AudioDevice> audio_;
     std::unique_ptr<SpriteLibrary> sprites_;
     std::unique_ptr<WorldDrawer> world_;
+    std::unique_ptr<UIDrawer> ui_;
     std::unique_ptr<InputEvents> input_;
     std::unique_ptr<Engine> engine_;
     bool wasMinimized_ = false;

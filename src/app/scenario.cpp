@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/platform_context.h"
 #include "platform/time.h"
+#include "platform/ui/ui.h"
 
 namespace tessera {
 
@@ -188,6 +189,16 @@ Routine ScenarioDriver::RunBuiltIn(const Line& line, bool& handled) {
     } else if (cmd == "release") {
         Vec2 at = PlatformContext::input ? PlatformContext::input->Frame().pointerPosition : Vec2{};
         co_await PointerUp(at);
+    } else if (cmd == "tap" && w.size() == 2) {
+        // A UI object by name (the top-most active one); "tap slot S" belongs to the game.
+        Object* target = FindUIObjectByName(w[1]);
+        std::optional<Vec2> at = target ? UIElementCenterOnScreen(target) : std::nullopt;
+        if (!at) {
+            Fail("no active UI object named '" + w[1] + "'");
+            co_return;
+        }
+        co_await PointerDown(*at);
+        co_await PointerUp(*at);
     } else if (cmd == "key") {
         if (w.size() != 2 || w[1] != "back") {
             Fail("usage: key back");

@@ -6,6 +6,7 @@
 //   frames N
 //   press X Y | move X Y | release        the pointer, in screen pixels
 //   tap NAME                press and release on the centre of the UI object of that name
+//                           (the top-most active one)
 //   key back                the back key (Escape)
 //   app background | app foreground       the app leaves / comes back
 //   dump                    one JSON line of the game's state on standard output

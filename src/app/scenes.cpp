@@ -1,5 +1,6 @@
 #include "app/scenes.h"
 
+#include "app/gallery_scene.h"
 #include "app/host.h"
 #include "platform/object.h"
 #include "platform/scene/camera.h"
@@ -18,6 +19,10 @@ void BuildEmptyScene() {
 bool BuildScene(const std::string& name, Host& host) {
     if (name == "game" || name == "empty") {
         BuildEmptyScene();
+        return true;
+    }
+    if (name == "gallery") {
+        BuildGalleryScene();
         return true;
     }
     return false;

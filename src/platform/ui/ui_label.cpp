@@ -1,0 +1,79 @@
+#include "platform/ui/ui_label.h"
+
+#include <cmath>
+
+#include "platform/platform_context.h"
+
+namespace tessera {
+
+Vec2 MeasureUIText(std::string_view text, float size, bool bold, float maxWidth) {
+    if (text.empty() || size <= 0) return {0, 0};
+    if (Renderer* r = PlatformContext::renderer) return r->MeasureText(text, size, bold, maxWidth);
+    // No renderer (a bare test): a rough average glyph width keeps layouts sensible.
+    size_t glyphs = 0;
+    for (unsigned char ch : text) glyphs += (ch & 0xC0) != 0x80;
+    float w = static_cast<float>(glyphs) * size * 0.55f;
+    float lines = 1;
+    if (maxWidth > 0 && w > maxWidth) {
+        lines = std::ceil(w / maxWidth);
+        w = maxWidth;
+    }
+    return {w, lines * size * 1.2f};
+}
+
+Vec2 UILabel::PreferredSize(float maxWidth) const { return MeasureUIText(text, fontSize, bold, maxWidth); }
+
+void UILabel::OnMeasure(RectTransform& rt) {
+    if (fitWidth) rt.sizeDelta.x = PreferredSize(0).x;
+    if (fitHeight) {
+        float width = wrap && !fitWidth ? rt.rect().w : 0;
+        rt.sizeDelta.y = PreferredSize(width > 0 ? width : 0).y * lineSpacing;
+    }
+}
+
+Vec2 UILabel::AnchorOnScreen(const RectTransform& rt) const {
+    const Rect& r = rt.rect();
+    float x = alignH == TextAlignH::Left ? r.x : alignH == TextAlignH::Center ? r.x + r.w * 0.5f : r.x + r.w;
+    float y = alignV == TextAlignV::Top ? r.y + r.h : alignV == TextAlignV::Middle ? r.y + r.h * 0.5f : r.y;
+    return rt.LocalToScreen({x, y});
+}
+
+void UILabel::OnDrawUI(const UIDrawContext& ctx, const RectTransform& rt) {
+    if (!ctx.renderer || text.empty()) return;
+    Color c = DrawColor(ctx.alpha);
+    if (c.a <= 0.001f) return;
+    Vec2 ps = rt.PixelScale();
+    float px = fontSize * ps.y;
+    if (px < 1) return;
+    Vec2 at = AnchorOnScreen(rt);
+    TextDraw d;
+    d.text = text;
+    d.size = px;
+    d.bold = bold;
+    d.color = c;
+    d.x = at.x;
+    d.y = at.y;
+    d.alignH = alignH;
+    d.alignV = alignV;
+    d.maxWidth = wrap ? rt.rect().w * ps.x : 0;
+    d.lineSpacing = lineSpacing;
+    d.shadow = shadow;
+    d.shadowColor = shadowColor;
+    d.shadowColor.a *= ctx.alpha;
+    d.shadowOffset = {shadowOffset.x * ps.x, shadowOffset.y * ps.y};
+    d.outline = outline;
+    d.outlineColor = outlineColor;
+    d.outlineColor.a *= ctx.alpha;
+    d.outlineWidth = std::max(1.0f, outlineWidth * ps.y);
+    d.useClip = ctx.useClip;
+    d.clip = ctx.clip;
+    if (ctx.useClip) {
+        if (ctx.clip.w <= 0 || ctx.clip.h <= 0) return;
+        // Rows scrolled out of a list are skipped whole (a label with no area is never culled).
+        Rect box = rt.ScreenRect();
+        if (box.w > 0 && box.h > 0 && !ctx.Visible(box)) return;
+    }
+    ctx.renderer->DrawText(d);
+}
+
+}  // namespace tessera
