@@ -4,6 +4,7 @@
 
 #include "platform/input.h"
 #include "platform/object.h"
+#include "platform/ui/ui.h"
 #include "support/app_harness.h"
 
 namespace tessera {
@@ -65,6 +66,29 @@ TEST_F(ScenarioTest, AppBackgroundReachesComponents) {
     auto* life = Object::Create("life")->AddComponent<Life>();
     RunScript("app background\nframes 2\napp foreground\nframes 2\n");
     EXPECT_EQ(life->pauses, (std::vector<bool>{true, false}));
+}
+
+TEST_F(ScenarioTest, TapNameClicksTheTopMostButtonOfThatName) {
+    Object* canvas = CreateUICanvas("TestCanvas")->GetObject();
+    int below = 0, above = 0;
+    UIButton* under = CreateUIButton(canvas, "Close", "Under");
+    under->rectTransform()->Place(UIAnchor::Center, {0, 0}, {400, 160});
+    under->AddListener([&] { ++below; });
+    UIButton* over = CreateUIButton(canvas, "Close", "Over");
+    over->rectTransform()->Place(UIAnchor::Center, {0, 300}, {400, 160});
+    over->AddListener([&] { ++above; });
+    RunScript("frames 1\ntap Close\nframes 1\n");
+    EXPECT_EQ(above, 1);
+    EXPECT_EQ(below, 0);
+}
+
+TEST_F(ScenarioTest, TapOfAMissingNameIsAScriptError) {
+    auto* driver = Object::Create("ScenarioDriver")->AddComponent<ScenarioDriver>();
+    driver->quitAtEnd = false;
+    driver->LoadText("tap NoSuchButton\n");
+    Frames(5);
+    EXPECT_TRUE(driver->Finished());
+    EXPECT_EQ(driver->Errors(), 1);
 }
 
 }  // namespace
