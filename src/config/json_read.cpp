@@ -1,28 +1,9 @@
 #include "config/json_read.h"
+#include "platform/json_util.h"
 
 namespace tessera::configjson {
 namespace {
 
-bool NestingWithin(const std::string& text, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') inString = true;
-        else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
 
 // Integral JSON number (or a float with no fractional part) within [lo, hi].
 bool ReadIntegral(const Json& j, int64_t lo, int64_t hi, int64_t& out, std::string& error) {
@@ -62,7 +43,7 @@ bool ReadIntegral(const Json& j, int64_t lo, int64_t hi, int64_t& out, std::stri
 }  // namespace
 
 bool Parse(const std::string& text, Json& out, std::string& error) {
-    if (!NestingWithin(text, kMaxDepth)) {
+    if (!JsonNestingWithin(text, kMaxDepth)) {
         error = "nested too deeply";
         return false;
     }

@@ -32,6 +32,11 @@ bool TryParseJson(std::string_view text, nlohmann::json& out, const std::string&
 // than losing the whole value. False (logged) only if nothing could be written.
 bool TryDumpJson(const nlohmann::json& value, std::string& out, const std::string& context);
 
+// True when arrays and objects in the text nest no deeper than maxDepth (brackets inside strings
+// do not count). Outside input is checked with it before parsing: deep nesting would make later
+// copies or dumps of the parsed value recurse too far.
+bool JsonNestingWithin(std::string_view text, int maxDepth);
+
 namespace json_detail {
 // True when `j` holds a value of exactly the kind T reads: booleans for bool, integers in range
 // for integer types (1.5 is not an int), any number for floating types, strings for strings.

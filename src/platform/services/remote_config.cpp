@@ -1,4 +1,5 @@
 #include "platform/services/remote_config.h"
+#include "platform/json_util.h"
 
 #include <charconv>
 #include <chrono>
@@ -30,28 +31,6 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// Deep nesting would make later copies or dumps of the parsed value recurse too far; refuse it
-// before parsing. Brackets inside strings do not count.
-bool NestingWithin(const std::string& text, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') inString = true;
-        else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
 
 double SteadySeconds() {
     using namespace std::chrono;
@@ -150,7 +129,7 @@ bool LocalRemoteConfigClient::ParsePayload(const std::string& text,
                                            std::map<std::string, std::string>& out,
                                            std::string& error) {
     out.clear();
-    if (!NestingWithin(text, kMaxDepth)) {
+    if (!JsonNestingWithin(text, kMaxDepth)) {
         error = "nested too deeply";
         return false;
     }
