@@ -1,6 +1,6 @@
 #include "app/scenes.h"
 
-#include "app/gallery_scene.h"
+#include "app/game_scene.h"
 #include "app/host.h"
 #include "platform/object.h"
 #include "platform/scene/camera.h"
@@ -17,12 +17,12 @@ void BuildEmptyScene() {
 }  // namespace
 
 bool BuildScene(const std::string& name, Host& host) {
-    if (name == "game" || name == "empty") {
-        BuildEmptyScene();
+    if (name == "game") {
+        BuildGameScene(host);
         return true;
     }
-    if (name == "gallery") {
-        BuildGalleryScene();
+    if (name == "empty") {
+        BuildEmptyScene();
         return true;
     }
     return false;

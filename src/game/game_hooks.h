@@ -3,23 +3,33 @@
 // order (bar, rotation button, score, power-ups, tutorials, saved game, analytics, backend,
 // screens, dialogs, ads, sound, device). Each later subsystem fills in its entries when it starts
 // (typically from the composition root in src/app/); an entry left empty does nothing, or
-// answers the safe default named beside it. GameManager never includes those subsystems.
+// answers the safe default named beside it. GameManager never includes those subsystems; the
+// bar and the holders (supply/) use the same entries for what comes after them (score, power-ups,
+// sound, tutorials).
 //
 //   GameHooks::Get().resetScore = [] { if (auto* s = ScoreManager::Instance()) s->ResetScore(); };
 //
 // Main thread only. Tests call GameHooks::Reset() to start from an empty set.
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "board/grid_unit_data.h"
+#include "config/power_up.h"
 #include "game/game_enums.h"
+#include "game/tutorial_enums.h"
 #include "platform/event.h"
+#include "platform/math.h"
 
 namespace tessera {
 
 // Analytics parameters: name and value, sent in this order.
 using AnalyticsParams = std::vector<std::pair<std::string, std::string>>;
+
+class PentominoHolderView;
 
 struct GameHooks {
     static GameHooks& Get();
@@ -80,6 +90,52 @@ struct GameHooks {
     std::function<void()> playLaunchMusic;
     // Keeps the screen from dimming or locking while the app runs.
     std::function<void()> keepScreenOn;
+
+    // ---- Placement: a drop that has landed ---------------------------------------------------
+    // The drop score of `count` squares, shown at `position` (ScoreManager::AddScoreOnMinoDroped).
+    std::function<void(int32_t count, Vec3 position)> addScoreOnMinoDroped;
+    // The clearing rules of the mode after a completed drop (the body of CheckGetPoint). It reads
+    // gridUnitHasChanged, which still holds the drop's cells while it runs.
+    std::function<void()> checkGetPoint;
+
+    // ---- Sound -----------------------------------------------------------------------------
+    // Plays the sound effect named after its SFX value ("BLOCK_PLACED", "BLOCK_SNAP_BACK",
+    // "BLOCK_SELECTED", "TAP_TO_TURN", "POWERUP_DRAGED").
+    std::function<void(const std::string& sfx)> playSfx;
+
+    // ---- Score, coins, power-ups -----------------------------------------------------------
+    // Score of the game in progress (empty: 0); decides how many colours pieces use.
+    std::function<int32_t()> currentScore;
+    // High score of the current mode (empty: 0).
+    std::function<int32_t()> highScore;
+    // Coin balance (empty: 0).
+    std::function<int64_t()> coins;
+    // The power-up the player has selected, if any (empty: none).
+    std::function<std::optional<PowerUp>()> selectedPowerUp;
+
+    // ---- Piece bar -------------------------------------------------------------------------
+    // Appends the pieces now in the bar (pentominoHolderList), in slot order (empty: none).
+    std::function<void(std::vector<const PentominoHolderView*>& out)> barPieces;
+    // Rotate mode of the rotation resource is on (RotationHolder::CanRotate); empty: there is
+    // no rotation resource, so MatchLine pieces cannot be turned.
+    std::function<bool()> canRotate;
+
+    // ---- Tutorial ----------------------------------------------------------------------------
+    // The running step's data (TutorialData): the cells the piece must cover with their colours
+    // (targetGirdUnitData), the piece's shape codes (holderPentoUnit) and its required turn
+    // (rotatePosition). Empty entries: no cells, shape 0, turn 0.
+    std::function<std::vector<PentoUnitData>()> tutorialTargetCells;
+    std::function<std::vector<int32_t>()> tutorialHolderShape;
+    std::function<int32_t()> tutorialRotatePosition;
+    // Tutorial states (empty: none) and the rotate sub-step's setter.
+    std::function<TUTState()> tutorialState;
+    std::function<ROTATE_TUTState()> rotateTutorialState;
+    std::function<void(ROTATE_TUTState)> setRotateTutorialState;
+    // The tutorial's hand: shown again after a refused drop, hidden when a drag starts, put on a
+    // holder for the rotate step.
+    std::function<void()> showTutorialPointer;
+    std::function<void()> hideTutorialAnimation;
+    std::function<void(Vec3 position)> placeTutorialPointer;
 };
 
 }  // namespace tessera

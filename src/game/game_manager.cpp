@@ -1,10 +1,19 @@
 #include "game/game_manager.h"
 
+#include <array>
+#include <cmath>
+
+#include "board/game_play_constants.h"
 #include "board/grid_unit.h"
+#include "board/pentomino_holder_events.h"
 #include "board/pentomino_unit.h"
 #include "config/game_config_manager.h"
+#include "game/clear_preview.h"
+#include "game/holder_view.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/log.h"
+#include "platform/scene/camera.h"
 #include "platform/scene/sprite_renderer.h"
 #include "platform/storage/prefs.h"
 #include "platform/tween.h"
@@ -54,6 +63,21 @@ void GameManager::Awake() {
 
 void GameManager::OnEnable() {
     enabledSubscriptions_ += ScreenEvents::ShowScreenEvent.Subscribe([this](SCREENS s) { OnShowScreen(s); });
+    enabledSubscriptions_ += GridUnit::aPentominoHasSetInPlace.Subscribe([this](GridUnit* g) { OnAPentominoHasSetInPlace(g); });
+    enabledSubscriptions_ += PentominoHolderEvents::pentominoSnapToGrid.Subscribe(
+        [this](Object* holder) { OnPentominoHolderSnapToGrid(holder); });
+    enabledSubscriptions_ += PentominoHolderEvents::pentominoSnapedBack.Subscribe(
+        [this] { PentominoHolder_pentominoSnapedBack(); });
+    // The squares' own search on move and release (they are the holder's, so the holder's
+    // square list gives the order in which they look).
+    enabledSubscriptions_ += PentominoHolderEvents::PentominoHolderMoved.Subscribe(
+        [this](Object* holder) { OnPentominoHolderMoved(holder); });
+    enabledSubscriptions_ += PentominoHolderEvents::PentominoHolderDroped.Subscribe(
+        [this](Object* holder) { OnPentominoHolderDroped(holder); });
+}
+
+void GameManager::Update() {
+    if (gameState_ == GameState::Playing) CheckTouchState();
 }
 
 void GameManager::OnDisable() { enabledSubscriptions_.Clear(); }
@@ -396,6 +420,325 @@ void GameManager::OnShowScreen(SCREENS s) {
     if (s == SCREENS::LOADING && Hooks().isAnalyticsReady && Hooks().isAnalyticsReady()) {
         GameConfigManager::Instance().SetDefaultsForRemoteConfigAsync();
     }
+}
+
+}  // namespace tessera
+
+namespace tessera {
+
+// ---- touch ---------------------------------------------------------------------------------
+
+Vec3 GameManager::TouchPoint() const {
+    Camera* camera = Camera::Main();
+    if (!camera) return Vec3{};
+    Vec3 p = camera->ScreenToWorld(Input::PointerPosition());
+    // The board's plane: the cells sit one unit behind the anchor.
+    p.z = (gridPosition ? gridPosition->Position().z : 0.0f) + 1.0f;
+    return p;
+}
+
+void GameManager::CheckTouchState() {
+    if (Input::GetFire1() || Input::GetFire1Down()) {
+        const Vec3 point = TouchPoint();
+        if (touching) {
+            if (!(LastRayPos == Vec3{}) && !(point == LastRayPos)) {
+                deltaMousePosition = point - LastRayPos;
+                LastRayPos = point;
+                TouchStateChange.Raise(TouchState::Move);
+            }
+        } else {
+            LastRayPos = point;
+            TouchStateChange.Raise(TouchState::Enter);
+            touching = true;
+        }
+    } else if (touching) {
+        touching = false;
+        TouchStateChange.Raise(TouchState::Exit);
+    }
+}
+
+// ---- the cell search of dragged squares ----------------------------------------------------
+
+const PentominoHolderView* GameManager::HolderViewOf(Object* holder) {
+    return holder && holder->IsAlive() ? holder->GetComponent<PentominoHolderView>() : nullptr;
+}
+
+namespace {
+
+// The squares of `holder` that still hear its events: active, enabled, its children, not landed.
+template <typename Fn>
+void ForEachDraggedSquare(Object* holder, const PentominoHolderView* view, Fn&& fn) {
+    // A copy: a square's search never changes the list, but stay safe against re-entry.
+    std::vector<Ref<PentominoUnit>> squares = view->HolderSquares();
+    for (const Ref<PentominoUnit>& ref : squares) {
+        PentominoUnit* unit = ref.get();
+        if (!unit || !unit->IsActiveAndEnabled() || unit->dropedDown) continue;
+        if (unit->GetObject()->Parent() != holder) continue;
+        fn(unit);
+    }
+}
+
+}  // namespace
+
+void GameManager::OnPentominoHolderMoved(Object* holder) {
+    const PentominoHolderView* view = HolderViewOf(holder);
+    if (!view) return;
+    ForEachDraggedSquare(holder, view, [this](PentominoUnit* unit) { CheckIfOnGridUnitByNearestPosition(unit); });
+}
+
+void GameManager::OnPentominoHolderDroped(Object* holder) {
+    const PentominoHolderView* view = HolderViewOf(holder);
+    if (!view) return;
+    ForEachDraggedSquare(holder, view, [this](PentominoUnit* unit) {
+        CheckIfOnGridUnitByNearestPosition(unit);
+        if (GridUnit* cell = unit->gridUnitUnderThisPentominoUnit.get()) {
+            if (cell->PentominoUnitShadow) cell->PentominoUnitShadow->ResetShadow();
+        }
+    });
+}
+
+void GameManager::ClearSquareCell(PentominoUnit* unit) {
+    unit->gridUnitUnderThisPentominoUnit.reset();
+    unit->pentominoDropIndex = {-1, -1};
+}
+
+void GameManager::TakeCell(PentominoUnit* unit, GridUnit* cell, Vec2 dropIndex) {
+    unit->gridUnitUnderThisPentominoUnit = cell;
+    unit->pentominoDropIndex = dropIndex;
+    AddShadowOnGrid(unit);
+}
+
+void GameManager::FindNearestGrid(PentominoUnit* unit) const {
+    const Vec3 at = unit->GetObject()->Position();
+    float best = spacing;
+    GridUnit* nearest = nullptr;
+    for (const auto& row : gridUnitList) {
+        for (const Ref<GridUnit>& ref : row) {
+            GridUnit* cell = ref.get();
+            if (!cell) continue;
+            const Vec3 p = cell->GetObject()->Position();
+            const float dx = p.x - at.x, dy = p.y - at.y;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (d < spacing && d < best) {
+                best = d;
+                nearest = cell;
+            }
+        }
+    }
+    if (nearest) unit->nearestGrid = nearest;
+}
+
+void GameManager::CheckIfOnGridUnitByNearestPosition(PentominoUnit* unit) {
+    if (!unit) return;
+    if (GridUnit* was = unit->gridUnitUnderThisPentominoUnit.get()) {
+        if (was->PentominoUnitShadow) was->PentominoUnitShadow->ResetShadow();
+    }
+    Object* holder = unit->GetObject()->Parent();
+    const PentominoHolderView* view = HolderViewOf(holder);
+    if (!view) return;
+
+    PentominoUnit* reference = nullptr;
+    bool carriesPowerUp = false;
+    for (const Ref<PentominoUnit>& ref : view->HolderSquares()) {
+        PentominoUnit* square = ref.get();
+        if (!square) continue;
+        if (!reference && square->nearestGrid) reference = square;
+        if (square->GetPowerUp()) carriesPowerUp = true;
+    }
+
+    if (carriesPowerUp) {
+        // A power-up lands on any cell, taken or not.
+        FindNearestGrid(unit);
+        if (GridUnit* cell = unit->nearestGrid.get()) {
+            TakeCell(unit, cell, cell->gridUnitIndex);
+        } else {
+            ClearSquareCell(unit);
+        }
+        return;
+    }
+
+    if (reference) {
+        const Vec3 d = unit->GetObject()->Position() - reference->GetObject()->Position();
+        const Vec2 index = DropIndexFromReference(reference->pentominoDropIndex, d, spacing);
+        const CellIndex at = NearestCell(index);
+        GridUnit* cell = GetGridUnit(at.row, at.col);
+        if (cell && !cell->HasUnit()) {
+            TakeCell(unit, cell, index);
+        } else {
+            ClearSquareCell(unit);
+        }
+        return;
+    }
+
+    FindNearestGrid(unit);
+    if (GridUnit* cell = unit->nearestGrid.get()) {
+        if (!cell->HasUnit()) {
+            TakeCell(unit, cell, cell->gridUnitIndex);
+        } else {
+            ClearSquareCell(unit);
+            unit->nearestGrid.reset();
+        }
+    } else {
+        ClearSquareCell(unit);
+    }
+}
+
+void GameManager::AddShadowOnGrid(PentominoUnit* unit) {
+    GridUnit* cell = unit ? unit->gridUnitUnderThisPentominoUnit.get() : nullptr;
+    if (!cell || !cell->PentominoUnitShadow) return;
+    if (TutRunning) {
+        const int32_t x = static_cast<int32_t>(unit->pentominoDropIndex.x);
+        const int32_t y = static_cast<int32_t>(unit->pentominoDropIndex.y);
+        bool target = false;
+        if (Hooks().tutorialTargetCells) {
+            for (const PentoUnitData& d : Hooks().tutorialTargetCells()) {
+                if (d.gridUnitData.indexX == x && d.gridUnitData.indexY == y) target = true;
+            }
+        }
+        if (!target) return;
+    }
+    cell->PentominoUnitShadow->AddShadowOnGrid(unit->PentominoUnitColor);
+}
+
+// ---- landing -------------------------------------------------------------------------------
+
+void GameManager::OnPentominoHolderSnapToGrid(Object* holder) {
+    const PentominoHolderView* view = HolderViewOf(holder);
+    numberOfMinoHaveToSetInPlace = view ? static_cast<int32_t>(view->HolderSquares().size()) : 0;
+}
+
+void GameManager::OnAPentominoHasSetInPlace(GridUnit* gridUnit) {
+    // Squares placed outside a drop (a saved game, a tutorial's board) are not part of one: they
+    // must neither complete the next drop early nor join its cells.
+    if (numberOfMinoHaveToSetInPlace <= 0) return;
+    ++numberOfPentominiUnitHasSetInPlace;
+    gridUnitHasChanged.emplace_back(gridUnit);
+    if (numberOfPentominiUnitHasSetInPlace != numberOfMinoHaveToSetInPlace) return;
+    if (!TutRunning && Hooks().addScoreOnMinoDroped) {
+        const Vec3 at = gridUnit ? gridUnit->GetObject()->Position() : Vec3{};
+        Hooks().addScoreOnMinoDroped(numberOfMinoHaveToSetInPlace, at);
+    }
+    CheckGetPoint();
+    numberOfPentominiUnitHasSetInPlace = 0;
+    numberOfMinoHaveToSetInPlace = 0;
+    gridUnitHasChanged.clear();
+    if (Hooks().playSfx) Hooks().playSfx("BLOCK_PLACED");
+}
+
+void GameManager::CheckGetPoint() {
+    ++clearCheckCount;
+    if (Hooks().checkGetPoint) Hooks().checkGetPoint();
+}
+
+void GameManager::PentominoHolder_pentominoSnapedBack() {
+    if (TutRunning && Hooks().showTutorialPointer) Hooks().showTutorialPointer();
+    if (Hooks().selectedPowerUp && Hooks().selectedPowerUp()) return;
+    if (!GetObject()->ActiveInHierarchy()) return;
+    StartRoutine(CheckEndGameAfterSnapBack());
+}
+
+Routine GameManager::CheckEndGameAfterSnapBack() {
+    co_await Wait(kSnapBackEndGameDelay);
+    if (CheckEndGame()) {
+        StopAutoGameoverCoroutine();
+        PlayerController_PlayerDied();
+    }
+}
+
+// ---- fit -----------------------------------------------------------------------------------
+
+int32_t GameManager::GetNumOfPentominoUnitHasPlace(const GridUnit* grid,
+                                                   const std::vector<Ref<PentominoUnit>>& pentominoUnitList,
+                                                   int32_t rotIndex) const {
+    if (!grid) return 0;
+    int32_t count = 0;
+    for (const Ref<PentominoUnit>& ref : pentominoUnitList) {
+        const PentominoUnit* unit = ref.get();
+        if (!unit) continue;
+        const Vec2 turned = RotatePentominoIndex(unit->pentominoUnitIndex, rotIndex);
+        const int32_t x = static_cast<int32_t>(std::trunc(turned.x + grid->gridUnitIndex.x));
+        const int32_t y = static_cast<int32_t>(std::trunc(turned.y + grid->gridUnitIndex.y));
+        if (!IsValidGridIndex(x, y)) return count;
+        const GridUnit* cell = GetGridUnit(x, y);
+        if (cell && !cell->HasUnit()) ++count;
+    }
+    return count;
+}
+
+BoardPicture GameManager::GetBoardPicture() const {
+    const int32_t rows = static_cast<int32_t>(gridUnitList.size());
+    const int32_t cols = rows > 0 ? static_cast<int32_t>(gridUnitList[0].size()) : 0;
+    BoardPicture picture(rows, cols);
+    for (int32_t i = 0; i < rows; ++i) {
+        const auto& row = gridUnitList[static_cast<size_t>(i)];
+        for (int32_t j = 0; j < cols && j < static_cast<int32_t>(row.size()); ++j) {
+            const GridUnit* cell = row[static_cast<size_t>(j)].get();
+            if (!cell || cell->HasUnit()) picture.SetOccupied(i, j);
+        }
+    }
+    return picture;
+}
+
+namespace {
+
+void PatternOf(const std::vector<Ref<PentominoUnit>>& squares, std::vector<Vec2>& out) {
+    out.clear();
+    for (const Ref<PentominoUnit>& ref : squares) {
+        if (const PentominoUnit* unit = ref.get()) out.push_back(unit->pentominoUnitIndex);
+    }
+}
+
+}  // namespace
+
+bool GameManager::CanPlaceSquares(const std::vector<Ref<PentominoUnit>>& pentominoUnitList, int32_t rotIndex) const {
+    std::vector<Vec2> pattern;
+    PatternOf(pentominoUnitList, pattern);
+    // A piece that lost a square can no longer be placed whole.
+    if (pattern.size() != pentominoUnitList.size()) return false;
+    return FitsAnywhere(GetBoardPicture(), pattern, rotIndex);
+}
+
+bool GameManager::CheckEndGame() {
+    barScratch_.clear();
+    if (Hooks().barPieces) Hooks().barPieces(barScratch_);
+    if (barScratch_.empty()) return false;
+    if (CurrGameMode != GameMode::MatchLine && CurrGameMode != GameMode::Match3) return true;
+    const BoardPicture board = GetBoardPicture();
+    std::array<CellIndex, 64> pattern;
+    std::array<CellIndex, 64> turned;
+    for (const PentominoHolderView* piece : barScratch_) {
+        if (!piece) continue;
+        const std::vector<Ref<PentominoUnit>>& squares = piece->HolderSquares();
+        size_t n = 0;
+        bool whole = squares.size() <= pattern.size();
+        for (size_t i = 0; whole && i < squares.size(); ++i) {
+            const PentominoUnit* unit = squares[i].get();
+            if (!unit) {
+                whole = false;  // a piece that lost a square cannot be placed whole
+                break;
+            }
+            pattern[n++] = {static_cast<int32_t>(std::lround(unit->pentominoUnitIndex.x)),
+                            static_cast<int32_t>(std::lround(unit->pentominoUnitIndex.y))};
+        }
+        if (!whole || n == 0) continue;
+        const int32_t firstTurn = CurrGameMode == GameMode::MatchLine ? piece->HolderRotatePosition() : 0;
+        const int32_t turns = CurrGameMode == GameMode::MatchLine ? 1 : GamePlayConstants::MAX_ROTATIONS;
+        for (int32_t t = 0; t < turns; ++t) {
+            for (size_t i = 0; i < n; ++i) turned[i] = RotatePentominoCell(pattern[i], firstTurn + t);
+            if (FitsAnywhereTurned(board, std::span<const CellIndex>(turned.data(), n))) return false;
+        }
+    }
+    return true;
+}
+
+void GameManager::PowerUpExceuted() {
+    if (Hooks().selectedPowerUp && Hooks().selectedPowerUp()) OnPowerUpExcecuted.Raise();
+}
+
+void GameManager::GetStartIndexForBombPowerup(int32_t maxCols, int32_t indexX, int32_t indexY, int32_t& startIndexX,
+                                              int32_t& startIndexY) {
+    startIndexX = BombStartIndex(maxCols, indexX);
+    startIndexY = BombStartIndex(maxCols, indexY);
 }
 
 }  // namespace tessera

@@ -27,6 +27,7 @@
 #include "board/board_templates.h"
 #include "game/game_enums.h"
 #include "game/game_hooks.h"
+#include "game/placement_rules.h"
 #include "game/rotate_enums.h"
 #include "game/screen_events.h"
 #include "game/tutorial_enums.h"
@@ -41,6 +42,7 @@ namespace tessera {
 
 class GridUnit;
 class PentominoUnit;
+class PentominoHolderView;
 
 class GameManager : public Component, public BoardHost {
 public:
@@ -205,10 +207,70 @@ public:
     // Stored games-played counter.
     static int GamesPlayed();
 
+    // ---- touch, drag and placement -------------------------------------------------------------
+    // A refused drop waits this long before testing whether anything still fits.
+    static constexpr float kSnapBackEndGameDelay = 0.6f;
+
+    // Once per frame while Playing: the pointer as Enter (went down), Move (the touch point
+    // moved since the last poll) and Exit (lifted). A press and release inside one frame count
+    // as held for that frame's poll, so a quick tap still gives Enter then Exit.
+    void CheckTouchState();
+    // The world point under the pointer on the board's plane (the drag plane); the zero vector
+    // when there is no camera.
+    Vec3 TouchPoint() const;
+
+    // The squares of a dragged holder look for the cells under them (each frame it moves) ...
+    void OnPentominoHolderMoved(Object* holder);
+    // ... and once more when it is released, then take their ghosts off the board.
+    void OnPentominoHolderDroped(Object* holder);
+    // The cell search of one dragged square: the first square of the piece that finds a free
+    // cell within `spacing` becomes the reference; the others take the cells at their offset from
+    // it. A square over no free cell on the board gets no cell. A power-up square takes the
+    // nearest cell, free or not.
+    void CheckIfOnGridUnitByNearestPosition(PentominoUnit* unit);
+    // Nearest cell within `spacing` of the square (first of equally near ones) into nearestGrid;
+    // nearestGrid is left as it was when no cell is that near.
+    void FindNearestGrid(PentominoUnit* unit) const;
+    // Shows the square's ghost on its cell (during a tutorial only on the tutorial's cells).
+    void AddShadowOnGrid(PentominoUnit* unit);
+
+    // An accepted drop: the number of squares to wait for.
+    void OnPentominoHolderSnapToGrid(Object* holder);
+    // A square landed on gridUnit; the last square of the drop scores it, runs the clear check
+    // and plays BLOCK_PLACED. Squares that land while no drop is pending (placed by a saved game
+    // or a tutorial) are not counted.
+    void OnAPentominoHasSetInPlace(GridUnit* gridUnit);
+    // A refused drop: 0.6 s later, unless a power-up is selected, the end-of-game test; when
+    // nothing fits the out-of-moves sequence starts.
+    void PentominoHolder_pentominoSnapedBack();
+    // The clear check after a completed drop (GameHooks::checkGetPoint); counted in
+    // clearCheckCount.
+    void CheckGetPoint();
+    int32_t clearCheckCount = 0;
+
+    // Squares of the piece that would land on free cells with its pattern origin on `grid`,
+    // turned by rotIndex; stops counting at the first square off the board.
+    int32_t GetNumOfPentominoUnitHasPlace(const GridUnit* grid, const std::vector<Ref<PentominoUnit>>& pentominoUnitList,
+                                          int32_t rotIndex) const;
+    // True when no piece of the bar fits anywhere: MatchLine tries each piece's current turn,
+    // Match3 all four; an empty bar is not an end, any other mode is.
+    bool CheckEndGame();
+    // The piece fits somewhere on the board with turn rotIndex.
+    bool CanPlaceSquares(const std::vector<Ref<PentominoUnit>>& pentominoUnitList, int32_t rotIndex) const;
+    // Which cells hold a square now (a missing cell counts as taken).
+    BoardPicture GetBoardPicture() const;
+    // A selected power-up has done its work: raises OnPowerUpExcecuted (nothing when none is
+    // selected).
+    void PowerUpExceuted();
+    // The bomb's top-left corner around (indexX, indexY); both axes use maxCols.
+    static void GetStartIndexForBombPowerup(int32_t maxCols, int32_t indexX, int32_t indexY, int32_t& startIndexX,
+                                            int32_t& startIndexY);
+
     // ---- lifecycle ---------------------------------------------------------------------------
     void Awake() override;
     void OnEnable() override;
     void Start() override;
+    void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
@@ -224,13 +286,18 @@ public:
 private:
     Routine StartGameRoutine();
     Routine SpwanGrid();
+    Routine CheckEndGameAfterSnapBack();
     void LogGameModeEvent(const char* event);
+    void ClearSquareCell(PentominoUnit* unit);
+    void TakeCell(PentominoUnit* unit, GridUnit* cell, Vec2 dropIndex);
+    static const PentominoHolderView* HolderViewOf(Object* holder);
 
     inline static Ref<GameManager> instance_;
     GameState gameState_ = GameState::Prepare;
     RoutineHandle spawnRoutine_;
     SubscriptionBag instanceSubscriptions_;  // the first controller's auto-game-over cancellers
     SubscriptionBag enabledSubscriptions_;   // while enabled
+    std::vector<const PentominoHolderView*> barScratch_;  // reused by CheckEndGame
     Subscription gamesPlayedSubscription_;
 };
 

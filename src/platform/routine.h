@@ -14,6 +14,10 @@
 // destroyed, or through StopRoutine. Waits are resumed by the frame loop: time and next-frame
 // waits after Update, end-of-frame waits after drawing. No wait ever resumes in the frame it was
 // entered (except an end-of-frame wait entered before that frame's drawing).
+//
+// Compiler caution (g++ 12): do not build a capturing lambda inside the co_await expression
+// itself (`co_await Until([ref] { ... })`); g++ 12 can destroy the capture twice. Name the
+// predicate first (`auto done = [ref] { ... }; co_await Until(done);`) or poll with NextFrame.
 #include <coroutine>
 #include <cstdint>
 #include <functional>

@@ -1,0 +1,387 @@
+#include "app/game_commands.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/scenario.h"
+#include "board/grid_unit.h"
+#include "board/pentomino_unit.h"
+#include "game/game_manager.h"
+#include "platform/log.h"
+#include "platform/scene/camera.h"
+#include "platform/time.h"
+#include "play/object_pool.h"
+#include "supply/pentomino_bar.h"
+
+namespace tessera {
+namespace {
+
+using nlohmann::json;
+
+// Waits of the commands are bounded, so that a script never hangs on a game that does not answer.
+constexpr int kModeFrames = 30;
+constexpr int kSettleFrames = 240;
+constexpr int kDealFrames = 600;
+// Finger travel per frame of `drag`, in world units: a brisk but ordinary drag.
+constexpr float kDragStep = 1.2f;
+// The first movement of `drag`: clearly more than a tap's jitter.
+constexpr float kDragLift = 1.5f;
+
+bool ParseInt(const std::string& s, int32_t& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (!end || *end != '\0' || v < -1000000 || v > 1000000) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
+Vec2 ToScreen(Vec3 world) {
+    Camera* camera = Camera::Main();
+    return camera ? camera->WorldToScreen(world) : Vec2{};
+}
+
+// The live piece in slot S: a holder of the bar, or the power-up piece shown in its slot.
+PentominoHolder* HolderInSlot(int32_t slot) {
+    if (pentominoBar* bar = pentominoBar::Instance()) {
+        for (PentominoHolder* h : bar->Holders()) {
+            if (h->slotIndex == slot && h->GetObject()->ActiveInHierarchy()) return h;
+        }
+    }
+    for (PentominoHolder* h : Scene::Current().FindAll<PentominoHolder>(false)) {
+        if (h->IsPowerup() && h->slotIndex == slot && !h->GetObject()->IsDestroyQueued()) return h;
+    }
+    return nullptr;
+}
+
+// ---- commands ------------------------------------------------------------------------------
+
+Routine ModeCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
+    GameManager* gm = GameManager::Instance();
+    GameMode mode{};
+    if (args.size() != 1 || !TryParseEnum(args[0], mode) || (mode != GameMode::Match3 && mode != GameMode::MatchLine)) {
+        driver.Fail("usage: mode MatchLine|Match3");
+        co_return;
+    }
+    if (!gm) {
+        driver.Fail("mode: no game in this scene");
+        co_return;
+    }
+    gm->PrepareGameMode(mode);
+    gm->StartGame();
+    for (int i = 0; i < kModeFrames; ++i) {
+        co_await NextFrame();
+        gm = GameManager::Instance();
+        if (!gm || gm->GetGameState() == GameState::Playing) break;
+    }
+    if (!gm || gm->GetGameState() != GameState::Playing) driver.Fail("mode: the game did not start");
+}
+
+Routine TapCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
+    int32_t slot = 0;
+    if (args.size() != 2 || args[0] != "slot" || !ParseInt(args[1], slot)) {
+        driver.Fail("usage: tap slot S");
+        co_return;
+    }
+    PentominoHolder* holder = HolderInSlot(slot);
+    if (!holder) {
+        driver.Fail("tap: no piece in slot " + std::to_string(slot));
+        co_return;
+    }
+    const Vec2 at = ToScreen(holder->GetObject()->Position());
+    co_await driver.PointerDown(at);
+    co_await driver.PointerUp(at);
+}
+
+Routine DragCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
+    const char* usage = "usage: drag slot S to cell R C";
+    int32_t slot = 0, row = 0, col = 0;
+    if (args.size() != 6 || args[0] != "slot" || !ParseInt(args[1], slot) || args[2] != "to" || args[3] != "cell" ||
+        !ParseInt(args[4], row) || !ParseInt(args[5], col)) {
+        driver.Fail(usage);
+        co_return;
+    }
+    GameManager* gm = GameManager::Instance();
+    GridUnit* cell = gm ? gm->GetGridUnit(row, col) : nullptr;
+    if (!cell) {
+        driver.Fail("drag: no cell (" + std::to_string(row) + ", " + std::to_string(col) + ")");
+        co_return;
+    }
+    Ref<PentominoHolder> holder = HolderInSlot(slot);
+    if (!holder || holder->pentominoUnitList.empty() || !holder->pentominoUnitList[0]) {
+        driver.Fail("drag: no piece in slot " + std::to_string(slot));
+        co_return;
+    }
+    // A turn under way would change where the first square ends up.
+    for (int i = 0; i < kSettleFrames && holder && holder->isRotating; ++i) co_await NextFrame();
+    if (!holder) co_return;
+
+    // Where the finger must be so that the first square lies over the cell: the piece follows
+    // the finger at full scale, movingOffset above it.
+    Object* h = holder->GetObject();
+    const Vec3 firstLocal = holder->pentominoUnitList[0]->GetObject()->LocalPosition();
+    const Vec3 firstOffset = RotateZ(firstLocal, h->Rotation());
+    const Vec3 cellAt = cell->GetObject()->Position();
+    const Vec3 finger{cellAt.x - firstOffset.x - gm->movingOffset.x, cellAt.y - firstOffset.y - gm->movingOffset.y, 0};
+
+    const Vec3 start = h->Position();
+    co_await driver.PointerDown(ToScreen(start));
+    Vec3 at = start + Vec3{0, kDragLift, 0};
+    co_await driver.PointerMove(ToScreen(at));
+    while (true) {
+        const Vec3 rest{finger.x - at.x, finger.y - at.y, 0};
+        const float d = rest.Length();
+        if (d <= kDragStep) break;
+        at = at + rest * (kDragStep / d);
+        co_await driver.PointerMove(ToScreen(at));
+    }
+    co_await driver.PointerMove(ToScreen(finger));
+    if (holder && !holder->beingDrag) driver.Fail("drag: the piece in slot " + std::to_string(slot) + " is not being dragged");
+    for (int i = 0; i < kSettleFrames && holder && holder->beingDrag; ++i) {
+        if (Vec3::Distance(holder->GetObject()->Position(), holder->targetPosition) <= holder->dragThreshold) break;
+        co_await NextFrame();
+    }
+    co_await driver.PointerUp(ToScreen(finger));
+}
+
+#if defined(TESSERA_DEV)
+void ClearBoard(GameManager& gm) {
+    ObjectPoolingManager* pool = ObjectPoolingManager::Instance();
+    for (const auto& row : gm.gridUnitList) {
+        for (const Ref<GridUnit>& ref : row) {
+            GridUnit* cell = ref.get();
+            if (!cell) continue;
+            if (PentominoUnit* unit = cell->pentominoUnitAtThisPosition.get()) {
+                unit->Reset();
+                if (pool) {
+                    pool->PutBack(unit->ObjectPoolType, unit->GetObject());
+                } else {
+                    Object::Destroy(unit->GetObject());
+                }
+            }
+            cell->pentominoUnitAtThisPosition.reset();
+        }
+    }
+}
+
+Routine BoardCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || gm->gridUnitList.empty()) {
+        driver.Fail("board: no board (start a game with `mode` first)");
+        co_return;
+    }
+    std::vector<std::vector<int32_t>> colors;
+    if (!ParseBoardRows(args, gm->numberOfRows, colors) ||
+        static_cast<int32_t>(colors.size()) != static_cast<int32_t>(gm->gridUnitList.size())) {
+        driver.Fail("usage: board ROW0 ... ROW9 (ten rows of '.' or '1'-'6')");
+        co_return;
+    }
+    ClearBoard(*gm);
+    // Placing squares must not count as a drop (as when a saved game is loaded).
+    gm->numberOfMinoHaveToSetInPlace = 0;
+    for (int32_t r = 0; r < static_cast<int32_t>(colors.size()); ++r) {
+        for (int32_t c = 0; c < static_cast<int32_t>(colors[static_cast<size_t>(r)].size()); ++c) {
+            const int32_t color = colors[static_cast<size_t>(r)][static_cast<size_t>(c)];
+            if (color == 0) continue;
+            PentominoUnit* unit = gm->GetPentoMinoPrefab(ObjectPoolType::MINO_PREFAB);
+            if (!unit) continue;
+            PentoUnitData data;
+            data.gridUnitData = {r, c};
+            data.pentominoColor = static_cast<pentominoColor>(color);
+            unit->LoadFromPentoUnitData(data);
+        }
+    }
+    gm->numberOfPentominiUnitHasSetInPlace = 0;
+    gm->gridUnitHasChanged.clear();
+    pentominoBar::CheckPentominoCanBePlaced.Raise(0);
+    co_await NextFrame();
+}
+
+Routine DealCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
+    pentominoBar* bar = pentominoBar::Instance();
+    GameManager* gm = GameManager::Instance();
+    if (!bar || !gm || gm->GetGameState() != GameState::Playing) {
+        driver.Fail("deal: no game is being played (start one with `mode` first)");
+        co_return;
+    }
+    std::vector<DealtPiece> pieces;
+    for (const std::string& a : args) {
+        DealtPiece p;
+        if (!ParseDealtPiece(a, p)) {
+            driver.Fail("deal: bad piece '" + a + "' (SHAPE[:ROTATION[:COLOUR]])");
+            co_return;
+        }
+        pieces.push_back(p);
+    }
+    if (pieces.empty()) {
+        driver.Fail("usage: deal SHAPE[:ROTATION[:COLOUR]] ...");
+        co_return;
+    }
+    if (pieces.size() > bar->DefaultPositionList().size()) {
+        driver.Fail("deal: more pieces than slots; the extra ones are not dealt");
+    }
+    bar->DealPieces(std::move(pieces));
+    for (int i = 0; i < kDealFrames; ++i) {
+        bar = pentominoBar::Instance();
+        if (!bar || !bar->IsDealing()) break;
+        co_await NextFrame();
+    }
+}
+
+#endif  // TESSERA_DEV
+
+// ---- dump fields ---------------------------------------------------------------------------
+
+bool GameRuns(const GameManager& gm) {
+    switch (gm.GetGameState()) {
+        case GameState::Playing:
+        case GameState::Paused:
+        case GameState::PreOutOfMovesWaitForRevive:
+        case GameState::PreGameOverWaitForRevive: return true;
+        case GameState::Prepare: return gm.CurrGameMode != GameMode::None;
+        default: return false;
+    }
+}
+
+json BoardRows() {
+    GameManager* gm = GameManager::Instance();
+    json rows = json::array();
+    if (!gm) return rows;
+    for (const auto& row : gm->gridUnitList) {
+        std::string line;
+        for (const Ref<GridUnit>& ref : row) {
+            const PentominoUnit* unit = ref ? ref->pentominoUnitAtThisPosition.get() : nullptr;
+            const int32_t color = unit ? static_cast<int32_t>(unit->PentominoUnitColor) : 0;
+            line += unit ? static_cast<char>('0' + (color >= 0 && color <= 9 ? color : 0)) : '.';
+        }
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+json Cells() {
+    GameManager* gm = GameManager::Instance();
+    json cells = json::array();
+    if (!gm) return cells;
+    for (const auto& row : gm->gridUnitList) {
+        for (const Ref<GridUnit>& ref : row) {
+            const PentominoUnit* unit = ref ? ref->pentominoUnitAtThisPosition.get() : nullptr;
+            if (!unit) continue;
+            json c = {{"row", ref->Row()},
+                      {"col", ref->Column()},
+                      {"color", static_cast<int32_t>(unit->PentominoUnitColor)},
+                      {"collectable", EnumName(unit->GetCOLLECTABLE())},
+                      {"health", unit->GetHealthCount()},
+                      {"powerUp", unit->GetPowerUp() ? json(EnumName(unit->GetPowerUp()->powerUpType)) : json(nullptr)},
+                      {"timeBomb", unit->IsTimeBombEnabled}};
+            cells.push_back(std::move(c));
+        }
+    }
+    return cells;
+}
+
+json Bar() {
+    json bar = json::array();
+    pentominoBar* b = pentominoBar::Instance();
+    if (!b) return bar;
+    for (PentominoHolder* h : b->Holders()) {
+        bar.push_back({{"slot", h->slotIndex},
+                       {"shape", h->shapeIndex},
+                       {"rotation", h->rotatePosition},
+                       {"colors", h->SquareColors()},
+                       {"fits", h->CanPlacePentomino()}});
+    }
+    return bar;
+}
+
+template <typename T>
+json FromHook(const std::function<T()>& hook) {
+    return hook ? json(hook()) : json(0);
+}
+
+}  // namespace
+
+bool ParseDealtPiece(const std::string& text, DealtPiece& out) {
+    out = DealtPiece{};
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        size_t colon = text.find(':', start);
+        parts.push_back(text.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+        if (colon == std::string::npos) break;
+        start = colon + 1;
+    }
+    if (parts.size() > 3 || !ParseInt(parts[0], out.shape) || out.shape < 0) return false;
+    if (parts.size() > 1 && !parts[1].empty()) {
+        int32_t r = 0;
+        if (!ParseInt(parts[1], r) || r < 0 || r > 3) return false;
+        out.rotation = r;
+    }
+    if (parts.size() > 2) {
+        int32_t c = 0;
+        if (!ParseInt(parts[2], c) || c < 1 || c > 6) return false;
+        out.color = c;
+    }
+    return true;
+}
+
+bool ParseBoardRows(const std::vector<std::string>& rows, int32_t size, std::vector<std::vector<int32_t>>& out) {
+    out.clear();
+    if (size <= 0 || static_cast<int32_t>(rows.size()) != size) return false;
+    for (const std::string& row : rows) {
+        if (static_cast<int32_t>(row.size()) != size) return false;
+        std::vector<int32_t> line;
+        for (char ch : row) {
+            if (ch == '.') {
+                line.push_back(0);
+            } else if (ch >= '1' && ch <= '6') {
+                line.push_back(ch - '0');
+            } else {
+                return false;
+            }
+        }
+        out.push_back(std::move(line));
+    }
+    return true;
+}
+
+void RegisterGameCommands() {
+    ScenarioDriver::RegisterCommand("mode", ModeCommand);
+    ScenarioDriver::RegisterCommand("tap", TapCommand);
+    ScenarioDriver::RegisterCommand("drag", DragCommand);
+#if defined(TESSERA_DEV)
+    // Development fixtures: they set up positions no real game would reach on demand.
+    ScenarioDriver::RegisterCommand("board", BoardCommand);
+    ScenarioDriver::RegisterCommand("deal", DealCommand);
+#endif
+
+    ScenarioDriver::RegisterDumpField("state", [] {
+        GameManager* gm = GameManager::Instance();
+        return gm ? json(EnumName(gm->GetGameState())) : json(nullptr);
+    });
+    ScenarioDriver::RegisterDumpField("mode", [] {
+        GameManager* gm = GameManager::Instance();
+        return gm ? json(EnumName(gm->CurrGameMode)) : json(nullptr);
+    });
+    ScenarioDriver::RegisterDumpField("screen", [] {
+        GameManager* gm = GameManager::Instance();
+        return json(gm && GameRuns(*gm) ? "INGAME" : "MAINMENU");
+    });
+    ScenarioDriver::RegisterDumpField("dialogs", [] { return json::array(); });
+    ScenarioDriver::RegisterDumpField("score", [] { return FromHook(GameHooks::Get().currentScore); });
+    ScenarioDriver::RegisterDumpField("highScore", [] { return FromHook(GameHooks::Get().highScore); });
+    ScenarioDriver::RegisterDumpField("coins", [] { return FromHook(GameHooks::Get().coins); });
+    ScenarioDriver::RegisterDumpField("board", BoardRows);
+    ScenarioDriver::RegisterDumpField("cells", Cells);
+    ScenarioDriver::RegisterDumpField("bar", Bar);
+    ScenarioDriver::RegisterDumpField("clearCount", [] {
+        GameManager* gm = GameManager::Instance();
+        return gm ? json(gm->NumOfpentominoClearTriggerCount) : json(0);
+    });
+    ScenarioDriver::RegisterDumpField("clearChecks", [] {
+        GameManager* gm = GameManager::Instance();
+        return gm ? json(gm->clearCheckCount) : json(0);
+    });
+}
+
+}  // namespace tessera

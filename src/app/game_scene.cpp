@@ -1,0 +1,210 @@
+#include "app/game_scene.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/game_commands.h"
+#include "app/host.h"
+#include "app/scenario.h"
+#include "board/board_look.h"
+#include "board/camera_size.h"
+#include "game/game_manager.h"
+#include "game/holder_view.h"
+#include "platform/assets.h"
+#include "platform/audio/audio_device.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/platform_context.h"
+#include "platform/scene/camera.h"
+#include "platform/scene/sprite_renderer.h"
+#include "platform/tween.h"
+#include "play/object_pool.h"
+#include "play/pool_templates.h"
+#include "supply/pentomino_bar.h"
+#include "supply/pentomino_holder.h"
+#include "supply/supply_look.h"
+#include "supply/supply_templates.h"
+#include "supply/tap_to_turn_text.h"
+
+namespace tessera {
+namespace {
+
+constexpr float kSfxVolume = 0.8f;
+
+// Until the sound manager exists: plays "Sounds/<NAME>.wav" on the platform's audio device, each
+// clip loaded once per device (a missing file is logged once by the device and stays silent).
+class SfxPlayer {
+public:
+    void Play(const std::string& name) {
+        AudioDevice* device = PlatformContext::audio;
+        if (!device) return;
+        if (device != device_) {
+            clips_.clear();
+            device_ = device;
+        }
+        auto it = clips_.find(name);
+        if (it == clips_.end()) {
+            const std::string path = Assets::Resolve("Sounds/" + name + ".wav");
+            AudioClip clip = path.empty() ? AudioClip{} : device->LoadClip(path, AudioClipKind::Effect);
+            if (path.empty()) TLOG_ERROR("sound \"" << name << "\" is not among the assets");
+            it = clips_.emplace(name, clip).first;
+        }
+        if (it->second) device->Play(it->second, kSfxVolume, false);
+    }
+
+private:
+    AudioDevice* device_ = nullptr;
+    std::map<std::string, AudioClip> clips_;
+};
+
+// With no menu yet, a windowed run without a script starts playing at once.
+class GameSceneAutoStart : public Component {
+public:
+    void Update() override {
+        SetEnabled(false);
+        if (PlatformContext::headless || ScenarioDriver::Instance()) return;
+        if (GameManager* gm = GameManager::Instance()) {
+            gm->PrepareGameMode(GameMode::Match3);
+            gm->StartGame();
+        }
+    }
+};
+
+Object* Marker(const char* name, Vec3 at, Object* parent) {
+    Object* o = Object::Create(name, parent);
+    o->SetPosition(at);
+    return o;
+}
+
+SpriteRenderer* Sprite(Object* o, const char* sprite, Vec2 size, int order, Color tint = Color::White()) {
+    auto* r = o->AddComponent<SpriteRenderer>(sprite, size, order);
+    r->color = tint;
+    return r;
+}
+
+// A replayable scene animation: drives `setter` from `from` to `to`, kept by id.
+void SceneAnimation(const char* id, Object* owner, float from, float to, float seconds, Ease ease,
+                    std::function<void(float)> setter) {
+    Tweens::Value(from, to, seconds, std::move(setter), owner).SetEase(ease).SetId(id).SetAutoKill(false).Pause();
+}
+
+void InstallHooks() {
+    GameHooks& hooks = GameHooks::Get();
+    hooks.resetBar = [] {
+        if (pentominoBar* bar = pentominoBar::Instance()) bar->Reset();
+    };
+    hooks.destroyAllHolders = [] {
+        for (PentominoHolder* h : Scene::Current().FindAll<PentominoHolder>(true)) Object::Destroy(h->GetObject());
+    };
+    hooks.barPieces = [](std::vector<const PentominoHolderView*>& out) {
+        if (pentominoBar* bar = pentominoBar::Instance()) {
+            for (PentominoHolder* h : bar->Holders()) out.push_back(h);
+        }
+    };
+    auto sfx = std::make_shared<SfxPlayer>();
+    hooks.playSfx = [sfx](const std::string& name) { sfx->Play(name); };
+}
+
+}  // namespace
+
+void BuildGameScene(Host& /*host*/, const GameSceneTuning& tuning) {
+    const float boardWidth = 20.0f;  // 10 cells at spacing 2
+    // The mark of what a drop would clear lies over the squares it marks (their marks and labels
+    // stay on top); cells are built per game, so this applies from the first board on.
+    BoardLook::highlightOrder = BoardLook::squareOrder;
+
+    // Camera: the reference spans exactly the screen width.
+    Object* cameraObject = Object::Create("Main Camera");
+    cameraObject->SetLocalPosition({0, 0, -10});
+    auto* camera = cameraObject->AddComponent<Camera>();
+    camera->backgroundColor = tuning.background;
+    Object* reference = Object::Create("CameraSizeReference");
+    SpriteRenderer* referenceSprite = Sprite(reference, "", {tuning.cameraWidth, 1}, -100, Color::Clear());
+    camera->FitWidth(tuning.cameraWidth);  // right for the first frame too
+    cameraObject->AddComponent<CameraSize>(referenceSprite);
+
+    // Backdrop: a soft light behind the board and the bar.
+    Object* glow = Object::Create("Backdrop");
+    glow->SetPosition(tuning.boardCenter + Vec3{0, 0, 5});
+    Sprite(glow, "glow", {40, 40}, -20, Color::FromHex(0x3A4A8C, 0.45f));
+
+    // The pool first: the controller and the holders take squares from it.
+    Object* poolObject = Object::Create("ObjectPool");
+    poolObject->AddComponent<ObjectPoolingManager>(DefaultObjectToPools());
+
+    // Board anchor and frame.
+    Object* gridPosition = Marker("GridPosition", tuning.boardCenter, nullptr);
+    Object* frame = Object::Create("BoardFrame");
+    frame->SetPosition(tuning.boardCenter + Vec3{0, 0, 2});
+    const float frameSide = boardWidth + 2 * tuning.boardFrameMargin;
+    SpriteRenderer* frameSprite = Sprite(frame, "board_frame", {frameSide, frameSide}, -5);
+    frameSprite->nineSliceBorder = 52;
+    Ref<Object> frameRef = frame;
+    SceneAnimation("GridLineEffect", frame, 0.94f, 1.0f, 0.45f, Ease::OutBack, [frameRef](float v) {
+        if (frameRef) frameRef->SetLocalScale(v);
+    });
+
+    Object* vfx = Object::Create("VFX");
+
+    // The controller.
+    Object* gmObject = Object::Create("GameManager");
+    auto* gm = gmObject->AddComponent<GameManager>();
+    gm->gridPosition = gridPosition;
+    gm->VFX = vfx;
+    gm->targetFrameRate = tuning.targetFrameRate;
+    gm->touchOrDragThresHold = tuning.touchOrDragThresHold;
+    gm->callTimeOutOnClearing = tuning.callTimeOutOnClearing;
+
+    // The bar: slots, markers, panel, hint.
+    Object* barObject = Object::Create("PieceBar");
+    Object* panel = Object::Create("HolderSprite", barObject);
+    panel->SetPosition(tuning.barPanelCenter + Vec3{0, 0, 3});
+    SpriteRenderer* panelSprite = Sprite(panel, "panel_dark", tuning.barPanelSize, -6, Color{1, 1, 1, 0.92f});
+    panelSprite->nineSliceBorder = 56;
+    Ref<SpriteRenderer> panelRef = panelSprite;
+    SceneAnimation("HolderSprite", panel, 0.0f, 0.92f, 0.35f, Ease::OutQuad, [panelRef](float v) {
+        if (panelRef) panelRef->color.a = v;
+    });
+    Object* sparkle = Object::Create("HolderParitcle", barObject);
+    sparkle->SetPosition(tuning.barPanelCenter + Vec3{0, 0, 2.5f});
+    SpriteRenderer* sparkleSprite = Sprite(sparkle, "glow", {26, 12}, -5, Color{0.6f, 0.75f, 1.0f, 0});
+    Ref<SpriteRenderer> sparkleRef = sparkleSprite;
+    SceneAnimation("HolderParitcle", sparkle, 0.5f, 0.0f, 0.9f, Ease::OutQuad, [sparkleRef](float v) {
+        if (sparkleRef) sparkleRef->color.a = v;
+    });
+    SceneAnimation("HolderLineEffect", sparkle, 0.22f, 0.0f, 0.3f, Ease::OutQuad, [sparkleRef](float v) {
+        if (sparkleRef) sparkleRef->color.a = v;
+    });
+
+    Object* hintObject = Object::Create("TapToTurnText", barObject);
+    hintObject->SetPosition(tuning.tapToTurnPosition + Vec3{0, 0, -1});
+    auto* hintText = hintObject->AddComponent<WorldText>(SupplyLook::tapToTurnText, SupplyLook::tapToTurnSize, 5);
+    hintText->color = SupplyLook::tapToTurnColor;
+    auto* hint = hintObject->AddComponent<TapToTurnText>();
+
+    auto* bar = barObject->AddComponent<pentominoBar>();
+    for (size_t i = 0; i < tuning.slotsWithOutRotate.size(); ++i) {
+        std::string name = "Slot" + std::to_string(i);
+        bar->defaultPositionListWithOutRotate.emplace_back(Marker(name.c_str(), tuning.slotsWithOutRotate[i], barObject));
+    }
+    for (size_t i = 0; i < tuning.slotsWithRotate.size(); ++i) {
+        std::string name = "RotateSlot" + std::to_string(i);
+        bar->defaultPositionListWithRotate.emplace_back(Marker(name.c_str(), tuning.slotsWithRotate[i], barObject));
+    }
+    bar->holderTemplate = &PentominoHolderTemplate;
+    bar->powerupHolderTemplate = &PowerupHolderTemplate;
+    bar->defaultRotationHolderPosition = Marker("RotationHolderPosition", tuning.rotationHolderPosition, barObject);
+    bar->defaultPowerupHolderPosition = Marker("PowerupHolderPosition", tuning.powerupHolderPosition, barObject);
+    bar->defaultScoreMultiplerPosition = Marker("ScoreMultiplierPosition", tuning.scoreMultiplierPosition, barObject);
+    bar->tapToTurnText = hint;
+    hint->Refresh();
+    gm->polyominoHolder = barObject;
+
+    InstallHooks();
+    RegisterGameCommands();
+
+    if (tuning.autoStartInWindow) Object::Create("GameSceneAutoStart")->AddComponent<GameSceneAutoStart>();
+}
+
+}  // namespace tessera

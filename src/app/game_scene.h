@@ -1,0 +1,50 @@
+#pragma once
+// The game scene: camera fitted to the board's width, the object pool, the game controller with
+// its board anchor, the piece bar with its slots, and the hooks the controller and the bar use to
+// reach what is installed so far (bar, sound). Scenario commands and dump fields of the game are
+// registered here too (app/game_commands.h).
+#include <vector>
+
+#include "platform/math.h"
+
+namespace tessera {
+
+class Host;
+
+// Scene values: where things sit and the controller values this scene tunes. World units; the
+// camera shows `cameraWidth` across the screen, y up, the screen's middle at y = 0.
+struct GameSceneTuning {
+    float cameraWidth = 23.0f;
+    Color background = Color::FromHex(0x18203A);
+    Vec3 boardCenter{0, 4.6f, 0};
+    float boardFrameMargin = 0.9f;  // frame around the cells, each side
+
+    // Slot markers. MatchLine (outside tutorials) leaves room under the pieces for the rotate
+    // button; Match3 and tutorials use the lower row.
+    std::vector<Vec3> slotsWithOutRotate{{-7.3f, -11.4f, 0}, {0, -11.4f, 0}, {7.3f, -11.4f, 0}};
+    std::vector<Vec3> slotsWithRotate{{-7.3f, -10.4f, 0}, {0, -10.4f, 0}, {7.3f, -10.4f, 0}};
+    Vec3 rotationHolderPosition{0, -16.9f, 0};
+    Vec3 powerupHolderPosition{0, -18.2f, 0};
+    Vec3 scoreMultiplierPosition{0, 16.6f, 0};
+    Vec3 barPanelCenter{0, -11.0f, 0};
+    Vec2 barPanelSize{22.2f, 9.4f};
+    Vec3 tapToTurnPosition{0, -17.2f, 0};
+
+    // GameManager values set by this scene (the controller's own defaults suit another world
+    // scale or frame rate):
+    // 60 frames a second (the controller's default is 30; it sets the engine's rate in Start).
+    int targetFrameRate = 60;
+    // One world unit is about 47 px on a 1080 px wide screen: a whole unit per frame would make a
+    // slow drag read as a tap. A fifth of a unit still tells a tap from a drag.
+    float touchOrDragThresHold = 0.2f;
+    // Time bombs only once the player has cleared a few times.
+    int callTimeOutOnClearing = 10;
+
+    // In a window without a script, start a Match3 game at once (there is no menu yet).
+    bool autoStartInWindow = true;
+};
+
+// Builds the scene into the empty world.
+void BuildGameScene(Host& host, const GameSceneTuning& tuning = {});
+
+}  // namespace tessera

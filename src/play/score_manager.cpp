@@ -1,0 +1,403 @@
+#include "play/score_manager.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/game_play_constants.h"
+#include "config/game_config_manager.h"
+#include "game/game_hooks.h"
+#include "game/game_manager.h"
+#include "platform/log.h"
+#include "platform/scene/sprite_renderer.h"
+#include "platform/storage/prefs.h"
+#include "platform/tween.h"
+#include "play/object_pool.h"
+
+namespace tessera {
+
+// ---- Ticker --------------------------------------------------------------------------------
+
+void Ticker::Init(int32_t targetValue, Callback cb) {
+    TickedValue = targetValue;
+    TargetValue = targetValue;
+    num_ticker_steps = 0;
+    ticker_step = 0;
+    callback = std::move(cb);
+}
+
+void Ticker::PreTick(int32_t targetValue) {
+    TargetValue = targetValue;
+    if (TargetValue == TickedValue) {
+        num_ticker_steps = 0;
+        return;
+    }
+    const int64_t difference = static_cast<int64_t>(TargetValue) - TickedValue;
+    num_ticker_steps = static_cast<int32_t>(std::min<int64_t>(std::llabs(difference), GamePlayConstants::MAX_TICKERS));
+    ticker_step = static_cast<int32_t>(difference / num_ticker_steps);
+}
+
+Routine Ticker::Tick(int32_t targetValue) {
+    PreTick(targetValue);
+    while (num_ticker_steps > 0) {
+        const int32_t previous = TickedValue;
+        --num_ticker_steps;
+        TickedValue += ticker_step;
+        if (callback) callback(previous, TickedValue);
+        co_await Wait(GamePlayConstants::TICKER_DELAY);
+    }
+    TickedValue = TargetValue;
+    if (callback) callback(TargetValue, TargetValue);
+}
+
+// ---- lifecycle -----------------------------------------------------------------------------
+
+ScoreManager::ScoreManager(ScoreTables tables)
+    : doduZevuziScores(std::move(tables.doduZevuziScores)),
+      match3Scores(std::move(tables.match3Scores)),
+      gridEmptyBonusScore(tables.gridEmptyBonusScore),
+      tablesGiven_(true) {}
+
+void ScoreManager::Awake() {
+    if (instance_ && instance_.get() != this) {
+        // One score for the whole run: a second manager (a scene loaded twice) removes itself
+        // before it listens to anything.
+        TLOG_INFO("ScoreManager: a score manager exists already; the new one removes itself");
+        duplicate_ = true;
+        SetEnabled(false);
+        Object::Destroy(GetObject());
+        return;
+    }
+    instance_ = this;
+    if (!tablesGiven_) {
+        ScoreTables tables = ScoreTables::Load();
+        doduZevuziScores = std::move(tables.doduZevuziScores);
+        match3Scores = std::move(tables.match3Scores);
+        gridEmptyBonusScore = tables.gridEmptyBonusScore;
+    }
+    // The tables need at least one row each: a scene that left one empty gets the built-in one.
+    if (doduZevuziScores.empty()) {
+        TLOG_ERROR("ScoreManager: the MatchLine score table is empty; using the built-in one");
+        doduZevuziScores = ScoreTables::BuiltIn().doduZevuziScores;
+    }
+    if (match3Scores.empty()) {
+        TLOG_ERROR("ScoreManager: the Match3 score table is empty; using the built-in one");
+        match3Scores = ScoreTables::BuiltIn().match3Scores;
+    }
+    doduZevuziScoresDic = BuildScoreDic(doduZevuziScores);
+    match3ScoresDic = BuildScoreDic(match3Scores);
+    gridEmptySubscription_ = GameManager::OnGridEmpty.Subscribe([this] { OnGridEmpty(); });
+}
+
+void ScoreManager::Start() {
+    if (duplicate_) return;
+    Reset();
+}
+
+void ScoreManager::OnDestroy() {
+    gridEmptySubscription_.Unsubscribe();
+    if (duplicate_) return;
+    // The pool may be going too (shutdown): the texts are left where they are.
+    CancelFlights(false);
+    if (instance_.get() == this) instance_.reset();
+}
+
+// ---- score and high score ------------------------------------------------------------------
+
+GameMode ScoreManager::CurrentMode() const {
+    GameManager* gm = GameManager::Instance();
+    return gm ? gm->CurrGameMode : GameMode::None;
+}
+
+const char* ScoreManager::HighScoreKey(GameMode mode) {
+    return mode == GameMode::MatchLine ? kMatchLineHighScoreKey : kMatch3HighScoreKey;
+}
+
+void ScoreManager::AddScore(int32_t amount) {
+    Score += amount;
+    ScoreUpdated.Raise(Score);
+    if (Score > HighScore) {
+        UpdateHighScore(Score);
+        HasNewHighScore = true;
+    } else {
+        HasNewHighScore = false;
+    }
+}
+
+void ScoreManager::UpdateHighScore(int32_t newHighScore) {
+    if (newHighScore <= HighScore) return;
+    HighScore = newHighScore;
+    SaveHighScore();
+    HighscoreUpdated.Raise(HighScore);
+}
+
+void ScoreManager::SaveHighScore() { Prefs::SetInt(HighScoreKey(CurrentMode()), HighScore); }
+
+int32_t ScoreManager::GetPrevHighScore() const { return Prefs::GetInt(HighScoreKey(CurrentMode()), 0); }
+
+int32_t ScoreManager::GetHighScoreByMode(GameMode mode) {
+    return Prefs::GetInt(mode == GameMode::Match3 ? kMatch3HighScoreKey : kMatchLineHighScoreKey, 0);
+}
+
+bool ScoreManager::IsNewHighScore() const { return PrevHighScore > 0 && Score >= PrevHighScore; }
+
+void ScoreManager::Reset() {
+    CancelFlights(true);
+    Score = 0;
+    HighScore = GetPrevHighScore();
+    PrevHighScore = HighScore;
+    HasNewHighScore = false;
+}
+
+void ScoreManager::AddScoreOnMinoDroped(Vec3 /*position*/, int32_t amount) { AddScore(amount); }
+
+// ---- tables --------------------------------------------------------------------------------
+
+int32_t ScoreManager::GetNumOfLinesClearedFromBlocks(int32_t blocks) const {
+    GameManager* gm = GameManager::Instance();
+    const int32_t rowLength = gm && gm->numberOfColumns > 0 ? gm->numberOfColumns : 10;
+    if (blocks <= 0) return 0;
+    return blocks / rowLength + (blocks % rowLength != 0 ? 1 : 0);
+}
+
+ScoreMultiplier ScoreManager::GetLineMaterScoreMultiplier(int32_t key) const {
+    return LookUpScoreMultiplier(doduZevuziScoresDic, key);
+}
+
+ScoreMultiplier ScoreManager::GetMatch3ScoreMultiplier(int32_t key) const {
+    return LookUpScoreMultiplier(match3ScoresDic, key);
+}
+
+// ---- flying numbers ------------------------------------------------------------------------
+
+Vec3 ScoreManager::MultiplierStart() const {
+    return defaultScoreMultiplerPosition ? defaultScoreMultiplerPosition() : fallbackMultiplierPosition;
+}
+
+Vec3 ScoreManager::BoardCentre() const {
+    GameManager* gm = GameManager::Instance();
+    if (gm && gm->gridPosition) return gm->gridPosition->Position();
+    return {};
+}
+
+float ScoreManager::ClearFlightSeconds(Vec3 position, int32_t multiplier) const {
+    float seconds = kPopSeconds + kFlyDelay + Vec3::Distance(scorePosition, position) / kFlySpeed + kVanishSeconds;
+    if (multiplier >= 2) {
+        seconds += kPopSeconds + kMultiplierMoveDelay + Vec3::Distance(MultiplierStart(), position) / kMultiplierSpeed +
+                   kPopSeconds;
+    }
+    return seconds;
+}
+
+void ScoreManager::SetText(Object* o, const std::string& text) {
+    if (!o) return;
+    if (auto* label = o->GetComponent<WorldText>()) label->text = text;
+}
+
+int32_t ScoreManager::StartFlight(Object* plus, Object* multiplier) {
+    const int32_t id = nextFlightId_++;
+    Flight& f = flights_[id];
+    f.plus = plus;
+    f.multiplier = multiplier;
+    f.tweenId = "ScoreManager.Flight." + std::to_string(id);
+    return id;
+}
+
+void ScoreManager::EndFlight(int32_t id, bool handBackTexts) {
+    auto it = flights_.find(id);
+    if (it == flights_.end()) return;  // already handed back
+    Flight f = std::move(it->second);
+    flights_.erase(it);
+    f.tick.Stop();
+    if (!handBackTexts) return;
+    ObjectPoolingManager* pool = ObjectPoolingManager::Instance();
+    auto handBack = [pool](ObjectPoolType kind, Object* o) {
+        if (!o) return;
+        Tweens::KillTarget(o);
+        if (pool) {
+            pool->ReturnToPool(kind, o, 0);
+        } else {
+            o->SetActive(false);
+        }
+    };
+    handBack(ObjectPoolType::SCORE_GRATITUDE, f.plus.get());
+    handBack(ObjectPoolType::SCORE_MULTIPLIER, f.multiplier.get());
+}
+
+void ScoreManager::CancelFlights(bool handBackTexts) {
+    std::vector<int32_t> ids;
+    ids.reserve(flights_.size());
+    for (const auto& [id, f] : flights_) ids.push_back(id);
+    for (int32_t id : ids) {
+        auto it = flights_.find(id);
+        if (it == flights_.end()) continue;
+        // Ended first, so that the sequence's OnKill finds nothing left to do.
+        const std::string tweenId = it->second.tweenId;
+        EndFlight(id, handBackTexts);
+        Tweens::Kill(tweenId);
+    }
+}
+
+Routine ScoreManager::RunTicker(std::shared_ptr<Ticker> ticker, int32_t target) { co_await ticker->Tick(target); }
+
+void ScoreManager::CalculateScoreOnClear(Vec3 position, int32_t value) {
+    const GameMode mode = CurrentMode();
+    ScoreMultiplier row;
+    if (mode == GameMode::MatchLine) {
+        row = GetLineMaterScoreMultiplier(GetNumOfLinesClearedFromBlocks(value));
+    } else if (mode == GameMode::Match3) {
+        row = GetMatch3ScoreMultiplier(value);
+    } else {
+        return;
+    }
+    const bool multiplied = row.multiplier >= 2;
+    const int32_t finalAmount = multiplied ? row.multiplier * row.gratitudeScore : row.gratitudeScore;
+
+    ObjectPoolingManager* pool = ObjectPoolingManager::Instance();
+    Object* plus = pool ? pool->Get(ObjectPoolType::SCORE_GRATITUDE) : nullptr;
+    Object* multiplierText = plus && multiplied ? pool->Get(ObjectPoolType::SCORE_MULTIPLIER) : nullptr;
+    if (!plus || !GetObject()->ActiveInHierarchy()) {
+        // Without the texts (or while this manager cannot animate) the points still count.
+        TLOG_ERROR("ScoreManager: no score text to animate; " << finalAmount << " points added at once");
+        if (plus && pool) pool->PutBack(ObjectPoolType::SCORE_GRATITUDE, plus);
+        if (multiplierText && pool) pool->PutBack(ObjectPoolType::SCORE_MULTIPLIER, multiplierText);
+        AddScore(finalAmount);
+        ScoreUpdatedAndAnimated.Raise();
+        return;
+    }
+
+    const int32_t id = StartFlight(plus, multiplierText);
+    // Without a multiplier text to fly, the multiplied amount is given all the same.
+    auto amount = std::make_shared<int32_t>(multiplierText ? row.gratitudeScore : finalAmount);
+    const int32_t gratitude = row.gratitudeScore;
+    const int32_t multiplier = row.multiplier;
+
+    Tweens::KillTarget(plus);
+    SetText(plus, "+" + std::to_string(gratitude));
+    plus->SetPosition(position);
+    plus->SetLocalScale(0.0f);
+    plus->SetActive(true);
+
+    Ref<Object> plusRef = plus;
+    TweenSequence& seq = Tweens::Sequence(GetObject());
+    seq.SetId(flights_[id].tweenId);
+    seq.Append(Tweens::Scale(plus, 1.0f, kPopSeconds).SetEase(Ease::InOutSine));
+
+    if (multiplierText) {
+        Ref<Object> multRef = multiplierText;
+        Tweens::KillTarget(multiplierText);
+        multiplierText->SetLocalScale(0.0f);
+        const Vec3 start = MultiplierStart();
+        const float moveSeconds = Vec3::Distance(start, position) / kMultiplierSpeed;
+        seq.AppendCallback([multRef, start, multiplier] {
+            Object* m = multRef.get();
+            if (!m) return;
+            SetText(m, std::to_string(multiplier) + "x");
+            m->SetPosition(start);
+            m->SetActive(true);
+        });
+        seq.Append(Tweens::Scale(multiplierText, 1.0f, kPopSeconds).SetEase(Ease::OutBack));
+        seq.AppendCallback([this, id, plusRef, gratitude] {
+            auto it = flights_.find(id);
+            if (it == flights_.end()) return;
+            auto ticker = std::make_shared<Ticker>();
+            ticker->Init(gratitude, [plusRef](int32_t, int32_t value) {
+                SetText(plusRef.get(), "+" + std::to_string(value));
+            });
+            it->second.ticker = ticker;
+            scoreTicker = ticker;
+        });
+        seq.Append(Tweens::Move(multiplierText, position, moveSeconds)
+                       .SetDelay(kMultiplierMoveDelay)
+                       .SetEase(Ease::InOutSine));
+        seq.AppendCallback([this, id, amount, gratitude, multiplier] {
+            *amount = multiplier * gratitude;
+            auto it = flights_.find(id);
+            if (it == flights_.end() || !it->second.ticker) return;
+            it->second.tick = StartRoutine(RunTicker(it->second.ticker, *amount));
+        });
+        seq.Append(Tweens::Scale(multiplierText, 0.0f, kPopSeconds).SetEase(Ease::InOutSine));
+    }
+
+    const float flySeconds = Vec3::Distance(scorePosition, position) / kFlySpeed;
+    seq.Append(Tweens::Move(plus, scorePosition, flySeconds).SetDelay(kFlyDelay).SetEase(Ease::InOutSine));
+    seq.Append(Tweens::Scale(plus, 0.0f, kVanishSeconds).SetEase(Ease::InSine));
+    seq.AppendCallback([this, id, amount] {
+        // The flight is gone when the game was reset meanwhile: its points belong to no game.
+        if (!flights_.count(id)) return;
+        AddScore(*amount);
+        ScoreUpdatedAndAnimated.Raise();
+        EndFlight(id);
+    });
+    seq.OnKill([this, id] { EndFlight(id); });
+}
+
+// ---- all-clear bonus -----------------------------------------------------------------------
+
+void ScoreManager::OnGridEmpty() {
+    ObjectPoolingManager* pool = ObjectPoolingManager::Instance();
+    Object* banner = pool ? pool->Get(ObjectPoolType::SCORE_BONUS) : nullptr;
+    const Vec3 bannerPosition = BoardCentre() + bonusBannerOffset;
+    if (banner) {
+        banner->SetPosition(bannerPosition);
+        if (auto* self = banner->GetComponent<PoolObject>()) {
+            self->EnableAndSetActive();
+        } else {
+            banner->SetActive(true);
+            pool->ReturnToPool(ObjectPoolType::SCORE_BONUS, banner, kBonusWait + kBonusPopSeconds * 2 + kBonusFlySeconds);
+        }
+    }
+    Object* plus = pool ? pool->Get(ObjectPoolType::SCORE_GRATITUDE) : nullptr;
+
+    if (GameHooks::Get().logAnalytics) {
+        GameHooks::Get().logAnalytics("score_bonus", {{"game_mode", EnumName(CurrentMode())}});
+    }
+
+    if (!plus || !GetObject()->ActiveInHierarchy()) {
+        TLOG_ERROR("ScoreManager: no score text for the all-clear bonus; it is granted at once");
+        if (plus && pool) pool->PutBack(ObjectPoolType::SCORE_GRATITUDE, plus);
+        GrantAllClearBonus();
+        return;
+    }
+
+    const int32_t id = StartFlight(plus, nullptr);
+    Tweens::KillTarget(plus);
+    SetText(plus, "+" + std::to_string(gridEmptyBonusScore));
+    plus->SetPosition(bannerPosition + bonusTextOffset);
+    plus->SetLocalScale(0.0f);
+    plus->SetActive(false);
+
+    Ref<Object> plusRef = plus;
+    TweenSequence& seq = Tweens::Sequence(GetObject());
+    seq.SetId(flights_[id].tweenId);
+    seq.AppendInterval(kBonusWait);
+    seq.AppendCallback([plusRef] {
+        if (Object* p = plusRef.get()) p->SetActive(true);
+    });
+    seq.Append(Tweens::Scale(plus, 1.0f, kBonusPopSeconds).SetEase(Ease::OutBack));
+    seq.Append(Tweens::Move(plus, scorePosition, kBonusFlySeconds).SetEase(Ease::InSine));
+    seq.Append(Tweens::Scale(plus, 0.0f, kBonusPopSeconds).SetEase(Ease::InSine));
+    seq.AppendCallback([this, id] {
+        if (!flights_.count(id)) return;
+        GrantAllClearBonus();
+        EndFlight(id);
+    });
+    seq.OnKill([this, id] { EndFlight(id); });
+}
+
+void ScoreManager::GrantAllClearBonus() {
+    AddScore(gridEmptyBonusScore);
+    const RemoteConfig& remote = GameConfigManager::Instance().RemoteConfig();
+    const Reward& reward = remote.AllClearBonusReward;
+    if (reward.qty > 0) {
+        if (grantReward) grantReward(reward, kBonusRewardSource, kBonusRewardDelay);
+        if (reward.rewardType == RewardType::COINS) {
+            if (GameManager* gm = GameManager::Instance()) gm->AddCoinsCollected(reward.qty);
+        }
+    }
+    if (startRotateRefill) {
+        startRotateRefill(static_cast<int32_t>(remote.MaxRoatatesForReFill), ROTATE_SOURCE_TYPE::ALLCLEAR_BONUS);
+    }
+    ScoreUpdatedAndAnimated.Raise();
+}
+
+}  // namespace tessera

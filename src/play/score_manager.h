@@ -1,0 +1,194 @@
+#pragma once
+// ScoreManager: the score of the running game and one high score per mode.
+//
+// Points come from three places:
+//   - a placed piece: AddScoreOnMinoDroped(position, squares), added at once;
+//   - a clear: CalculateScoreOnClear(position, squaresCleared) shows a flying "+" number (with a
+//     multiplier that flies onto it and multiplies it) and adds the points only when the number
+//     reaches `scorePosition`;
+//   - the all-clear bonus: GameManager::OnGridEmpty shows a banner and a "+500" that arrives
+//     1.5 s later.
+// Every AddScore raises ScoreUpdated; a rise of the high score writes it to the stored settings
+// at once ("HIGHSCORE" for Match3, "MATCH_LINE_HIGHSCORE" for MatchLine) and raises
+// HighscoreUpdated.
+//
+// One instance for the whole run (Instance()); a later one destroys its own object at once.
+// The flying texts come from the object pool (SCORE_GRATITUDE, SCORE_MULTIPLIER, SCORE_BONUS).
+//
+// The composition root wires:
+//   GameHooks::Get().resetScore = [] { if (auto* s = ScoreManager::Instance()) s->Reset(); };
+//   ScoreManager::grantReward = ...;        // coin reward animation of the economy
+//   ScoreManager::startRotateRefill = ...;  // GameManager::CR_OnFreeRotateRefillCollected
+//   score->defaultScoreMultiplerPosition = [] { return bar's defaultScoreMultiplerPosition; };
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/reward.h"
+#include "game/game_enums.h"
+#include "game/rotate_enums.h"
+#include "platform/event.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+#include "play/score_tables.h"
+
+namespace tessera {
+
+class WorldText;
+
+// Counts a shown number toward a target in at most MAX_TICKERS steps, TICKER_DELAY apart.
+// A plain object: whoever owns it runs Tick as one of its routines and keeps the ticker alive
+// while it runs.
+class Ticker {
+public:
+    using Callback = std::function<void(int32_t previous, int32_t value)>;
+
+    Callback callback;
+    int32_t TickedValue = 0;
+    int32_t TargetValue = 0;
+    int32_t num_ticker_steps = 0;
+    int32_t ticker_step = 0;
+
+    // Shows `targetValue` from now on, without counting.
+    void Init(int32_t targetValue, Callback cb);
+    // Sets the target and works out the steps toward it.
+    void PreTick(int32_t targetValue);
+    // PreTick, then one step every TICKER_DELAY seconds; the last call lands exactly on the
+    // target as (target, target).
+    Routine Tick(int32_t targetValue);
+};
+
+class ScoreManager : public Component {
+public:
+    static constexpr const char* kMatch3HighScoreKey = "HIGHSCORE";
+    static constexpr const char* kMatchLineHighScoreKey = "MATCH_LINE_HIGHSCORE";
+
+    // The flying number's timings (seconds) and speeds (world units per second).
+    static constexpr float kPopSeconds = 0.15f;            // "+" and multiplier scale in and out
+    static constexpr float kMultiplierMoveDelay = 0.15f;
+    static constexpr float kMultiplierSpeed = 30.0f;
+    static constexpr float kFlyDelay = 0.33f;               // "+" waits before flying to the score
+    static constexpr float kFlySpeed = 25.0f;
+    static constexpr float kVanishSeconds = 0.1f;
+    // The all-clear bonus: wait, pop, fly, vanish = 1.5 s.
+    static constexpr float kBonusWait = 0.8f;
+    static constexpr float kBonusPopSeconds = 0.1f;
+    static constexpr float kBonusFlySeconds = 0.5f;
+    static constexpr float kBonusRewardDelay = 0.5f;
+    static constexpr const char* kBonusRewardSource = "allclear_bonus_reward";
+
+    // ---- static events (each starts empty, so raising never fails) ---------------------------
+    inline static Event<int32_t> ScoreUpdated;        // every AddScore, with the new score
+    inline static Event<> ScoreUpdatedAndAnimated;    // a clear's or the bonus's points have arrived
+    inline static Event<int32_t> HighscoreUpdated;    // the high score rose, with the new value
+
+    // ---- hooks into later subsystems (empty: nothing happens) --------------------------------
+    // Grants a configured reward with the coin reward animation (sourceEvent names it to
+    // analytics; the animation starts after startDelay seconds).
+    inline static std::function<void(const Reward& reward, const std::string& sourceEvent, float startDelay)>
+        grantReward;
+    // Flies `count` rotate icons from the middle of the board to the rotate button
+    // (GameManager::CR_OnFreeRotateRefillCollected).
+    inline static std::function<void(int32_t count, ROTATE_SOURCE_TYPE source)> startRotateRefill;
+
+    // Tables from the asset "Configs/ScoreTables" (built-in values when it is missing or bad).
+    ScoreManager() = default;
+    // Tables given by the scene (tests); the asset is not read.
+    explicit ScoreManager(ScoreTables tables);
+
+    static ScoreManager* Instance() { return instance_.get(); }
+
+    // ---- state -------------------------------------------------------------------------------
+    int32_t Score = 0;
+    int32_t HighScore = 0;       // best of the current mode, the running game included
+    int32_t PrevHighScore = 0;   // stored best of the current mode when the game started
+    bool HasNewHighScore = false;
+
+    std::vector<DoduZevuziScores> doduZevuziScores;
+    std::vector<Match3Scores> match3Scores;
+    std::map<int32_t, ScoreMultiplier> doduZevuziScoresDic;
+    std::map<int32_t, ScoreMultiplier> match3ScoresDic;
+    int32_t gridEmptyBonusScore = 500;
+
+    // Where the score text is; the in-game screen sets it. Until then: above the board.
+    Vec3 scorePosition{0, 14, 0};
+    // Where a multiplier text starts: the bar's defaultScoreMultiplerPosition. Empty: below the
+    // board (fallbackMultiplierPosition).
+    std::function<Vec3()> defaultScoreMultiplerPosition;
+    Vec3 fallbackMultiplierPosition{0, -14, 0};
+    // The all-clear banner, relative to the board's centre (the game's gridPosition).
+    Vec3 bonusBannerOffset{0, 2, 0};
+    Vec3 bonusTextOffset{0, -2, 0};
+
+    // The counter of the latest clear's "+" text. Each clear counts with its own ticker, so a
+    // later clear never freezes an earlier one's text half-way.
+    std::shared_ptr<Ticker> scoreTicker = std::make_shared<Ticker>();
+
+    // ---- operations --------------------------------------------------------------------------
+    void AddScore(int32_t amount);
+    void UpdateHighScore(int32_t newHighScore);
+    void SaveHighScore();
+    // The stored high score of the current mode (0 when absent).
+    int32_t GetPrevHighScore() const;
+    static int32_t GetHighScoreByMode(GameMode mode);
+    // "MATCH_LINE_HIGHSCORE" for MatchLine, "HIGHSCORE" for any other mode.
+    static const char* HighScoreKey(GameMode mode);
+    bool IsNewHighScore() const;
+    // Score 0, high scores from storage, and every flying number of the old game dropped (its
+    // points must not land in the next game).
+    void Reset();
+
+    void AddScoreOnMinoDroped(Vec3 position, int32_t amount);
+    // Scores a clear of `value` squares; the points start at `position`.
+    void CalculateScoreOnClear(Vec3 position, int32_t value);
+    // value ÷ row length (10), plus one when there is a remainder.
+    int32_t GetNumOfLinesClearedFromBlocks(int32_t blocks) const;
+    ScoreMultiplier GetLineMaterScoreMultiplier(int32_t key) const;
+    ScoreMultiplier GetMatch3ScoreMultiplier(int32_t key) const;
+    // The all-clear bonus (subscribed to GameManager::OnGridEmpty).
+    void OnGridEmpty();
+
+    // Seconds from CalculateScoreOnClear at `position` to the points arriving.
+    float ClearFlightSeconds(Vec3 position, int32_t multiplier) const;
+    // Clear and bonus animations still on their way.
+    size_t FlightsInProgress() const { return flights_.size(); }
+
+    // ---- lifecycle ---------------------------------------------------------------------------
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    struct Flight {
+        Ref<Object> plus;
+        Ref<Object> multiplier;
+        std::shared_ptr<Ticker> ticker;
+        RoutineHandle tick;
+        std::string tweenId;
+    };
+
+    GameMode CurrentMode() const;
+    Vec3 MultiplierStart() const;
+    Vec3 BoardCentre() const;
+    int32_t StartFlight(Object* plus, Object* multiplier);
+    // Forgets the flight and stops its count-up; with handBackTexts its texts go back to the pool.
+    void EndFlight(int32_t id, bool handBackTexts = true);
+    void CancelFlights(bool handBackTexts);
+    static void SetText(Object* o, const std::string& text);
+    Routine RunTicker(std::shared_ptr<Ticker> ticker, int32_t target);
+    void GrantAllClearBonus();
+
+    inline static Ref<ScoreManager> instance_;
+    bool duplicate_ = false;
+    bool tablesGiven_ = false;
+    int32_t nextFlightId_ = 1;
+    std::map<int32_t, Flight> flights_;
+    Subscription gridEmptySubscription_;
+};
+
+}  // namespace tessera

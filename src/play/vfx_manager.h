@@ -1,0 +1,97 @@
+#pragma once
+// VFXManager: the feedback a clear gets, scaled by its size (an encouraging text, a flash of
+// the board background, a glow along the board's border, a clear sound), and the game-over
+// effect.
+//
+// The clearing step sets matchColorCount to the number of squares it cleared, then calls
+// CheerUp(). The game-over sequence calls GameOverFX(). Sounds go out through playSfx by SFX
+// value name ("CLEAR_1" ... "CLEAR_5"); the cheer-up texts come from `localize` (key -> text),
+// or from the built-in English table while that is empty. The composition root wires:
+//   VFXManager::playSfx = [](const std::string& name) { ...SoundManager plays it... };
+//   VFXManager::localize = [](const std::string& key) { ...LocalizationService text... };
+//   VFXManager::subscribeLocalizationChanged = [](std::function<void()> fn) {
+//       return ...language-changed event....Subscribe(std::move(fn));
+//   };
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/game_enums.h"
+#include "platform/event.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/ref.h"
+#include "play/cheer_up_texts.h"
+#include "play/effects_look.h"
+
+namespace tessera {
+
+class VFXManager : public Component {
+public:
+    static constexpr const char* kBorderGlowLineClear = "BorderGlow_LineClear";
+    static constexpr const char* kBorderGlowGameOver = "BorderGlow_GameOver";
+    static constexpr float kGameOverShakeDuration = 0.15f;
+    static constexpr float kGameOverShakeAmount = 0.78f;
+
+    // Plays a sound effect by its SFX value name. Empty: silent.
+    inline static std::function<void(const std::string& sfxName)> playSfx;
+    // The text of a localisation key. Empty (or an empty answer): the English table.
+    inline static std::function<std::string(const std::string& key)> localize;
+    // Subscribes a listener to the language-changed event; used while the manager is enabled.
+    inline static std::function<Subscription(std::function<void()> onChange)> subscribeLocalizationChanged;
+
+    // The last created effects manager.
+    static VFXManager* Instance() { return instance_.get(); }
+
+    // Board background flashes; each ends its own display once activated.
+    Ref<Object> GridBGFlashMidObject;
+    Ref<Object> GridBGFlashHighObject;
+    Ref<Object> GridBGFlashGameOverObject;
+    // Squares in the last clear; set by the clearing step before CheerUp().
+    int32_t matchColorCount = 0;
+    // The cheer-up texts of each level, in key order.
+    std::vector<std::string> lowCheerUps;
+    std::vector<std::string> midCheerUps;
+    std::vector<std::string> highCheerUps;
+    std::vector<std::string> extraordinaryCheerUps;
+    // Where a cheer-up text appears, from this object (which sits on the board's centre).
+    Vec3 cheerUpOffset{0, 2.5f, 0};
+
+    enum class Flash { None, Mid, High };
+    struct Feedback {
+        std::optional<CheerUpLevel> text;
+        Flash flash = Flash::None;
+        const char* sound = nullptr;  // SFX value name, or none
+        bool borderGlow = false;
+        bool operator==(const Feedback&) const = default;
+    };
+    // What a clear of n squares gets in a mode (MatchLine counts lines: n ÷ 10 rounded up).
+    static Feedback FeedbackFor(GameMode mode, int32_t n);
+
+    // Feedback for the clear of matchColorCount squares in the current mode.
+    void CheerUp();
+    // Game-over flash, the "BorderGlow_GameOver" animation and a horizontal jolt.
+    void GameOverFX();
+    // Reloads the cheer-up texts (the language changed).
+    void OnChangeLocalization();
+    // The active theme's flash colours.
+    void SetGridBgFlashColor(const GridBgFlashColor& colors);
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    const std::vector<std::string>& TextsOf(CheerUpLevel level) const;
+    static void Activate(Object* flash);
+    void ShowCheerUpText(const std::string& text);
+
+    inline static Ref<VFXManager> instance_;
+    Subscription localizationSubscription_;
+};
+
+}  // namespace tessera

@@ -1,0 +1,75 @@
+#pragma once
+// The whole app on the "game" scene, driven by scenario scripts, with the sound effects it plays
+// recorded (the scene's own player still plays them, silently).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/grid_unit.h"
+#include "board/pentomino_unit.h"
+#include "game/game_hooks.h"
+#include "game/game_manager.h"
+#include "support/app_harness.h"
+#include "supply/pentomino_bar.h"
+#include "supply/pentomino_holder.h"
+
+namespace tessera::testing {
+
+class GameScenarioTest : public AppHarness {
+protected:
+    void SetUp() override {
+        sceneName = "game";
+        AppHarness::SetUp();
+        auto play = GameHooks::Get().playSfx;
+        GameHooks::Get().playSfx = [this, play](const std::string& name) {
+            sounds.push_back(name);
+            if (play) play(name);
+        };
+    }
+    void TearDown() override {
+        AppHarness::TearDown();
+        GameHooks::Reset();
+    }
+
+    GameManager* Game() const { return GameManager::Instance(); }
+    pentominoBar* Bar() const { return pentominoBar::Instance(); }
+    PentominoHolder* HolderInSlot(int slot) const {
+        for (PentominoHolder* h : Bar()->Holders()) {
+            if (h->slotIndex == slot) return h;
+        }
+        return nullptr;
+    }
+    int Count(const std::string& sound) const {
+        int n = 0;
+        for (const std::string& s : sounds) n += s == sound;
+        return n;
+    }
+    // A script of tests/scenarios without its screenshot lines.
+    static std::string ScriptFile(const std::string& name) {
+        std::ifstream in(std::string(TESSERA_TESTS_DIR) + "/scenarios/" + name);
+        std::string line, text;
+        while (std::getline(in, line)) {
+            if (line.rfind("screenshot", 0) != 0) text += line + "\n";
+        }
+        return text;
+    }
+    std::vector<std::string> Board() const {
+        std::vector<std::string> rows;
+        for (const auto& row : Game()->gridUnitList) {
+            std::string s;
+            for (const Ref<GridUnit>& cell : row) {
+                const PentominoUnit* u = cell ? cell->pentominoUnitAtThisPosition.get() : nullptr;
+                s += u ? static_cast<char>('0' + static_cast<int>(u->PentominoUnitColor)) : '.';
+            }
+            rows.push_back(s);
+        }
+        return rows;
+    }
+
+    std::vector<std::string> sounds;
+};
+
+}  // namespace tessera::testing

@@ -1,0 +1,226 @@
+// Playing pieces through real input on the game scene: drops, refused drops, turns, the end of
+// moves, refills and the fit rule of a fill.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/game_config_manager.h"
+#include "platform/random.h"
+#include "scenarios/game_scenario_fixture.h"
+
+namespace tessera {
+namespace {
+
+using testing::GameScenarioTest;
+
+const char* const kEmptyRows = ".......... .......... .......... .......... .......... .......... .......... .......... .......... ..........";
+
+TEST_F(GameScenarioTest, AFiveSquareDropLandsFiveSquaresAndRunsOneClearCheck) {
+    int landed = 0;
+    Subscription sub = GridUnit::aPentominoHasSetInPlace.Subscribe([&](GridUnit*) { ++landed; });
+    std::vector<std::pair<int32_t, Vec3>> scored;
+    GameHooks::Get().addScoreOnMinoDroped = [&](int32_t n, Vec3 at) { scored.emplace_back(n, at); };
+    int clearChecks = 0;
+    GameHooks::Get().checkGetPoint = [&] {
+        ++clearChecks;
+        EXPECT_EQ(Game()->gridUnitHasChanged.size(), 5u) << "the clear check sees the drop's cells";
+    };
+
+    auto dumps = RunScript(std::string("mode Match3\nwait 3\ndeal 10:0:4 0 0\ndrag slot 0 to cell 5 2\nwait 0.3\ndump\n"));
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(landed, 5);
+    EXPECT_EQ(clearChecks, 1);
+    EXPECT_EQ(Game()->clearCheckCount, 1);
+    EXPECT_EQ(dumps[0]["clearChecks"], 1);
+    ASSERT_EQ(scored.size(), 1u);
+    EXPECT_EQ(scored[0].first, 5);
+    EXPECT_EQ(dumps[0]["board"][5], "..44444...");
+    EXPECT_EQ(Count("BLOCK_SELECTED"), 1);
+    EXPECT_EQ(Count("BLOCK_PLACED"), 1);
+    EXPECT_EQ(Game()->numberOfPentominiUnitHasSetInPlace, 0);
+    EXPECT_TRUE(Game()->gridUnitHasChanged.empty());
+    // The placed piece left the bar; the other two stay in their slots.
+    ASSERT_EQ(dumps[0]["bar"].size(), 2u);
+    EXPECT_EQ(dumps[0]["bar"][0]["slot"], 1);
+    // Its ghosts are gone from the board.
+    for (const auto& row : Game()->gridUnitList) {
+        for (const Ref<GridUnit>& cell : row) EXPECT_FALSE(cell->PentominoUnitShadow->IsShown());
+    }
+}
+
+TEST_F(GameScenarioTest, ADropWithASquareOffTheBoardFliesBackInAThirdOfASecond) {
+    RunScript("mode Match3\nwait 3\ndeal 10:0:4 0 0\n");
+    PentominoHolder* holder = HolderInSlot(0);
+    ASSERT_NE(holder, nullptr);
+    const Vec3 slot = holder->defaultPosition;
+    int refused = 0;
+    Subscription sub = PentominoHolder::pentominoSnapedBack.Subscribe([&] { ++refused; });
+    // The first square over column 7: the last two lie beyond the right edge.
+    RunScript("drag slot 0 to cell 2 7\n");
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(Count("BLOCK_SNAP_BACK"), 1);
+    Seconds(0.2);
+    ASSERT_EQ(HolderInSlot(0), holder);
+    EXPECT_GT(Vec3::Distance(holder->GetObject()->Position(), slot), 0.5f) << "still on its way";
+    Seconds(0.15);
+    EXPECT_LT(Vec3::Distance(holder->GetObject()->Position(), slot), 1e-3f) << "back after 0.33 s";
+    EXPECT_EQ(holder->GetObject()->LocalScale(), Game()->polyominoHolderDefaultScale);
+    for (const std::string& row : Board()) EXPECT_EQ(row, "..........");
+    EXPECT_EQ(Game()->clearCheckCount, 0);
+    EXPECT_EQ(Bar()->Holders().size(), 3u);
+}
+
+TEST_F(GameScenarioTest, ATapTurnsAPieceInMatch3AndInMatchLineOnlyInRotateMode) {
+    struct Case {
+        const char* mode;
+        bool rotateMode;
+        int expectedTurn;
+    };
+    for (const Case& c : std::vector<Case>{{"Match3", false, 1}, {"MatchLine", false, 0}, {"MatchLine", true, 1}}) {
+        SCOPED_TRACE(std::string(c.mode) + (c.rotateMode ? " in rotate mode" : ""));
+        Restart();
+        sounds.clear();
+        auto play = GameHooks::Get().playSfx;
+        GameHooks::Get().playSfx = [this, play](const std::string& name) { sounds.push_back(name); };
+        if (c.rotateMode) GameHooks::Get().canRotate = [] { return true; };
+        auto dumps = RunScript(std::string("mode ") + c.mode + "\nwait 3\ndeal 10:0:1 0 0\ntap slot 0\nwait 2\ndump\n");
+        ASSERT_EQ(dumps.size(), 1u);
+        EXPECT_EQ(dumps[0]["bar"][0]["rotation"], c.expectedTurn);
+        EXPECT_EQ(Count("TAP_TO_TURN"), c.expectedTurn);
+        PentominoHolder* holder = HolderInSlot(0);
+        ASSERT_NE(holder, nullptr);
+        EXPECT_NEAR(holder->GetObject()->LocalRotation(), 90.0f * static_cast<float>(c.expectedTurn), 0.02f);
+        EXPECT_FALSE(holder->isRotating);
+        EXPECT_EQ(Count("BLOCK_SELECTED"), 0) << "a tap is no drag";
+        GameHooks::Get().canRotate = nullptr;
+    }
+}
+
+TEST_F(GameScenarioTest, WhenOnlyTurnedPiecesFitMatchLineHasEndedAndMatch3HasNot) {
+    // Every cell taken but a vertical gap of five in column 4; three flat fives in the bar.
+    std::string rows;
+    for (int r = 0; r < 10; ++r) rows += (r >= 2 && r <= 6) ? " 1111.11111" : " 1111111111";
+    struct Case {
+        const char* mode;
+        bool ended;
+    };
+    for (const Case& c : std::vector<Case>{{"MatchLine", true}, {"Match3", false}}) {
+        SCOPED_TRACE(c.mode);
+        Restart();
+        auto dumps = RunScript(std::string("mode ") + c.mode + "\nwait 3\nboard" + rows + "\ndeal 10:0:2 10:0:3 10:0:4\ndump\n");
+        ASSERT_EQ(dumps.size(), 1u);
+        EXPECT_EQ(Game()->CheckEndGame(), c.ended);
+        for (const auto& piece : dumps[0]["bar"]) EXPECT_EQ(piece["fits"], !c.ended);
+    }
+}
+
+TEST_F(GameScenarioTest, ARefusedDropThatLeavesNothingToPlayEndsTheGame) {
+    int died = 0;
+    GameHooks::Get().playerDied = [&] { ++died; };
+    std::string rows;
+    for (int r = 0; r < 10; ++r) rows += (r >= 2 && r <= 6) ? " 1111.11111" : " 1111111111";
+    RunScript("mode MatchLine\nwait 3\nboard" + rows + "\ndeal 10:0:2 10:0:3 10:0:4\ndrag slot 0 to cell 2 4\nwait 0.5\n");
+    EXPECT_EQ(died, 0) << "the end-of-game test waits 0.6 s";
+    Seconds(0.2);
+    EXPECT_EQ(died, 1);
+}
+
+TEST_F(GameScenarioTest, TheBarRefillsAThirdOfASecondAfterItsLastPieceIsPlaced) {
+    int refills = 0;
+    RunScript("mode Match3\nwait 3\ndeal 0:0:1 0:0:2 0:0:3\ndrag slot 0 to cell 0 0\ndrag slot 1 to cell 4 4\n");
+    Subscription sub = pentominoBar::BarHasBeenRefilled.Subscribe([&] { ++refills; });
+    double placedAt = -1;
+    Subscription snap = PentominoHolder::pentominoSnapToGrid.Subscribe([&](Object*) { placedAt = Time::time(); });
+    RunScript("drag slot 2 to cell 9 9\n");
+    ASSERT_GE(placedAt, 0);
+    EXPECT_TRUE(Bar()->Holders().empty());
+    Seconds(0.25);
+    EXPECT_TRUE(Bar()->Holders().empty()) << "not before refillDelayTime";
+    EXPECT_EQ(refills, 0);
+    Seconds(0.2);
+    EXPECT_EQ(refills, 1);
+    EXPECT_EQ(Bar()->Holders().size(), 3u);
+    EXPECT_EQ(Board()[0], "1.........");
+    EXPECT_EQ(Board()[9], ".........3");
+}
+
+TEST_F(GameScenarioTest, WithNoRetryBudgetOnlyTheFirstPieceOfAFillMustFit) {
+    // Free cells only on even rows and columns: single squares fit, 2 by 2 squares never do.
+    std::string rows;
+    for (int r = 0; r < 10; ++r) {
+        rows += ' ';
+        for (int c = 0; c < 10; ++c) rows += (r % 2 == 0 && c % 2 == 0) ? '.' : '5';
+    }
+    struct Case {
+        int64_t budget;
+        std::vector<bool> fits;
+    };
+    for (const Case& c : std::vector<Case>{{0, {true, false, false}}, {100, {true, true, true}}}) {
+        SCOPED_TRACE("MaxRetriesForBestFitHolder " + std::to_string(c.budget));
+        Restart();
+        GameConfig config = GameConfigManager::BuiltInGameConfig();
+        config.remoteConfig.MaxRetriesForBestFitHolder = c.budget;
+        PentominoInforShapesList tier;
+        tier.shapes.push_back(0);
+        for (int i = 0; i < 40; ++i) tier.shapes.push_back(6);
+        config.Match3PentominoInforList = {tier};
+        GameConfigManager::SetInstanceForTests(std::make_unique<GameConfigManager>(config));
+        Random::Seed(7);
+        // The board goes down before the first fill, which comes 1.6 s after the game starts.
+        auto dumps = RunScript("mode Match3\nboard" + rows + "\nwait 3\ndump\n");
+        GameConfigManager::SetInstanceForTests(nullptr);
+        ASSERT_EQ(dumps.size(), 1u);
+        const auto& bar = dumps[0]["bar"];
+        ASSERT_EQ(bar.size(), 3u);
+        EXPECT_EQ(bar[0]["shape"], 0);
+        for (size_t i = 0; i < 3; ++i) EXPECT_EQ(bar[i]["fits"].get<bool>(), c.fits[i]) << "slot " << i;
+    }
+}
+
+TEST_F(GameScenarioTest, ADraggedPieceShowsItsGhostAndMarksWhatItWouldClear) {
+    struct Case {
+        const char* script;
+        std::vector<CellIndex> ghosts;
+        size_t marked;
+        CellIndex someMarked;
+    };
+    const std::vector<Case> cases = {
+        // MatchLine: a four in the gap of the bottom row completes row 9 and column 6.
+        {"mid_drag_matchline.txt", {{9, 3}, {9, 4}, {9, 5}, {9, 6}}, 19, {0, 6}},
+        // Match3: an orange five over row 3 joins three oranges below it.
+        {"mid_drag_match3.txt", {{3, 1}, {3, 2}, {3, 3}, {3, 4}, {3, 5}}, 8, {5, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Restart();
+        RunScript(ScriptFile(c.script));
+        size_t ghosts = 0, marked = 0;
+        for (const auto& row : Game()->gridUnitList) {
+            for (const Ref<GridUnit>& cell : row) {
+                ghosts += cell->PentominoUnitShadow->IsShown();
+                marked += cell->PentominoUnitHint->IsShown();
+            }
+        }
+        EXPECT_EQ(ghosts, c.ghosts.size());
+        for (const CellIndex& g : c.ghosts) {
+            EXPECT_TRUE(Game()->GetGridUnit(g.row, g.col)->PentominoUnitShadow->IsShown()) << g.row << "," << g.col;
+        }
+        EXPECT_EQ(marked, c.marked);
+        EXPECT_TRUE(Game()->GetGridUnit(c.someMarked.row, c.someMarked.col)->PentominoUnitHint->IsShown());
+        // Letting go puts the piece down and takes every mark off.
+        RunScript("release\nwait 0.3\n");
+        for (const auto& row : Game()->gridUnitList) {
+            for (const Ref<GridUnit>& cell : row) {
+                EXPECT_FALSE(cell->PentominoUnitShadow->IsShown());
+                EXPECT_FALSE(cell->PentominoUnitHint->IsShown());
+            }
+        }
+        EXPECT_EQ(Game()->clearCheckCount, 1);
+    }
+}
+
+}  // namespace
+}  // namespace tessera
