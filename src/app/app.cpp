@@ -11,10 +11,13 @@
 #include "platform/random.h"
 #include "platform/storage/save_system.h"
 #include "platform/storage/store.h"
+#include "app/autoplay.h"
 #include "app/host.h"
 #include "app/scenes.h"
 #include "app/scenario.h"
 #include "platform/object.h"
+#include "platform/enum_util.h"
+#include "game/game_enums.h"
 #include "platform/services/remote_config.h"
 #include "platform/services/services.h"
 
@@ -113,7 +116,23 @@ int RunApp(int argc, char** argv) {
     }
 
     int exitCode = 0;
-    if (driver) {
+    if (opt.autoplay > 0 && !driver) {
+        AutoplayOptions autoplay;
+        autoplay.games = opt.autoplay;
+        autoplay.seed = seed;
+        GameMode mode{};
+        if (opt.mode.empty()) {
+            autoplay.mode = GameMode::Match3;
+        } else if (TryParseEnum(opt.mode, mode) && (mode == GameMode::Match3 || mode == GameMode::MatchLine)) {
+            autoplay.mode = mode;
+        } else {
+            TLOG_ERROR("--mode must be MatchLine or Match3, not '" << opt.mode << "'");
+            host.reset();
+            Storage::Close();
+            return 2;
+        }
+        exitCode = RunAutoplay(*host, autoplay, std::cout);
+    } else if (driver) {
         // The script decides how long the run lasts; --frames caps it.
         if (opt.frames >= 0) {
             host->RunFrames(opt.frames);

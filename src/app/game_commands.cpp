@@ -54,7 +54,18 @@ PentominoHolder* HolderInSlot(int32_t slot) {
     return nullptr;
 }
 
+// The answer the stand-in gives to revive offers.
+bool acceptRevive = false;
+
 // ---- commands ------------------------------------------------------------------------------
+
+Routine ReviveCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
+    if (args.size() != 1 || (args[0] != "accept" && args[0] != "decline")) {
+        driver.Fail("usage: revive accept|decline");
+        co_return;
+    }
+    acceptRevive = args[0] == "accept";
+}
 
 Routine ModeCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
     GameManager* gm = GameManager::Instance();
@@ -345,8 +356,20 @@ bool ParseBoardRows(const std::vector<std::string>& rows, int32_t size, std::vec
     return true;
 }
 
+void InstallReviveOfferStandIn() {
+    acceptRevive = false;
+    GameHooks::Get().showReviveOffer = [](std::function<void()> onRevive, std::function<void()> onDecline) {
+        if (acceptRevive) {
+            onRevive();
+        } else {
+            onDecline();
+        }
+    };
+}
+
 void RegisterGameCommands() {
     ScenarioDriver::RegisterCommand("mode", ModeCommand);
+    ScenarioDriver::RegisterCommand("revive", ReviveCommand);
     ScenarioDriver::RegisterCommand("tap", TapCommand);
     ScenarioDriver::RegisterCommand("drag", DragCommand);
 #if defined(TESSERA_DEV)
@@ -377,6 +400,14 @@ void RegisterGameCommands() {
     ScenarioDriver::RegisterDumpField("clearCount", [] {
         GameManager* gm = GameManager::Instance();
         return gm ? json(gm->NumOfpentominoClearTriggerCount) : json(0);
+    });
+    ScenarioDriver::RegisterDumpField("revivesLeft", [] {
+        GameManager* gm = GameManager::Instance();
+        return gm ? json(gm->MaxReviveCount) : json(0);
+    });
+    ScenarioDriver::RegisterDumpField("reviveOffers", [] {
+        GameManager* gm = GameManager::Instance();
+        return gm ? json(gm->reviveOffersShown) : json(0);
     });
     ScenarioDriver::RegisterDumpField("clearChecks", [] {
         GameManager* gm = GameManager::Instance();

@@ -13,8 +13,12 @@
 //                                SHAPE[:ROTATION[:COLOUR]] ("deal 10:1 21 0:0:3"); an empty
 //                                ROTATION ("0::3") is drawn as usual
 //
+//   revive accept|decline        how the next revive offers are answered while there is no revive
+//                                dialog (the default is decline, so a headless game ends)
+//
 // Dump fields: state, mode, screen, dialogs, score, highScore, coins, board, cells, bar,
-// clearCount (NumOfpentominoClearTriggerCount) and clearChecks (clear checks run).
+// clearCount (NumOfpentominoClearTriggerCount), clearChecks (clear checks run), revivesLeft
+// (MaxReviveCount) and reviveOffers (offers made).
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +28,8 @@
 namespace tessera {
 
 void RegisterGameCommands();
+// Until the revive dialog exists: answers every revive offer at once, as `revive` last said.
+void InstallReviveOfferStandIn();
 
 // Parsing of the fixtures' arguments, exposed for tests. False for a malformed argument.
 bool ParseDealtPiece(const std::string& text, DealtPiece& out);

@@ -1,6 +1,8 @@
 #include "app/game_scene.h"
+#include "app/mode_menu.h"
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -19,8 +21,13 @@
 #include "platform/scene/camera.h"
 #include "platform/scene/sprite_renderer.h"
 #include "platform/tween.h"
+#include "play/camera_shake.h"
+#include "play/effects_board.h"
+#include "play/effects_templates.h"
 #include "play/object_pool.h"
 #include "play/pool_templates.h"
+#include "play/score_manager.h"
+#include "play/vfx_manager.h"
 #include "supply/pentomino_bar.h"
 #include "supply/pentomino_holder.h"
 #include "supply/supply_look.h"
@@ -58,19 +65,6 @@ private:
     std::map<std::string, AudioClip> clips_;
 };
 
-// With no menu yet, a windowed run without a script starts playing at once.
-class GameSceneAutoStart : public Component {
-public:
-    void Update() override {
-        SetEnabled(false);
-        if (PlatformContext::headless || ScenarioDriver::Instance()) return;
-        if (GameManager* gm = GameManager::Instance()) {
-            gm->PrepareGameMode(GameMode::Match3);
-            gm->StartGame();
-        }
-    }
-};
-
 Object* Marker(const char* name, Vec3 at, Object* parent) {
     Object* o = Object::Create(name, parent);
     o->SetPosition(at);
@@ -102,8 +96,52 @@ void InstallHooks() {
             for (PentominoHolder* h : bar->Holders()) out.push_back(h);
         }
     };
+    hooks.barSlotCount = [] {
+        pentominoBar* bar = pentominoBar::Instance();
+        return bar ? static_cast<int32_t>(bar->DefaultPositionList().size()) : 0;
+    };
+    hooks.checkBarFit = [] { pentominoBar::CheckPentominoCanBePlacedInGrid(); };
+    hooks.rotationButtonPosition = []() -> std::optional<Vec3> {
+        pentominoBar* bar = pentominoBar::Instance();
+        if (!bar || !bar->defaultRotationHolderPosition) return std::nullopt;
+        return bar->defaultRotationHolderPosition->Position();
+    };
     auto sfx = std::make_shared<SfxPlayer>();
     hooks.playSfx = [sfx](const std::string& name) { sfx->Play(name); };
+    VFXManager::playSfx = [sfx](const std::string& name) { sfx->Play(name); };
+
+    // Score and effects.
+    hooks.resetScore = [] {
+        if (ScoreManager* s = ScoreManager::Instance()) s->Reset();
+    };
+    hooks.addScoreOnMinoDroped = [](int32_t count, Vec3 position) {
+        if (ScoreManager* s = ScoreManager::Instance()) s->AddScoreOnMinoDroped(position, count);
+    };
+    hooks.currentScore = [] {
+        ScoreManager* s = ScoreManager::Instance();
+        return s ? s->Score : 0;
+    };
+    hooks.highScore = [] {
+        ScoreManager* s = ScoreManager::Instance();
+        return s ? s->HighScore : 0;
+    };
+    hooks.calculateScoreOnClear = [](Vec3 position, int32_t count) {
+        if (ScoreManager* s = ScoreManager::Instance()) s->CalculateScoreOnClear(position, count);
+    };
+    hooks.cheerUp = [](int32_t count) {
+        if (VFXManager* v = VFXManager::Instance()) {
+            v->matchColorCount = count;
+            v->CheerUp();
+        }
+    };
+    hooks.shakeOnClear = [](int32_t count) { CameraShake::ShakeOnClear(count); };
+    hooks.gameOverFX = [] {
+        if (VFXManager* v = VFXManager::Instance()) v->GameOverFX();
+    };
+    ScoreManager::startRotateRefill = [](int32_t count, ROTATE_SOURCE_TYPE source) {
+        if (GameManager* gm = GameManager::Instance()) gm->StartFreeRotateRefill(count, source);
+    };
+    InstallReviveOfferStandIn();
 }
 
 }  // namespace
@@ -123,6 +161,7 @@ void BuildGameScene(Host& /*host*/, const GameSceneTuning& tuning) {
     SpriteRenderer* referenceSprite = Sprite(reference, "", {tuning.cameraWidth, 1}, -100, Color::Clear());
     camera->FitWidth(tuning.cameraWidth);  // right for the first frame too
     cameraObject->AddComponent<CameraSize>(referenceSprite);
+    cameraObject->AddComponent<CameraShake>();
 
     // Backdrop: a soft light behind the board and the bar.
     Object* glow = Object::Create("Backdrop");
@@ -131,7 +170,10 @@ void BuildGameScene(Host& /*host*/, const GameSceneTuning& tuning) {
 
     // The pool first: the controller and the holders take squares from it.
     Object* poolObject = Object::Create("ObjectPool");
-    poolObject->AddComponent<ObjectPoolingManager>(DefaultObjectToPools());
+    std::vector<ObjectToPool> poolRows = DefaultObjectToPools();
+    UseEffectTemplates(poolRows);
+    poolObject->AddComponent<ObjectPoolingManager>(std::move(poolRows));
+    Object::Create("ScoreManager")->AddComponent<ScoreManager>();
 
     // Board anchor and frame.
     Object* gridPosition = Marker("GridPosition", tuning.boardCenter, nullptr);
@@ -151,7 +193,11 @@ void BuildGameScene(Host& /*host*/, const GameSceneTuning& tuning) {
     Object* gmObject = Object::Create("GameManager");
     auto* gm = gmObject->AddComponent<GameManager>();
     gm->gridPosition = gridPosition;
-    gm->VFX = vfx;
+    BoardEffectsOptions effectsOptions;
+    effectsOptions.vfxObject = vfx;
+    effectsOptions.backgroundObject = frame;
+    BoardEffects fx = BuildBoardEffects(nullptr, gridPosition->Position(), effectsOptions);
+    gm->VFX = fx.vfx ? fx.vfx->GetObject() : vfx;
     gm->targetFrameRate = tuning.targetFrameRate;
     gm->touchOrDragThresHold = tuning.touchOrDragThresHold;
     gm->callTimeOutOnClearing = tuning.callTimeOutOnClearing;
@@ -200,11 +246,16 @@ void BuildGameScene(Host& /*host*/, const GameSceneTuning& tuning) {
     bar->tapToTurnText = hint;
     hint->Refresh();
     gm->polyominoHolder = barObject;
+    if (ScoreManager* score = ScoreManager::Instance()) {
+        Ref<Object> multiplierAt = bar->defaultScoreMultiplerPosition;
+        score->defaultScoreMultiplerPosition = [multiplierAt] { return multiplierAt ? multiplierAt->Position() : Vec3{}; };
+    }
 
     InstallHooks();
     RegisterGameCommands();
 
-    if (tuning.autoStartInWindow) Object::Create("GameSceneAutoStart")->AddComponent<GameSceneAutoStart>();
+    BuildScoreHud();
+    if (tuning.showModeMenu) BuildModeMenu();
 }
 
 }  // namespace tessera

@@ -1,8 +1,9 @@
 #pragma once
-// The game scene: camera fitted to the board's width, the object pool, the game controller with
-// its board anchor, the piece bar with its slots, and the hooks the controller and the bar use to
-// reach what is installed so far (bar, sound). Scenario commands and dump fields of the game are
-// registered here too (app/game_commands.h).
+// The game scene: camera fitted to the board's width (with the clear jolt), the object pool with
+// the effect templates, the score manager, the board's effects, the game controller with its
+// board anchor, the piece bar with its slots, and the hooks the controller and the bar use to
+// reach what is installed so far (bar, sound, score, effects, a revive-offer stand-in). Scenario
+// commands and dump fields of the game are registered here too (app/game_commands.h).
 #include <vector>
 
 #include "platform/math.h"
@@ -40,8 +41,9 @@ struct GameSceneTuning {
     // Time bombs only once the player has cleared a few times.
     int callTimeOutOnClearing = 10;
 
-    // In a window without a script, start a Match3 game at once (there is no menu yet).
-    bool autoStartInWindow = true;
+    // The start screen with the two mode buttons (scripts start games with `mode` or by tapping
+    // "MatchLineButton" / "Match3Button").
+    bool showModeMenu = true;
 };
 
 // Builds the scene into the empty world.

@@ -106,4 +106,36 @@ ModeMenu* BuildModeMenu() {
     return menu;
 }
 
+void ScoreHud::Update() {
+    GameManager* gm = GameManager::Instance();
+    ScoreManager* sm = ScoreManager::Instance();
+    bool inGame = gm && gm->CurrGameMode != GameMode::None && gm->GetGameState() != GameState::none;
+    if (content && content->ActiveSelf() != inGame) content->SetActive(inGame);
+    if (!inGame || !sm) return;
+    if (sm->Score != shownScore_ && score) {
+        shownScore_ = sm->Score;
+        score->text = std::to_string(shownScore_);
+    }
+    if (sm->HighScore != shownBest_ && best) {
+        shownBest_ = sm->HighScore;
+        best->text = "Best " + std::to_string(shownBest_);
+    }
+}
+
+ScoreHud* BuildScoreHud() {
+    Canvas* canvas = CreateUICanvas("ScoreHudCanvas", 10);
+    Object* root = canvas->GetObject();
+    auto* hud = root->AddComponent<ScoreHud>();
+    Object* content = CreateUIObject("ScoreHud", root);
+    hud->content = content;
+    hud->score = CreateUILabel(content, "ScoreLabel", "0", 96, Color::White());
+    hud->score->bold = true;
+    hud->score->rectTransform()->Place(UIAnchor::Top, {0, -150}, {700, 120});
+    hud->best = CreateUILabel(content, "HighScoreLabel", "Best 0", 40, Color::FromHex(0xFFD166));
+    hud->best->bold = true;
+    hud->best->rectTransform()->Place(UIAnchor::Top, {0, -60}, {700, 60});
+    content->SetActive(false);
+    return hud;
+}
+
 }  // namespace tessera

@@ -33,4 +33,19 @@ private:
 // Builds the menu canvas; the menu object starts shown.
 ModeMenu* BuildModeMenu();
 
+// The score and the best score above the board while a game runs (a stand-in for the in-game
+// screen's labels).
+class ScoreHud : public Component {
+public:
+    void Update() override;
+    UILabel* score = nullptr;
+    UILabel* best = nullptr;
+    Object* content = nullptr;
+
+private:
+    int shownScore_ = -1;
+    int shownBest_ = -1;
+};
+ScoreHud* BuildScoreHud();
+
 }  // namespace tessera

@@ -64,9 +64,17 @@ struct GameHooks {
     std::function<void()> clearSave;
 
     // ---- Out of moves ---------------------------------------------------------------------
-    // The out-of-moves sequence; it acts only while the game is Playing
-    // (GameManager::PlayerController_PlayerDied, called when a time bomb runs out).
+    // Stand-in for the out-of-moves sequence: when set, PlayerController_PlayerDied calls it
+    // instead of starting its own sequence (tests that only watch the trigger).
     std::function<void()> playerDied;
+    // The revive dialog: offered when the game enters PreGameOverWaitForRevive. Call exactly one
+    // of the two answers, now or later. Empty: there is no dialog, the offer is declined at once.
+    std::function<void(std::function<void()> onRevive, std::function<void()> onDecline)> showReviveOffer;
+    // The out-of-moves dialog (PRE_OUT_OF_MOVES) is shown / taken down again.
+    std::function<void()> pushOutOfMovesDialog;
+    std::function<void()> popOutOfMovesDialog;
+    // A rewarded video could be shown now (empty: false); pays for a revive like coins do.
+    std::function<bool()> isRewardedVideoReady;
     // Subscribes, into `bag`, to the events that cancel the automatic out-of-moves countdown
     // (power-up selected, rotation enabled, dialog pushed, rewarded video started); each calls
     // `cancel`. Called once, by the first controller only.
@@ -94,14 +102,39 @@ struct GameHooks {
     // ---- Placement: a drop that has landed ---------------------------------------------------
     // The drop score of `count` squares, shown at `position` (ScoreManager::AddScoreOnMinoDroped).
     std::function<void(int32_t count, Vec3 position)> addScoreOnMinoDroped;
-    // The clearing rules of the mode after a completed drop (the body of CheckGetPoint). It reads
-    // gridUnitHasChanged, which still holds the drop's cells while it runs.
+    // Stand-in for the clearing rules after a completed drop: when set, CheckGetPoint calls it
+    // instead of its own rules (tests that only watch the check). It reads gridUnitHasChanged,
+    // which still holds the drop's cells while it runs.
     std::function<void()> checkGetPoint;
+
+    // ---- Clearing ----------------------------------------------------------------------------
+    // Scores a clear of `count` squares whose points start at `position`
+    // (ScoreManager::CalculateScoreOnClear).
+    std::function<void(Vec3 position, int32_t count)> calculateScoreOnClear;
+    // The effects of a clear of `count` squares: the cheer-up (VFXManager) and the camera jolt.
+    std::function<void(int32_t count)> cheerUp;
+    std::function<void(int32_t count)> shakeOnClear;
+    // The game-over flash of the effects (VFXManager::GameOverFX).
+    std::function<void()> gameOverFX;
+    // Adds collected coins with a source text ("COLLECTABLE"); empty: the coins are only counted
+    // in CoinsCollected.
+    std::function<void(int64_t amount, const std::string& source)> addCoins;
+    // Where flying coins and rotation tokens end (empty: the coin counter / rotate button are
+    // not in the scene; the pictures fly to the board's centre).
+    std::function<std::optional<Vec3>()> coinsWalletPosition;
+    std::function<std::optional<Vec3>()> rotationButtonPosition;
+    // Advances a running tutorial after a clear (SetTheNextTutState).
+    std::function<void()> nextTutorialState;
 
     // ---- Sound -----------------------------------------------------------------------------
     // Plays the sound effect named after its SFX value ("BLOCK_PLACED", "BLOCK_SNAP_BACK",
     // "BLOCK_SELECTED", "TAP_TO_TURN", "POWERUP_DRAGED").
     std::function<void(const std::string& sfx)> playSfx;
+    // Plays a sound effect looped ("OUT_OF_MOVES"); stops every playing sound effect.
+    std::function<void(const std::string& sfx)> playSfxLooped;
+    std::function<void()> stopAllSfx;
+    // Pauses the launch music, if the sound manager has one (game over).
+    std::function<void()> pauseLaunchMusic;
 
     // ---- Score, coins, power-ups -----------------------------------------------------------
     // Score of the game in progress (empty: 0); decides how many colours pieces use.
@@ -116,6 +149,10 @@ struct GameHooks {
     // ---- Piece bar -------------------------------------------------------------------------
     // Appends the pieces now in the bar (pentominoHolderList), in slot order (empty: none).
     std::function<void(std::vector<const PentominoHolderView*>& out)> barPieces;
+    // Slots of the bar in use (empty: 0).
+    std::function<int32_t()> barSlotCount;
+    // Every piece of the bar re-tests its fit 0.6 s later (CheckPentominoCanBePlacedInGrid).
+    std::function<void()> checkBarFit;
     // Rotate mode of the rotation resource is on (RotationHolder::CanRotate); empty: there is
     // no rotation resource, so MatchLine pieces cannot be turned.
     std::function<bool()> canRotate;

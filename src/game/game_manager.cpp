@@ -383,9 +383,10 @@ void GameManager::PentoUnitReturnToPool(PentominoUnit* pentominoUnit) {
 void GameManager::PlayerController_PlayerDied() {
     if (Hooks().playerDied) {
         Hooks().playerDied();
-    } else {
-        TLOG_INFO("GameManager: out of moves, but no out-of-moves sequence is installed");
+        return;
     }
+    if (!GetObject()->ActiveInHierarchy()) return;
+    StartRoutine(PreOutOfMoves());
 }
 
 void GameManager::SaveGamePlayState(bool value) {
@@ -407,6 +408,7 @@ bool GameManager::IsTutPending() const {
 void GameManager::StopAutoGameoverCoroutine() {
     if (!autoGameOverCoroutine) return;
     OnStopAutoGameOverTriggered.Raise();
+    if (Hooks().stopAllSfx) Hooks().stopAllSfx();
     autoGameOverCoroutine->Stop();
     autoGameOverCoroutine.reset();
 }
@@ -627,7 +629,30 @@ void GameManager::OnAPentominoHasSetInPlace(GridUnit* gridUnit) {
 
 void GameManager::CheckGetPoint() {
     ++clearCheckCount;
-    if (Hooks().checkGetPoint) Hooks().checkGetPoint();
+    if (Hooks().checkGetPoint) {
+        Hooks().checkGetPoint();
+        return;
+    }
+    // Power-ups first: whatever they take joins the mode's own clear.
+    for (int32_t i = 0; i < static_cast<int32_t>(gridUnitList.size()); ++i) {
+        for (int32_t j = 0; j < static_cast<int32_t>(gridUnitList[static_cast<size_t>(i)].size()); ++j) {
+            GridUnit* cell = GetGridUnit(i, j);
+            PentominoUnit* unit = cell ? cell->pentominoUnitAtThisPosition.get() : nullptr;
+            if (unit && unit->GetPowerUp()) {
+                CheckForPowerUp(unit->GetPowerUp()->powerUpType, {static_cast<float>(i), static_cast<float>(j)});
+            }
+        }
+    }
+    if (CurrGameMode == GameMode::MatchLine) {
+        CheckForClearLine();
+    } else if (CurrGameMode == GameMode::Match3) {
+        // A copy: the fill never changes the drop's cells, but stay safe against re-entry.
+        const std::vector<Ref<GridUnit>> changed = gridUnitHasChanged;
+        for (const Ref<GridUnit>& cell : changed) {
+            if (cell) CheckToClearNew(cell.get(), 0);
+        }
+    }
+    ClearPentomino();
 }
 
 void GameManager::PentominoHolder_pentominoSnapedBack() {

@@ -37,6 +37,7 @@
 #include "platform/ref.h"
 #include "platform/routine.h"
 #include "play/object_pool_type.h"
+#include "play/power_up_type.h"
 
 namespace tessera {
 
@@ -190,9 +191,62 @@ public:
     // 0.15 s later.
     void PentoUnitReturnToPool(PentominoUnit* pentominoUnit) override;
 
-    // ---- hooks into later subsystems ---------------------------------------------------------
-    // The out-of-moves sequence (GameHooks::playerDied); a time bomb that runs out calls it.
+    // ---- out of moves, game over and revive ----------------------------------------------------
+    static constexpr float kAutoGameOverSeconds = 3.0f;     // countdown after a drop that leaves nothing to play
+    static constexpr float kOutOfMovesDialogSeconds = 2.0f;
+    static constexpr float kReviveDelay = 0.5f;
+    static constexpr float kReviveClearDelay = 0.1f;
+    static constexpr float kGameOverDelay = 0.3f;           // TILE_BLAST, then the game-over routine
+    static constexpr float kGameOverTileStep = 0.03f;
+    static constexpr float kClearAllAfterGameOver = 0.78f;
+
+    // Starts the out-of-moves sequence (it acts only while Playing). Called by a refused drop
+    // that leaves nothing to play, by the auto-game-over countdown and by a time bomb that ran
+    // out. A set GameHooks::playerDied stands in for the sequence.
     void PlayerController_PlayerDied() override;
+    // MaxReviveCount > 0, a rewarded video or enough coins (ReviveCoinCost), and score / high
+    // score of the mode at least the mode's ReviveScoreConfig (0 without a high score).
+    bool CanShowRevivePopUp() const;
+    // The player took the revive: 0.5 s later the middle cross is cleared and play goes on.
+    void ReviveDialog_PlayerRevive();
+    // No revive (none offered, declined, or its countdown ran out): the game-over sequence.
+    void PlayerController_PlayerDiedFromRevive();
+    // Revive offers made in this controller's life (the dump shows it).
+    int32_t reviveOffersShown = 0;
+
+    // ---- clearing --------------------------------------------------------------------------------
+    static constexpr float kGridEmptyCheckDelay = 0.5f;
+    static constexpr float kCoinFlySeconds = 0.81f;       // COINS_FLY_ANIM_DELAY
+    static constexpr float kRotateFlySeconds = 0.8f;
+    static constexpr float kRotateRefillDelay = 0.5f;
+
+    // Collects the squares a power-up at gridIndex (row, column; rounded) takes: a rocket its
+    // column then its row, a bomb the 3 by 3 block of GetStartIndexForBombPowerup. Off the board:
+    // nothing.
+    void CheckForPowerUp(PowerUpType powerUpType, Vec2 gridIndex);
+    // The Match3 flood fill from `grid` (sideHasBeenChecked 0 starts a search; 1..4 name the side
+    // the search came from: above, below, left, right). A finished search of at least
+    // numberOfpolyominoUnitStandNextToEachOthers squares goes into listToClear.
+    void CheckToClearNew(GridUnit* grid, int32_t sideHasBeenChecked);
+    // MatchLine: every full row i, then every full column i, into listToClear.
+    void CheckForClearLine();
+    // Appends the squares not yet in listToClear, in order.
+    void AddToListToClear(const std::vector<Ref<PentominoUnit>>& checkListTemp);
+    // Clears listToClear (score, sound, removal, count) and runs the after-drop follow-ups:
+    // the grid-empty check, the bar's fit test, the auto-game-over countdown, OnPentoMinosCleared.
+    void ClearPentomino();
+    // Removes the squares across frames: collectables pay out, health counts down (a square with
+    // health left stays), clear bursts, camera jolt, cheer-up.
+    Routine DestroyPentomino(std::vector<Ref<PentominoUnit>> list);
+    // Flies one rotation token from spwanPosition to the rotate button; raises
+    // OnRotateCollected(_TYPE) when it arrives.
+    void RotateFlyAnimation(Vec3 spwanPosition, ROTATE_SOURCE_TYPE _TYPE);
+    // 0.5 s later, rotatesCollected tokens from random cells of the board's middle.
+    Routine CR_OnFreeRotateRefillCollected(int32_t rotatesCollected, ROTATE_SOURCE_TYPE _TYPE);
+    // Starts CR_OnFreeRotateRefillCollected on this controller.
+    void StartFreeRotateRefill(int32_t rotatesCollected, ROTATE_SOURCE_TYPE _TYPE);
+
+    // ---- hooks into later subsystems ---------------------------------------------------------
     void SaveGamePlayState(bool value);
     void LoadFromSaveState();
     void ClearGamePlaySave();
@@ -287,6 +341,16 @@ private:
     Routine StartGameRoutine();
     Routine SpwanGrid();
     Routine CheckEndGameAfterSnapBack();
+    Routine CheckGridEmpty();
+    Routine AutoGameOverRoutine();
+    Routine PreOutOfMoves();
+    Routine PlayerRevive();
+    Routine ReviveClear();
+    Routine GameOverAfterDelay();
+    Routine GameOverRoutine();
+    void CollectLine(int32_t row, int32_t col, int32_t dRow, int32_t dCol, std::vector<Ref<PentominoUnit>>& out) const;
+    void PayCoinCollectable(Vec3 from);
+    void FlyPicture(ObjectPoolType kind, Vec3 from, Vec3 to, float seconds, std::function<void()> arrived);
     void LogGameModeEvent(const char* event);
     void ClearSquareCell(PentominoUnit* unit);
     void TakeCell(PentominoUnit* unit, GridUnit* cell, Vec2 dropIndex);
@@ -299,6 +363,7 @@ private:
     SubscriptionBag enabledSubscriptions_;   // while enabled
     std::vector<const PentominoHolderView*> barScratch_;  // reused by CheckEndGame
     Subscription gamesPlayedSubscription_;
+    bool reviveOfferPending_ = false;  // an offer was made and not answered yet
 };
 
 }  // namespace tessera

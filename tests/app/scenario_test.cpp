@@ -11,7 +11,15 @@ namespace tessera {
 namespace {
 
 using testing::AppHarness;
-using ScenarioTest = AppHarness;
+
+// The driver on its own: an empty scene, so no game screen takes the pointer.
+class ScenarioTest : public AppHarness {
+protected:
+    void SetUp() override {
+        sceneName = "empty";
+        AppHarness::SetUp();
+    }
+};
 
 TEST(ScenarioSplitTest, QuotesGroupWordsAndHashStartsAComment) {
     EXPECT_EQ(SplitScenarioLine("console \"Add Coins\" 5  # more"), (ScenarioArgs{"console", "Add Coins", "5"}));

@@ -97,7 +97,8 @@ TEST_F(BarTest, ARocketReplacesTheBarUntilItIsPlacedAndNoRefillFollows) {
     EXPECT_EQ(Bar()->Holders().size(), 3u);
     for (PentominoHolder* h : Bar()->Holders()) EXPECT_TRUE(h->GetObject()->ActiveSelf());
     EXPECT_EQ(refills, 0);
-    EXPECT_TRUE(Game()->GetGridUnit(4, 7)->HasUnit());
+    // The rocket went off where it landed: its row and column, its own cell with them.
+    EXPECT_FALSE(Game()->GetGridUnit(4, 7)->HasUnit()) << "the rocket clears its own cell";
 }
 
 TEST_F(BarTest, RefreshDealsPiecesThatAllFitAndReportsThePowerUpDone) {

@@ -1,0 +1,387 @@
+// GameManager: the clearing rules of both modes, out of moves, revive and game over.
+#include <algorithm>
+#include <cmath>
+
+#include "board/grid_unit.h"
+#include "board/pentomino_unit.h"
+#include "config/game_config_manager.h"
+#include "game/game_manager.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/tween.h"
+#include "play/object_pool.h"
+
+namespace tessera {
+namespace {
+
+GameHooks& Hooks() { return GameHooks::Get(); }
+
+void PlaySfx(const char* name) {
+    if (Hooks().playSfx) Hooks().playSfx(name);
+}
+
+bool Contains(const std::vector<Ref<PentominoUnit>>& list, const PentominoUnit* unit) {
+    return std::any_of(list.begin(), list.end(), [unit](const Ref<PentominoUnit>& r) { return r.get() == unit; });
+}
+
+}  // namespace
+
+// ---- the clear check ---------------------------------------------------------------------------
+
+void GameManager::CollectLine(int32_t row, int32_t col, int32_t dRow, int32_t dCol,
+                              std::vector<Ref<PentominoUnit>>& out) const {
+    for (int32_t r = row, c = col; IsValidGridIndex(r, c); r += dRow, c += dCol) {
+        GridUnit* cell = GetGridUnit(r, c);
+        if (PentominoUnit* unit = cell ? cell->pentominoUnitAtThisPosition.get() : nullptr) out.emplace_back(unit);
+    }
+}
+
+void GameManager::CheckForPowerUp(PowerUpType powerUpType, Vec2 gridIndex) {
+    TLOG_ERROR("CheckForPowerUp " << gridIndex.x << ", " << gridIndex.y);
+    const int32_t x = static_cast<int32_t>(std::lround(gridIndex.x));
+    const int32_t y = static_cast<int32_t>(std::lround(gridIndex.y));
+    if (!IsValidGridIndex(x, y)) return;
+    const int32_t half = numberOfRows / 2;
+    std::vector<Ref<PentominoUnit>> collected;
+    if (powerUpType == PowerUpType::ROCKET) {
+        InstantiateLineClearParticle(x, half, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_H);
+        InstantiateLineClearParticle(half, y, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_V);
+        CollectLine(0, y, 1, 0, collected);
+        CollectLine(x, 0, 0, 1, collected);
+    } else if (powerUpType == PowerUpType::BOMB) {
+        int32_t sx = 0, sy = 0;
+        GetStartIndexForBombPowerup(numberOfColumns, x, y, sx, sy);
+        if (IsValidGridIndex(sx, sy)) {
+            InstantiateLineClearParticle(sx + 1, sy + 1, ObjectPoolType::BOMB_PARTICLE_EFFECT);
+            for (int32_t r = sx; r < sx + 3; ++r) {
+                for (int32_t c = sy; c < sy + 3; ++c) {
+                    GridUnit* cell = GetGridUnit(r, c);
+                    if (PentominoUnit* unit = cell ? cell->pentominoUnitAtThisPosition.get() : nullptr) {
+                        collected.emplace_back(unit);
+                    }
+                }
+            }
+        }
+    }
+    if (!collected.empty()) AddToListToClear(collected);
+}
+
+void GameManager::CheckForClearLine() {
+    const int32_t rows = static_cast<int32_t>(gridUnitList.size());
+    std::vector<Ref<PentominoUnit>> row, column;
+    for (int32_t i = 0; i < rows; ++i) {
+        row.clear();
+        column.clear();
+        CollectLine(i, 0, 0, 1, row);
+        CollectLine(0, i, 1, 0, column);
+        const int32_t rowCells = static_cast<int32_t>(gridUnitList[static_cast<size_t>(i)].size());
+        if (rowCells > 0 && static_cast<int32_t>(row.size()) == rowCells) AddToListToClear(row);
+        if (IsValidGridIndex(0, i) && static_cast<int32_t>(column.size()) == rows) AddToListToClear(column);
+    }
+}
+
+void GameManager::CheckToClearNew(GridUnit* grid, int32_t sideHasBeenChecked) {
+    if (!grid) return;
+    if (sideHasBeenChecked == 0) {
+        listGridsHaveBeenChecked.clear();
+        PentominoUnit* own = grid->pentominoUnitAtThisPosition.get();
+        if (!own) return;
+        listGridsHaveBeenChecked.emplace_back(own);
+    }
+    const int32_t row = grid->Row();
+    const int32_t col = grid->Column();
+    // Above, below, left, right; each names the side it is skipped from and the side its own
+    // search then skips (where it came from).
+    struct Side {
+        int32_t dRow, dCol, skipWhen, searchWith;
+    };
+    static constexpr Side kSides[] = {{-1, 0, 1, 2}, {1, 0, 2, 1}, {0, -1, 3, 4}, {0, 1, 4, 3}};
+    for (const Side& side : kSides) {
+        if (sideHasBeenChecked == side.skipWhen) continue;
+        GridUnit* next = GetGridUnit(row + side.dRow, col + side.dCol);
+        PentominoUnit* unit = next ? next->pentominoUnitAtThisPosition.get() : nullptr;
+        if (!unit || unit->PentominoUnitColor != grid->pentominoUnitColor) continue;
+        if (Contains(listGridsHaveBeenChecked, unit)) continue;
+        listGridsHaveBeenChecked.emplace_back(unit);
+        CheckToClearNew(next, side.searchWith);
+    }
+    if (sideHasBeenChecked == 0 &&
+        static_cast<int32_t>(listGridsHaveBeenChecked.size()) >= numberOfpolyominoUnitStandNextToEachOthers) {
+        AddToListToClear(listGridsHaveBeenChecked);
+    }
+}
+
+void GameManager::AddToListToClear(const std::vector<Ref<PentominoUnit>>& checkListTemp) {
+    for (const Ref<PentominoUnit>& unit : checkListTemp) {
+        if (unit && !Contains(listToClear, unit.get())) listToClear.push_back(unit);
+    }
+}
+
+void GameManager::ClearPentomino() {
+    StopAutoGameoverCoroutine();
+    // Squares that went away since they were chosen are not cleared (nor counted).
+    std::erase_if(listToClear, [](const Ref<PentominoUnit>& r) { return !r; });
+    const int32_t n = static_cast<int32_t>(listToClear.size());
+    const bool active = GetObject()->ActiveInHierarchy();
+    if (n > 0) {
+        // The points start where the player dropped, when the drop took part in the clear.
+        Vec3 position = listToClear.front()->GetObject()->Position();
+        for (const Ref<GridUnit>& cell : gridUnitHasChanged) {
+            PentominoUnit* unit = cell ? cell->pentominoUnitAtThisPosition.get() : nullptr;
+            if (unit && Contains(listToClear, unit)) {
+                position = unit->GetObject()->Position();
+                break;
+            }
+        }
+        if (!TutRunning && Hooks().calculateScoreOnClear) Hooks().calculateScoreOnClear(position, n);
+        PlaySfx("GET_POINT");
+        std::vector<Ref<PentominoUnit>> list = std::move(listToClear);
+        listToClear.clear();
+        if (active) StartRoutine(DestroyPentomino(std::move(list)));
+        NumOfpentominoClearTriggerCount += 1;
+        if (TutRunning && Hooks().nextTutorialState) Hooks().nextTutorialState();
+    }
+    if (!TutRunning) {
+        if (active) StartRoutine(CheckGridEmpty());
+        if (Hooks().checkBarFit) Hooks().checkBarFit();
+        barScratch_.clear();
+        if (Hooks().barPieces) Hooks().barPieces(barScratch_);
+        const int32_t slots = Hooks().barSlotCount ? Hooks().barSlotCount() : 0;
+        const int32_t pieces = static_cast<int32_t>(barScratch_.size());
+        if (active && pieces >= 1 && pieces < slots) autoGameOverCoroutine = StartRoutine(AutoGameOverRoutine());
+    }
+    OnPentoMinosCleared.Raise(n);
+}
+
+Routine GameManager::DestroyPentomino(std::vector<Ref<PentominoUnit>> list) {
+    const int32_t n = static_cast<int32_t>(list.size());
+    for (const Ref<PentominoUnit>& ref : list) {
+        PentominoUnit* unit = ref.get();
+        if (!unit) continue;
+        const Vec3 at = unit->GetObject()->Position();
+        switch (unit->GetCOLLECTABLE()) {
+            case COLLECTABLE::ROTATE: RotateFlyAnimation(at, ROTATE_SOURCE_TYPE::FREE); break;
+            case COLLECTABLE::COIN: PayCoinCollectable(at); break;
+            default: break;
+        }
+        if (unit->DecreaseHealthCount()) {
+            if (GridUnit* cell = unit->gridUnitUnderThisPentominoUnit.get()) {
+                if (cell->pentominoUnitAtThisPosition.get() == unit) cell->pentominoUnitAtThisPosition.reset();
+            }
+            PentoUnitReturnToPool(unit);
+        } else if (unit->GetPowerUp()) {
+            // A tough square that carried a power-up has used it: it must not fire on every
+            // later drop.
+            unit->SetPowerUp(std::nullopt);
+            unit->SetPentominoUnitSprite();
+        }
+        if (ObjectPoolingManager* pool = ObjectPoolingManager::Instance()) {
+            if (Object* burst = pool->Get(ObjectPoolType::MINO_CLEAR_PARTICLE)) {
+                burst->SetPosition(at);
+                burst->SetActive(true);
+            }
+        }
+    }
+    if (!list.empty()) PowerUpExceuted();
+    if (Hooks().shakeOnClear) Hooks().shakeOnClear(n);
+    if (Hooks().cheerUp) Hooks().cheerUp(n);
+    co_await EndOfFrame();
+}
+
+void GameManager::FlyPicture(ObjectPoolType kind, Vec3 from, Vec3 to, float seconds, std::function<void()> arrived) {
+    ObjectPoolingManager* pool = ObjectPoolingManager::Instance();
+    Object* picture = pool ? pool->Get(kind) : nullptr;
+    if (!picture) {
+        // Nothing to show; what it carries still arrives.
+        arrived();
+        return;
+    }
+    picture->SetPosition(from);
+    picture->SetActive(true);
+    Ref<Object> pictureRef = picture;
+    Tweens::Move(picture, to, seconds).SetEase(Ease::InSine).OnComplete([pictureRef, kind, arrived] {
+        if (ObjectPoolingManager* p = ObjectPoolingManager::Instance(); p && pictureRef) {
+            p->PutBack(kind, pictureRef.get());
+        }
+        arrived();
+    });
+}
+
+void GameManager::PayCoinCollectable(Vec3 from) {
+    const std::optional<Vec3> wallet = Hooks().coinsWalletPosition ? Hooks().coinsWalletPosition() : std::nullopt;
+    const Vec3 to = wallet ? *wallet : (gridPosition ? gridPosition->Position() : Vec3{});
+    Ref<GameManager> self = this;
+    FlyPicture(ObjectPoolType::COIN_ANIM_PREFAB, from, to, kCoinFlySeconds, [self] {
+        const int64_t amount = GameConfigManager::Instance().RemoteConfig().CoinsColletableReward;
+        if (Hooks().addCoins) Hooks().addCoins(amount, "COLLECTABLE");
+        if (self) self->AddCoinsCollected(static_cast<int32_t>(amount));
+    });
+}
+
+void GameManager::RotateFlyAnimation(Vec3 spwanPosition, ROTATE_SOURCE_TYPE _TYPE) {
+    const std::optional<Vec3> button = Hooks().rotationButtonPosition ? Hooks().rotationButtonPosition() : std::nullopt;
+    const Vec3 to = button ? *button : (gridPosition ? gridPosition->Position() : Vec3{});
+    FlyPicture(ObjectPoolType::ROTATE_PREFAB, spwanPosition, to, kRotateFlySeconds,
+               [_TYPE] { OnRotateCollected.Raise(_TYPE); });
+}
+
+Routine GameManager::CR_OnFreeRotateRefillCollected(int32_t rotatesCollected, ROTATE_SOURCE_TYPE _TYPE) {
+    co_await Wait(kRotateRefillDelay);
+    const int32_t half = numberOfRows / 2;
+    for (int32_t i = 0; i < rotatesCollected; ++i) {
+        const int32_t r = Random::Range(half - 2, half + 2);
+        const int32_t c = Random::Range(half - 2, half + 2);
+        RotateFlyAnimation(GetGridUnitPositionByIndex(r, c), _TYPE);
+    }
+}
+
+void GameManager::StartFreeRotateRefill(int32_t rotatesCollected, ROTATE_SOURCE_TYPE _TYPE) {
+    if (GetObject()->ActiveInHierarchy()) StartRoutine(CR_OnFreeRotateRefillCollected(rotatesCollected, _TYPE));
+}
+
+Routine GameManager::CheckGridEmpty() {
+    co_await Wait(kGridEmptyCheckDelay);
+    if (IsGridEmpty()) OnGridEmpty.Raise();
+}
+
+// ---- out of moves --------------------------------------------------------------------------
+
+Routine GameManager::AutoGameOverRoutine() {
+    if (GameConfigManager::Instance().RemoteConfig().AutoGameOver && CheckEndGame()) {
+        OnAutoGameOverTriggered.Raise();
+        if (Hooks().playSfxLooped) Hooks().playSfxLooped("OUT_OF_MOVES");
+        co_await Wait(kAutoGameOverSeconds);
+        if (CheckEndGame()) PlayerController_PlayerDied();
+    } else {
+        co_await NextFrame();
+    }
+}
+
+Routine GameManager::PreOutOfMoves() {
+    if (gameState_ != GameState::Playing) {
+        co_await NextFrame();
+        co_return;
+    }
+    SetGameState(GameState::PreOutOfMovesWaitForRevive);
+    StopAutoGameoverCoroutine();
+    if (Hooks().pushOutOfMovesDialog) Hooks().pushOutOfMovesDialog();
+    co_await Wait(kOutOfMovesDialogSeconds);
+    if (Hooks().popOutOfMovesDialog) Hooks().popOutOfMovesDialog();
+    if (gameState_ != GameState::PreOutOfMovesWaitForRevive) co_return;  // the game was left meanwhile
+    if (!CanShowRevivePopUp()) {
+        PlayerController_PlayerDiedFromRevive();
+        co_return;
+    }
+    SetGameState(GameState::PreGameOverWaitForRevive);
+    // The offer, not its use, spends a revive.
+    MaxReviveCount -= 1;
+    ++reviveOffersShown;
+    reviveOfferPending_ = true;
+    Ref<GameManager> self = this;
+    auto answer = [self](bool revive) {
+        if (!self || !self->reviveOfferPending_ || self->gameState_ != GameState::PreGameOverWaitForRevive) return;
+        self->reviveOfferPending_ = false;
+        if (revive) {
+            self->ReviveDialog_PlayerRevive();
+        } else {
+            self->PlayerController_PlayerDiedFromRevive();
+        }
+    };
+    if (Hooks().showReviveOffer) {
+        Hooks().showReviveOffer([answer] { answer(true); }, [answer] { answer(false); });
+    } else {
+        answer(false);  // no dialog to ask with
+    }
+}
+
+bool GameManager::CanShowRevivePopUp() const {
+    const int32_t score = Hooks().currentScore ? Hooks().currentScore() : 0;
+    const int32_t high = Hooks().highScore ? Hooks().highScore() : 0;
+    const float ratio = high > 0 ? static_cast<float>(score) / static_cast<float>(high) : 0.0f;
+    const GameConfigManager& config = GameConfigManager::Instance();
+    const bool video = Hooks().isRewardedVideoReady && Hooks().isRewardedVideoReady();
+    const int64_t coins = Hooks().coins ? Hooks().coins() : 0;
+    const bool affordable = video || coins >= config.RemoteConfig().ReviveCoinCost;
+    return MaxReviveCount > 0 && affordable && ratio >= config.GetScorePercentageForReviveByMode(CurrGameMode);
+}
+
+void GameManager::ReviveDialog_PlayerRevive() {
+    reviveOfferPending_ = false;
+    if (!GetObject()->ActiveInHierarchy()) return;
+    StartRoutine(PlayerRevive());
+}
+
+Routine GameManager::PlayerRevive() {
+    co_await Wait(kReviveDelay);
+    const int32_t h = numberOfRows / 2;
+    const int32_t v = numberOfColumns / 2;
+    std::vector<Ref<PentominoUnit>> collected;
+    for (int32_t r = h - 1; r <= h + 1; ++r) {
+        InstantiateLineClearParticle(r, h, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_H);
+        CollectLine(r, 0, 0, 1, collected);
+    }
+    for (int32_t c = v - 1; c <= v + 1; ++c) {
+        InstantiateLineClearParticle(h, c, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_V);
+        CollectLine(0, c, 1, 0, collected);
+    }
+    AddToListToClear(collected);
+    StartRoutine(ReviveClear());
+    if (Hooks().checkBarFit) Hooks().checkBarFit();
+    SetGameState(GameState::Playing);
+}
+
+Routine GameManager::ReviveClear() {
+    co_await Wait(kReviveClearDelay);
+    std::erase_if(listToClear, [](const Ref<PentominoUnit>& r) { return !r; });
+    if (!listToClear.empty()) {
+        PlaySfx("GET_POINT");
+        std::vector<Ref<PentominoUnit>> list = std::move(listToClear);
+        StartRoutine(DestroyPentomino(std::move(list)));
+    }
+    listToClear.clear();
+}
+
+void GameManager::PlayerController_PlayerDiedFromRevive() {
+    reviveOfferPending_ = false;
+    PlaySfx("TILE_BLAST");
+    if (!GetObject()->ActiveInHierarchy()) return;
+    StartRoutine(GameOverAfterDelay());
+}
+
+Routine GameManager::GameOverAfterDelay() {
+    co_await Wait(kGameOverDelay);
+    StartRoutine(GameOverRoutine());
+    PlayerDied.Raise();
+}
+
+Routine GameManager::GameOverRoutine() {
+    if (Hooks().pauseLaunchMusic) Hooks().pauseLaunchMusic();
+    PlaySfx("GAME_OVER");
+    if (Hooks().gameOverFX) Hooks().gameOverFX();
+    Tweens::Rewind("inGameUI");
+    Tweens::Pause("TimeOutAlaram");
+    std::vector<Ref<PentominoUnit>> squares;
+    for (PentominoUnit* unit : Scene::Current().FindAll<PentominoUnit>(false)) squares.emplace_back(unit);
+    for (const Ref<PentominoUnit>& ref : squares) {
+        if (!ref) continue;
+        Object* o = ref->GetObject();
+        Tweens::Scale(o, o->LocalScale() * 0.85f, 0.1f)
+            .SetEase(Ease::OutQuad)
+            .SetLoops(2, LoopType::Yoyo)
+            .SetId("GameOverTileEffect");
+        co_await Wait(kGameOverTileStep);
+    }
+    // A new game started meanwhile (the menu, a restart): it is not this game's to end.
+    if (gameState_ == GameState::Prepare || gameState_ == GameState::Playing) co_return;
+    SetGameState(GameState::GameOver);
+    const int played = GamesPlayed();
+    if (played % 10 == 0 && Hooks().logAnalytics) {
+        Hooks().logAnalytics("total_games_played_mod", {{"total_games_played", std::to_string(played)}});
+    }
+    ClearGamePlaySave();
+    co_await Wait(kClearAllAfterGameOver);
+    ClearAll();
+}
+
+}  // namespace tessera

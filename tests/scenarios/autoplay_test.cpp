@@ -1,0 +1,56 @@
+// The bot plays whole games through real input, and the same seed replays the same games.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "scenarios/game_scenario_fixture.h"
+
+namespace tessera {
+namespace {
+
+using testing::GameScenarioTest;
+
+class AutoplayTest : public GameScenarioTest {
+protected:
+    // The per-game lines of one run (the summary's wall-clock figures differ between runs).
+    std::vector<nlohmann::json> Play(GameMode mode, uint64_t seed) {
+        AutoplayOptions options;
+        options.games = 1;
+        options.mode = mode;
+        options.seed = seed;
+        std::ostringstream out;
+        EXPECT_EQ(RunAutoplay(*host, options, out), 0);
+        std::vector<nlohmann::json> lines;
+        std::istringstream in(out.str());
+        for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+        return lines;
+    }
+};
+
+TEST_F(AutoplayTest, TheBotPlaysAWholeGameAndTheSameSeedReplaysIt) {
+    for (GameMode mode : {GameMode::MatchLine, GameMode::Match3}) {
+        SCOPED_TRACE(EnumName(mode));
+        Restart();
+        const auto first = Play(mode, 3);
+        ASSERT_EQ(first.size(), 2u);
+        const nlohmann::json& game = first[0];
+        EXPECT_EQ(game["mode"], EnumName(mode));
+        EXPECT_EQ(game["seed"], 3);
+        EXPECT_GT(game["moves"].get<int>(), 5);
+        EXPECT_GT(game["score"].get<int>(), game["moves"].get<int>()) << "every drop scores at least a point";
+        EXPECT_FALSE(game.contains("endedByBot")) << "the game itself ended";
+        EXPECT_EQ(Game()->GetGameState(), GameState::GameOver);
+        EXPECT_TRUE(first[1]["summary"].get<bool>());
+
+        Restart();
+        const auto second = Play(mode, 3);
+        ASSERT_EQ(second.size(), 2u);
+        EXPECT_EQ(second[0], game);
+    }
+}
+
+}  // namespace
+}  // namespace tessera
