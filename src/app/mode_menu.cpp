@@ -70,10 +70,10 @@ ModeMenu* BuildModeMenu() {
 
     UILabel* title = CreateUILabel(card->GetObject(), "Title", "Tessera", 132, Color::White());
     title->bold = true;
-    title->rectTransform()->Place(UIAnchor::Top, {0, -150}, {800, 170});
+    title->rectTransform()->Place(UIAnchor::Top, {0, -130}, {800, 170});
     UILabel* tagline = CreateUILabel(card->GetObject(), "Tagline", "Drag the pieces. Clear the board.", 44,
                                      Color::FromHex(0xB8C2DA));
-    tagline->rectTransform()->Place(UIAnchor::Top, {0, -270}, {800, 70});
+    tagline->rectTransform()->Place(UIAnchor::Top, {0, -290}, {800, 70});
 
     struct Entry {
         const char* button;
@@ -91,6 +91,13 @@ ModeMenu* BuildModeMenu() {
         UIButton* b = CreateUIButton(card->GetObject(), e.button, e.text);
         b->rectTransform()->Place(UIAnchor::Top, {0, e.y}, {640, 170});
         if (auto* img = b->GetObject()->GetComponent<UIImage>()) img->color = Color::FromHex(e.tint);
+        if (Object* label = b->GetObject()->FindChild("Label")) {
+            if (auto* text = label->GetComponent<UILabel>()) {
+                text->color = Color::White();
+                text->bold = true;
+                text->fontSize = 64;
+            }
+        }
         GameMode mode = e.mode;
         b->AddListener([mode] { StartMode(mode); });
         UILabel* hint = CreateUILabel(card->GetObject(), std::string(e.button) + "Hint", e.hint, 36,
