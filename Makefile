@@ -14,7 +14,7 @@ PACKAGES := build-essential cmake pkg-config \
 	libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev \
 	nlohmann-json3-dev libsqlite3-dev libcli11-dev libtweeny-dev libstb-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core \
-	xvfb xauth imagemagick file
+	xvfb xauth imagemagick file time
 
 SUDO := $(shell [ "$$(id -u)" = "0" ] || echo sudo)
 
@@ -49,6 +49,7 @@ debug: deps
 
 bench: build
 	@for b in $(BUILD)/bench/*; do echo "== $$b"; "$$b" --benchmark_min_time=0.5; done
+	bench/autoplay_bench.sh $(BUILD)/tessera
 
 # libFuzzer targets, built with Debian's clang, each run FUZZ_SECONDS on a copy of its corpus.
 fuzz: deps

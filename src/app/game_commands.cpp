@@ -147,7 +147,15 @@ Routine DragCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
         co_await driver.PointerMove(ToScreen(at));
     }
     co_await driver.PointerMove(ToScreen(finger));
-    if (holder && !holder->beingDrag) driver.Fail("drag: the piece in slot " + std::to_string(slot) + " is not being dragged");
+    if (holder && !holder->beingDrag) {
+        // A game that stopped meanwhile (a time bomb ran out) ignores the finger: not a fault.
+        GameManager* now = GameManager::Instance();
+        if (now && now->GetGameState() == GameState::Playing) {
+            driver.Fail("drag: the piece in slot " + std::to_string(slot) + " is not being dragged");
+        } else {
+            TLOG_INFO("drag: the game left Playing before the piece in slot " << slot << " was picked up");
+        }
+    }
     for (int i = 0; i < kSettleFrames && holder && holder->beingDrag; ++i) {
         if (Vec3::Distance(holder->GetObject()->Position(), holder->targetPosition) <= holder->dragThreshold) break;
         co_await NextFrame();

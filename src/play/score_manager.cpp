@@ -15,6 +15,15 @@
 
 namespace tessera {
 
+namespace {
+// "+40". Built by appending: g++ 12 warns falsely on `"+" + std::to_string(n)` in Release.
+std::string PlusText(int value) {
+    std::string text(1, '+');
+    text += std::to_string(value);
+    return text;
+}
+}  // namespace
+
 // ---- Ticker --------------------------------------------------------------------------------
 
 void Ticker::Init(int32_t targetValue, Callback cb) {
@@ -272,7 +281,7 @@ void ScoreManager::CalculateScoreOnClear(Vec3 position, int32_t value) {
     const int32_t multiplier = row.multiplier;
 
     Tweens::KillTarget(plus);
-    SetText(plus, "+" + std::to_string(gratitude));
+    SetText(plus, PlusText(gratitude));
     plus->SetPosition(position);
     plus->SetLocalScale(0.0f);
     plus->SetActive(true);
@@ -301,7 +310,7 @@ void ScoreManager::CalculateScoreOnClear(Vec3 position, int32_t value) {
             if (it == flights_.end()) return;
             auto ticker = std::make_shared<Ticker>();
             ticker->Init(gratitude, [plusRef](int32_t, int32_t value) {
-                SetText(plusRef.get(), "+" + std::to_string(value));
+                SetText(plusRef.get(), PlusText(value));
             });
             it->second.ticker = ticker;
             scoreTicker = ticker;
@@ -361,7 +370,7 @@ void ScoreManager::OnGridEmpty() {
 
     const int32_t id = StartFlight(plus, nullptr);
     Tweens::KillTarget(plus);
-    SetText(plus, "+" + std::to_string(gridEmptyBonusScore));
+    SetText(plus, PlusText(gridEmptyBonusScore));
     plus->SetPosition(bannerPosition + bonusTextOffset);
     plus->SetLocalScale(0.0f);
     plus->SetActive(false);
