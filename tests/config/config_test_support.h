@@ -17,32 +17,11 @@
 #include "platform/log.h"
 #include "platform/main_thread.h"
 #include "platform/services/services.h"
+#include "support/error_log.h"
 
 namespace tessera::testing_config {
 
-// Collects error lines while alive.
-class ErrorLog {
-public:
-    ErrorLog() {
-        Log::SetConsole(false);
-        Log::SetSink([this](LogLevel level, const std::string& line) {
-            if (level == LogLevel::Error) lines_.push_back(line);
-        });
-    }
-    ~ErrorLog() {
-        Log::SetSink(nullptr);
-        Log::SetConsole(true);
-    }
-    const std::vector<std::string>& Lines() const { return lines_; }
-    bool Contains(const std::string& part) const {
-        for (const auto& line : lines_)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-private:
-    std::vector<std::string> lines_;
-};
+using ::tessera::testing::ErrorLog;
 
 // A fresh folder under the system temp folder, removed at the end.
 class ScratchDir {

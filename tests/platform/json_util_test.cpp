@@ -9,6 +9,7 @@
 
 #include "platform/enum_util.h"
 #include "platform/log.h"
+#include "support/error_log.h"
 
 namespace tessera {
 
@@ -33,33 +34,7 @@ namespace {
 
 using nlohmann::json;
 
-class ErrorLog {
-public:
-    ErrorLog() {
-        Log::SetConsole(false);
-        Log::SetSink([this](LogLevel level, const std::string& message) {
-            if (level != LogLevel::Error) return;
-            std::lock_guard lock(mutex_);
-            lines_.push_back(message);
-        });
-    }
-    ~ErrorLog() {
-        Log::SetSink(nullptr);
-        Log::SetConsole(true);
-    }
-    size_t Count() {
-        std::lock_guard lock(mutex_);
-        return lines_.size();
-    }
-    std::string Last() {
-        std::lock_guard lock(mutex_);
-        return lines_.empty() ? "" : lines_.back();
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
+using testing::ErrorLog;
 
 TEST(TryParseJsonTest, ParsesValidTextAndRejectsTheRestWithoutThrowing) {
     struct Case {

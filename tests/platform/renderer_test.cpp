@@ -18,6 +18,7 @@
 #include "platform/input_events.h"
 #include "platform/log.h"
 #include "platform/window.h"
+#include "support/error_log.h"
 
 namespace tessera {
 namespace {
@@ -54,25 +55,7 @@ constexpr Rgba kGreen{0, 255, 0, 255};
 constexpr Rgba kBlue{0, 0, 255, 255};
 constexpr Rgba kBlack{0, 0, 0, 255};
 
-// Collects error lines while alive.
-struct ErrorLog {
-    std::vector<std::string> lines;
-    ErrorLog() {
-        Log::SetConsole(false);
-        Log::SetSink([this](LogLevel level, const std::string& line) {
-            if (level == LogLevel::Error) lines.push_back(line);
-        });
-    }
-    ~ErrorLog() {
-        Log::SetSink(nullptr);
-        Log::SetConsole(true);
-    }
-    int Count(const std::string& part) const {
-        int n = 0;
-        for (const auto& l : lines) n += l.find(part) != std::string::npos ? 1 : 0;
-        return n;
-    }
-};
+using testing::ErrorLog;
 
 class OffscreenTest : public ::testing::Test {
 protected:

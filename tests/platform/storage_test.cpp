@@ -32,6 +32,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/storage/save_system.h"
 #include "platform/storage/store.h"
+#include "support/error_log.h"
 
 namespace tessera {
 namespace {
@@ -62,40 +63,7 @@ std::string RandomBytes(size_t n, unsigned seed) {
     return s;
 }
 
-// Error lines logged while alive; the console stays quiet so expected errors do not clutter runs.
-class ErrorLog {
-public:
-    ErrorLog() {
-        Log::SetConsole(false);
-        Log::SetSink([this](LogLevel level, const std::string& message) {
-            if (level != LogLevel::Error) return;
-            std::lock_guard lock(mutex_);
-            lines_.push_back(message);
-        });
-    }
-    ~ErrorLog() {
-        Log::SetSink(nullptr);
-        Log::SetConsole(true);
-    }
-    std::vector<std::string> Lines() {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-    bool Has(const std::string& part) {
-        for (const auto& line : Lines()) {
-            if (line.find(part) != std::string::npos) return true;
-        }
-        return false;
-    }
-    void Clear() {
-        std::lock_guard lock(mutex_);
-        lines_.clear();
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
+using testing::ErrorLog;
 
 // The store file as a second program sees it, for planting and inspecting raw rows.
 class RawDb {
