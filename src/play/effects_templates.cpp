@@ -9,12 +9,6 @@
 namespace tessera {
 namespace {
 
-Object* Root(const char* name, Object* parent) {
-    Object* root = Object::Create(name, parent);
-    root->SetActive(false);
-    return root;
-}
-
 Color LineTint() { return EffectsLook::lineEffect.gridEffectColor; }
 
 // Line effects are put on the middle cell of their line, which on an even board is half a cell
@@ -70,7 +64,7 @@ Vec3 S(float s) { return {s, s, s}; }
 // A horizontal or vertical sweep across the board: a beam that narrows as it fades, a soft
 // glow behind it and sparks spread along its length.
 Object* LineEffect(const char* name, ObjectPoolType kind, bool vertical, Object* parent) {
-    Object* root = Root(name, parent);
+    Object* root = PoolTemplateRoot(name, parent);
     root->AddComponent<PoolObject>(kind, PoolLook::lineEffectSeconds, true);
     root->AddComponent<AlignLineToBoard>(vertical);
     const float length = EffectsLook::boardSize + 0.4f;
@@ -109,21 +103,21 @@ void CheerUpText::SetText(const std::string& cheerup) {
 }
 
 Object* ScoreGratitudeTemplate(Object* parent) {
-    Object* root = Root("ScoreGratitude", parent);
+    Object* root = PoolTemplateRoot("ScoreGratitude", parent);
     Label(root, "+0", 1.3f, EffectsLook::scoreTextColor, EffectsLook::scoreTextOrder);
     root->SetLocalScale(0.0f);
     return root;
 }
 
 Object* ScoreMultiplierTemplate(Object* parent) {
-    Object* root = Root("ScoreMultiplier", parent);
+    Object* root = PoolTemplateRoot("ScoreMultiplier", parent);
     Label(root, "2x", 1.4f, EffectsLook::multiplierTextColor, EffectsLook::scoreTextOrder + 1);
     root->SetLocalScale(0.0f);
     return root;
 }
 
 Object* ScoreBonusTemplate(Object* parent) {
-    Object* root = Root("ScoreBonus", parent);
+    Object* root = PoolTemplateRoot("ScoreBonus", parent);
     root->AddComponent<PoolObject>(ObjectPoolType::SCORE_BONUS, EffectDelays::bonusBannerSeconds, false);
     const float life = EffectDelays::bonusBannerSeconds;
 
@@ -150,7 +144,7 @@ Object* ScoreBonusTemplate(Object* parent) {
 }
 
 Object* CheerUpTextTemplate(Object* parent) {
-    Object* root = Root("CheerUpText", parent);
+    Object* root = PoolTemplateRoot("CheerUpText", parent);
     root->AddComponent<PoolObject>(ObjectPoolType::CHEERUP_TEXT, EffectDelays::cheerUpSeconds, false);
     const float life = EffectDelays::cheerUpSeconds;
 
@@ -170,7 +164,7 @@ Object* CheerUpTextTemplate(Object* parent) {
 }
 
 Object* MinoClearParticleTemplate(Object* parent) {
-    Object* root = Root("MinoClearParticle", parent);
+    Object* root = PoolTemplateRoot("MinoClearParticle", parent);
     root->AddComponent<PoolObject>(ObjectPoolType::MINO_CLEAR_PARTICLE, PoolLook::clearParticleSeconds, true);
 
     Object* flash = Object::Create("Flash", root);
@@ -204,7 +198,7 @@ Object* LineClearVTemplate(Object* parent) {
 }
 
 Object* BombEffectTemplate(Object* parent) {
-    Object* root = Root("BombEffect", parent);
+    Object* root = PoolTemplateRoot("BombEffect", parent);
     root->AddComponent<PoolObject>(ObjectPoolType::BOMB_PARTICLE_EFFECT, PoolLook::bombEffectSeconds, true);
 
     // The 3 by 3 block flashes, a shock ring runs out of it and embers fly.

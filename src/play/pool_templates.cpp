@@ -8,22 +8,15 @@
 namespace tessera {
 namespace {
 
-// Built inactive: a PoolObject that returns on activation must not schedule a return while the
-// pool is still filling its queue.
-Object* Root(const char* name, Object* parent) {
-    Object* root = Object::Create(name, parent);
-    root->SetActive(false);
-    return root;
-}
 
 Object* TextStandIn(const char* name, const char* text, float size, Object* parent) {
-    Object* root = Root(name, parent);
+    Object* root = PoolTemplateRoot(name, parent);
     root->AddComponent<WorldText>(text, size, 30);
     return root;
 }
 
 Object* SpriteStandIn(const char* name, const char* sprite, Vec2 size, Color tint, Object* parent) {
-    Object* root = Root(name, parent);
+    Object* root = PoolTemplateRoot(name, parent);
     auto* r = root->AddComponent<SpriteRenderer>(sprite, size, 25);
     r->color = tint;
     return root;
@@ -65,6 +58,12 @@ Object* BombEffect(Object* parent) {
 }
 
 }  // namespace
+
+Object* PoolTemplateRoot(const char* name, Object* parent) {
+    Object* root = Object::Create(name, parent);
+    root->SetActive(false);
+    return root;
+}
 
 std::vector<ObjectToPool> DefaultObjectToPools() {
     return {

@@ -11,6 +11,10 @@ namespace tessera {
 // Every kind, in ObjectPoolType order, with its initial count and no parent.
 std::vector<ObjectToPool> DefaultObjectToPools();
 
+// The root of a pooled template. Built inactive: a PoolObject that returns on activation must
+// not schedule a return while the pool is still filling its queue.
+Object* PoolTemplateRoot(const char* name, Object* parent);
+
 // Seconds an effect shows before it goes back by itself (line, bomb and clear effects are only
 // activated by their callers, never handed back).
 struct PoolLook {
