@@ -45,7 +45,10 @@ test: build
 debug: deps
 	cmake -S . -B build-debug -DCMAKE_BUILD_TYPE=Debug -DTESSERA_SANITIZE=ON
 	cmake --build build-debug -j $(JOBS)
-	cd build-debug && ctest --output-on-failure -j $(JOBS)
+	@# Address and undefined-behaviour errors fail the run. Leak reports are off: SDL's
+	@# dlopen'd video and audio drivers keep small allocations until exit, outside our code.
+	cd build-debug && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+		ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	@for b in $(BUILD)/bench/*; do echo "== $$b"; "$$b" --benchmark_min_time=0.5; done
