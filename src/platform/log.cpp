@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -20,6 +21,8 @@ LogState& State() {
     static LogState state;
     return state;
 }
+constexpr std::uintmax_t kMaxLogBytes = 4u * 1024u * 1024u;
+
 const char* LevelName(LogLevel level) {
     switch (level) {
         case LogLevel::Debug: return "DEBUG";
@@ -62,7 +65,12 @@ void Log::SetFile(const std::string& path) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     if (s.file.is_open()) s.file.close();
-    if (!path.empty()) s.file.open(path, std::ios::app);
+    if (path.empty()) return;
+    // One older file is kept: the log never grows past about twice the limit.
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxLogBytes) std::filesystem::rename(path, path + ".1", ec);
+    s.file.open(path, std::ios::app);
 }
 
 void Log::SetVerbose(bool verbose) {

@@ -16,7 +16,8 @@ public:
     static void Error(const std::string& message);
     static void Write(LogLevel level, const std::string& message);
 
-    // Appends to this file from now on (the folder must exist). Empty path closes it.
+    // Appends to this file from now on (the folder must exist); a file past 4 MB is first moved
+    // to "<path>.1" (replacing an older one). Empty path closes it.
     static void SetFile(const std::string& path);
     static void SetVerbose(bool verbose);
     // Console output off (tests, benchmarks); the file and the sink still receive lines.

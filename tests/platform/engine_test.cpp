@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/log.h"
 #include "platform/main_thread.h"
 #include "platform/object.h"
 #include "platform/random.h"
@@ -99,6 +102,34 @@ TEST(RandomTest, SameSeedSameSequenceAndRangesHold) {
         EXPECT_LT(f, 1.0f);
     }
     EXPECT_EQ(Random::Range(5, 5), 5);
+}
+
+}  // namespace
+}  // namespace tessera
+
+namespace tessera {
+namespace {
+
+TEST(LogFileTest, AppendsAndMovesAnOversizedFileAside) {
+    std::string dir = ::testing::TempDir() + "/tessera-log-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string path = dir + "/tessera.log";
+    {
+        std::ofstream big(path);
+        big << std::string(5u * 1024u * 1024u, 'x');
+    }
+    Log::SetConsole(false);
+    Log::SetFile(path);
+    Log::Info("fresh line");
+    Log::SetFile("");
+    Log::SetConsole(true);
+    EXPECT_TRUE(std::filesystem::exists(path + ".1"));
+    EXPECT_LT(std::filesystem::file_size(path), 1024u);
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("fresh line"), std::string::npos);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
