@@ -27,15 +27,6 @@ constexpr float kDragStep = 1.2f;
 // The first movement of `drag`: clearly more than a tap's jitter.
 constexpr float kDragLift = 1.5f;
 
-bool ParseInt(const std::string& s, int32_t& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (!end || *end != '\0' || v < -1000000 || v > 1000000) return false;
-    out = static_cast<int32_t>(v);
-    return true;
-}
-
 Vec2 ToScreen(Vec3 world) {
     Camera* camera = Camera::Main();
     return camera ? camera->WorldToScreen(world) : Vec2{};
@@ -90,7 +81,7 @@ Routine ModeCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
 
 Routine TapCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
     int32_t slot = 0;
-    if (args.size() != 2 || args[0] != "slot" || !ParseInt(args[1], slot)) {
+    if (args.size() != 2 || args[0] != "slot" || !ParseScenarioInt(args[1], slot)) {
         driver.Fail("usage: tap slot S");
         co_return;
     }
@@ -107,8 +98,8 @@ Routine TapCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
 Routine DragCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
     const char* usage = "usage: drag slot S to cell R C";
     int32_t slot = 0, row = 0, col = 0;
-    if (args.size() != 6 || args[0] != "slot" || !ParseInt(args[1], slot) || args[2] != "to" || args[3] != "cell" ||
-        !ParseInt(args[4], row) || !ParseInt(args[5], col)) {
+    if (args.size() != 6 || args[0] != "slot" || !ParseScenarioInt(args[1], slot) || args[2] != "to" || args[3] != "cell" ||
+        !ParseScenarioInt(args[4], row) || !ParseScenarioInt(args[5], col)) {
         driver.Fail(usage);
         co_return;
     }
@@ -330,15 +321,15 @@ bool ParseDealtPiece(const std::string& text, DealtPiece& out) {
         if (colon == std::string::npos) break;
         start = colon + 1;
     }
-    if (parts.size() > 3 || !ParseInt(parts[0], out.shape) || out.shape < 0) return false;
+    if (parts.size() > 3 || !ParseScenarioInt(parts[0], out.shape) || out.shape < 0) return false;
     if (parts.size() > 1 && !parts[1].empty()) {
         int32_t r = 0;
-        if (!ParseInt(parts[1], r) || r < 0 || r > 3) return false;
+        if (!ParseScenarioInt(parts[1], r) || r < 0 || r > 3) return false;
         out.rotation = r;
     }
     if (parts.size() > 2) {
         int32_t c = 0;
-        if (!ParseInt(parts[2], c) || c < 1 || c > 6) return false;
+        if (!ParseScenarioInt(parts[2], c) || c < 1 || c > 6) return false;
         out.color = c;
     }
     return true;

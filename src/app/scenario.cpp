@@ -23,21 +23,28 @@ std::vector<std::pair<std::string, std::function<nlohmann::json()>>>& DumpFields
     static std::vector<std::pair<std::string, std::function<nlohmann::json()>>> f;
     return f;
 }
-bool ParseFloat(const std::string& s, float& out) {
-    char* end = nullptr;
-    out = std::strtof(s.c_str(), &end);
-    return end && *end == '\0' && !s.empty();
-}
-bool ParseInt(const std::string& s, int& out) {
-    char* end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 10);
-    out = static_cast<int>(v);
-    return end && *end == '\0' && !s.empty();
-}
 void Inject(const RawInputEvent& e) {
     if (PlatformContext::input) PlatformContext::input->Inject(e);
 }
 }  // namespace
+
+bool ParseScenarioInt(const std::string& word, int32_t& out) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    long v = std::strtol(word.c_str(), &end, 10);
+    if (!end || *end != '\0' || v < -1000000 || v > 1000000) return false;
+    out = static_cast<int32_t>(v);
+    return true;
+}
+
+bool ParseScenarioFloat(const std::string& word, float& out) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    float v = std::strtof(word.c_str(), &end);
+    if (!end || *end != '\0') return false;
+    out = v;
+    return true;
+}
 
 ScenarioArgs SplitScenarioLine(const std::string& line) {
     ScenarioArgs words;
@@ -163,21 +170,21 @@ Routine ScenarioDriver::RunBuiltIn(const Line& line, bool& handled) {
     handled = true;
     if (cmd == "wait") {
         float s = 0;
-        if (w.size() != 2 || !ParseFloat(w[1], s)) {
+        if (w.size() != 2 || !ParseScenarioFloat(w[1], s)) {
             Fail("usage: wait SECONDS");
             co_return;
         }
         co_await Wait(s);
     } else if (cmd == "frames") {
-        int n = 0;
-        if (w.size() != 2 || !ParseInt(w[1], n)) {
+        int32_t n = 0;
+        if (w.size() != 2 || !ParseScenarioInt(w[1], n)) {
             Fail("usage: frames N");
             co_return;
         }
         for (int i = 0; i < n; ++i) co_await NextFrame();
     } else if (cmd == "press" || cmd == "move") {
         float x = 0, y = 0;
-        if (w.size() != 3 || !ParseFloat(w[1], x) || !ParseFloat(w[2], y)) {
+        if (w.size() != 3 || !ParseScenarioFloat(w[1], x) || !ParseScenarioFloat(w[2], y)) {
             Fail("usage: " + cmd + " X Y");
             co_return;
         }

@@ -84,4 +84,8 @@ private:
 // Splits one line into words; double quotes group words ("Add Coins").
 ScenarioArgs SplitScenarioLine(const std::string& line);
 
+// Whole words only: "12" is 12, "12x" and "" fail. Integers must lie within +-1,000,000.
+bool ParseScenarioInt(const std::string& word, int32_t& out);
+bool ParseScenarioFloat(const std::string& word, float& out);
+
 }  // namespace tessera

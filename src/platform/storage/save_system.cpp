@@ -3,8 +3,6 @@
 #include <sqlite3.h>
 
 #include <condition_variable>
-#include <cstdio>
-#include <ctime>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -90,16 +88,6 @@ void Complete(std::function<void(bool)>& done, bool result) {
     MainThread::Post([done = std::move(done), result] { done(result); });
 }
 
-std::string UtcStamp() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    return buf;
-}
-
 // Copies an unreadable stored value to saves_aside once, so it outlives any later Save.
 void KeepAside(sqlite3* db, const std::string& key) {
     bool ok = storage_detail::InTransaction(db, "SaveSystem keep aside", [&] {
@@ -109,7 +97,7 @@ void KeepAside(sqlite3* db, const std::string& key) {
             " WHERE s.key = ?1 AND NOT EXISTS"
             " (SELECT 1 FROM saves_aside a WHERE a.key = s.key AND a.value = s.value)",
             "SaveSystem keep aside");
-        return copy.BindText(1, key) && copy.BindText(2, UtcStamp()) && copy.Run();
+        return copy.BindText(1, key) && copy.BindText(2, storage_detail::UtcStamp("%Y-%m-%dT%H:%M:%SZ")) && copy.Run();
     });
     if (!ok) TLOG_ERROR("SaveSystem: could not copy the unreadable \"" << key << "\" aside; it is left in place");
 }

@@ -51,16 +51,6 @@ StoreState& State() {
     return state;
 }
 
-std::string UtcStamp() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02d%02d%02dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    return buf;
-}
-
 bool PathExists(const fs::path& p) {
     std::error_code ec;
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
@@ -69,7 +59,7 @@ bool PathExists(const fs::path& p) {
 // Renames the store file and its -wal/-shm companions to "<file>.corrupt-<stamp>[-n]" with the
 // same suffixes (so SQLite can still open the copy with its log). Never deletes anything.
 bool SetAside(const std::string& path, const std::string& reason) {
-    const std::string stamp = UtcStamp();
+    const std::string stamp = storage_detail::UtcStamp("%Y%m%dT%H%M%SZ");
     std::string target = path + ".corrupt-" + stamp;
     for (int n = 2; PathExists(target) || PathExists(target + "-wal") || PathExists(target + "-shm");
          ++n) {
@@ -287,6 +277,15 @@ std::string Storage::DataDir() { return State().dir; }
 std::string Storage::DatabasePath() { return State().path; }
 
 namespace storage_detail {
+
+std::string UtcStamp(const char* format) {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[64];
+    size_t n = std::strftime(buf, sizeof buf, format, &tm);
+    return std::string(buf, n);
+}
 
 sqlite3* OpenConnection(const std::string& path) {
     sqlite3* db = nullptr;

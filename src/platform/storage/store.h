@@ -89,6 +89,9 @@ private:
     bool failed_ = false;
 };
 
+// The current UTC time in a strftime format ("%Y%m%dT%H%M%SZ" suits file names).
+std::string UtcStamp(const char* format);
+
 // Runs `body` between BEGIN IMMEDIATE and COMMIT; rolls back and logs if either fails.
 // `body` returns false to roll back.
 template <typename Body>
