@@ -6,7 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "app/economy_setup.h"
 #include "app/game_commands.h"
+#include "app/ingame_setup.h"
+#include "app/power_up_setup.h"
+#include "app/progression_setup.h"
+#include "app/shell_setup.h"
 #include "app/host.h"
 #include "app/scenario.h"
 #include "board/board_look.h"
@@ -146,7 +151,7 @@ void InstallHooks() {
 
 }  // namespace
 
-void BuildGameScene(Host& /*host*/, const GameSceneTuning& tuning) {
+void BuildGameScene(Host& host, const GameSceneTuning& tuning) {
     const float boardWidth = 20.0f;  // 10 cells at spacing 2
     // The mark of what a drop would clear lies over the squares it marks (their marks and labels
     // stay on top); cells are built per game, so this applies from the first board on.
@@ -253,6 +258,15 @@ void BuildGameScene(Host& /*host*/, const GameSceneTuning& tuning) {
 
     InstallHooks();
     RegisterGameCommands();
+
+    BuildEconomy();
+    BuildProgression();
+    BuildPowerUps();
+    ShellTemplates shellTemplates;
+    AddInGameTemplates(shellTemplates);
+    AddPowerUpTemplates(shellTemplates);
+    BuildShell(host, tuning, shellTemplates);
+    BuildSound();
 
     BuildScoreHud();
     if (tuning.showModeMenu) BuildModeMenu();

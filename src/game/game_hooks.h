@@ -19,6 +19,9 @@
 
 #include "board/grid_unit_data.h"
 #include "config/power_up.h"
+#include "config/reward.h"
+#include "game/ad_events.h"
+#include "game/dialog_ids.h"
 #include "game/game_enums.h"
 #include "game/tutorial_enums.h"
 #include "platform/event.h"
@@ -29,6 +32,7 @@ namespace tessera {
 // Analytics parameters: name and value, sent in this order.
 using AnalyticsParams = std::vector<std::pair<std::string, std::string>>;
 
+class Object;
 class PentominoHolderView;
 
 struct GameHooks {
@@ -173,6 +177,50 @@ struct GameHooks {
     std::function<void()> showTutorialPointer;
     std::function<void()> hideTutorialAnimation;
     std::function<void(Vec3 position)> placeTutorialPointer;
+    // ---- Economy (coins and the player's inventory) -------------------------------------------
+    // Removes coins with a sink text ("rotate", "revive", a power-up's type name); never refuses,
+    // callers test the balance first (empty: nothing happens).
+    std::function<void(int64_t amount, const std::string& sink)> removeCoins;
+    // Free uses left of an inventory item ("ROCKET", "BOMB", "REFRESH"); empty: 0.
+    std::function<int32_t(const std::string& key)> inventoryUsesLeft;
+    // Spends `value` uses of an item (UserProfileManager::RemoveInventoryUseageLeft).
+    std::function<void(const std::string& key, int32_t value)> removeInventoryUse;
+    // Grants a configured reward `xTimes` (GameConfigManager::RewardUserFromReward) with the
+    // analytics event name of its source ("milestone_reward", ...).
+    std::function<void(const std::string& eventName, int32_t xTimes, const Reward& reward)> grantReward;
+    // The coin animation, then the grant (CoinManager::RewardCoinsWithAnimation).
+    std::function<void(const Reward& reward, const std::string& eventName, float delay)> rewardCoinsWithAnimation;
+
+    // ---- Dialog stack ------------------------------------------------------------------------
+    // Opens a dialog; returns its live object, or null when there is no dialog stack or no
+    // template for the id.
+    std::function<Object*(DIALOGS id)> pushDialog;
+    // Closes the oldest open dialog with that id (nothing when none is open).
+    std::function<void(DIALOGS id)> popDialog;
+    // Some open dialog has that id (empty: false).
+    std::function<bool(DIALOGS id)> isShowingDialog;
+    // The unlock dialog of a power-up: pushed, shown with the power-up's sprite, `onClose` runs
+    // when the player closes it (empty: nothing is shown and onClose does not run).
+    std::function<void(PowerUpType type, std::function<void()> onClose)> showPowerUpUnlocked;
+
+    // ---- Rewarded video and device ----------------------------------------------------------
+    // Shows a rewarded video for a placement, carrying the reward it pays (may be none); the
+    // outcome arrives through AdEvents. Empty: nothing is shown.
+    std::function<void(REWARDED_ADS placement, std::optional<Reward> reward)> showRewardedVideo;
+    // Starts loading a rewarded video if none is loaded (empty: nothing).
+    std::function<void()> loadRewardedVideo;
+    // The device reaches the internet (empty: true).
+    std::function<bool()> isInternetReachable;
+
+    // ---- Rotation resource and saved game -------------------------------------------------------
+    // Free rotations left on the rotate button, when the button exists.
+    std::function<std::optional<int32_t>()> rotateUsesLeft;
+    // Hands a saved game's rotations to the button (RotationHolder::RotateUsesLeftFromSave).
+    std::function<void(int32_t uses)> setRotateUsesLeftFromSave;
+    // Game-in-progress reminders (local notifications): scheduled after a save, cancelled with
+    // the record (empty: nothing).
+    std::function<void()> scheduleGamePlaySaveNotification;
+    std::function<void()> cancelGamePlaySaveNotifications;
 };
 
 }  // namespace tessera

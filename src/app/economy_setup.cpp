@@ -1,0 +1,5 @@
+#include "app/economy_setup.h"
+
+namespace tessera {
+void BuildEconomy() {}
+}  // namespace tessera

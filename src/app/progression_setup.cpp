@@ -1,0 +1,5 @@
+#include "app/progression_setup.h"
+
+namespace tessera {
+void BuildProgression() {}
+}  // namespace tessera
