@@ -20,6 +20,7 @@
 #include "game/game_enums.h"
 #include "platform/services/remote_config.h"
 #include "platform/services/services.h"
+#include "economy/player_data_audit.h"
 
 namespace tessera {
 
@@ -37,6 +38,9 @@ struct Options {
     std::string remoteConfig;
     std::string mode;
     int autoplay = 0;
+    bool churn = false;
+    bool commitLog = false;
+    bool dumpStore = false;
 };
 
 uint64_t ClockSeed() {
@@ -60,6 +64,13 @@ int RunApp(int argc, char** argv) {
     cli.add_flag("--dump-state", opt.dumpState, "Print the game state as JSON when the run ends");
     cli.add_option("--remote-config", opt.remoteConfig, "Remote configuration values from this JSON file");
     cli.add_flag("--verbose", opt.verbose, "Show debug lines");
+    cli.add_flag("--churn", opt.churn,
+                 "With --autoplay: also send the app to the background and earn and spend coins and power-up uses "
+                 "between moves");
+    cli.add_flag("--commit-log", opt.commitLog,
+                 "Print a line each time a change of the player's coins, high scores or profile is written");
+    cli.add_flag("--dump-store", opt.dumpStore,
+                 "Print what the store holds of the player's coins, high scores, profile and saved games, then exit");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -78,6 +89,16 @@ int RunApp(int argc, char** argv) {
         Log::SetFile(Storage::DataDir() + "/tessera.log");
     }
     TLOG_INFO("tessera " << TESSERA_VERSION << " seed " << seed << " data " << Storage::DataDir());
+    if (opt.dumpStore) {
+        // Without a store there is nothing to report; "absent" everywhere would be a lie.
+        const bool open = Storage::IsOpen();
+        if (open) DumpStoredPlayerData(std::cout);
+        Storage::Close();
+        return open ? 0 : 1;
+    }
+    // Lives until after the host is gone, so the writes made while shutting down are reported.
+    std::unique_ptr<PlayerDataCommitLog> commitLog;
+    if (opt.commitLog) commitLog = std::make_unique<PlayerDataCommitLog>(std::cout);
 
     // The remote-configuration stand-in reads its values from a local file when one is named.
     Services::SetRemoteConfig(std::make_shared<LocalRemoteConfigClient>(opt.remoteConfig));
@@ -120,6 +141,7 @@ int RunApp(int argc, char** argv) {
         AutoplayOptions autoplay;
         autoplay.games = opt.autoplay;
         autoplay.seed = seed;
+        autoplay.churn = opt.churn;
         GameMode mode{};
         if (opt.mode.empty()) {
             autoplay.mode = GameMode::Match3;

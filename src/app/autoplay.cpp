@@ -5,6 +5,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,14 @@
 #include "board/grid_unit.h"
 #include "board/pentomino_unit.h"
 #include "game/clear_preview.h"
+#include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "game/placement_rules.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/random.h"
 #include "platform/time.h"
+#include "shell/dialog_manager.h"
 #include "play/score_manager.h"
 #include "supply/pentomino_bar.h"
 #include "supply/pentomino_holder.h"
@@ -152,6 +155,27 @@ bool ReadBar(std::vector<Piece>& out, float spacing) {
     return !out.empty();
 }
 
+// Between two moves of a churning bot: the app's life and the economy's traffic, each now and
+// then. Goes through the same entries the screens and dialogs use.
+void Churn(Host& host, std::mt19937& rng) {
+    auto chance = [&rng](int oneIn) { return std::uniform_int_distribution<int>(1, oneIn)(rng) == 1; };
+    auto amount = [&rng](int most) { return std::uniform_int_distribution<int>(1, most)(rng); };
+    GameHooks& hooks = GameHooks::Get();
+    if (chance(5)) RunCommands(host, "app background\nframes 2\napp foreground\nframes 1\n");
+    if (chance(4) && hooks.addCoins) hooks.addCoins(amount(40), "autoplay");
+    if (chance(4) && hooks.removeCoins && hooks.coins) {
+        const int64_t coins = hooks.coins();
+        if (coins > 0) hooks.removeCoins(std::min<int64_t>(coins, amount(30)), "autoplay");
+    }
+    static const RewardType kUses[] = {RewardType::ROCKET, RewardType::BOMB, RewardType::REFRESH};
+    const RewardType type = kUses[std::uniform_int_distribution<int>(0, 2)(rng)];
+    if (chance(6) && hooks.grantReward) hooks.grantReward("daily_reward", 1, Reward(type, amount(2)));
+    if (chance(6) && hooks.inventoryUsesLeft && hooks.removeInventoryUse) {
+        const std::string key = EnumName(type);
+        if (hooks.inventoryUsesLeft(key) > 0) hooks.removeInventoryUse(key, 1);
+    }
+}
+
 }  // namespace
 
 int RunAutoplay(Host& host, const AutoplayOptions& options, std::ostream& out) {
@@ -171,6 +195,7 @@ int RunAutoplay(Host& host, const AutoplayOptions& options, std::ostream& out) {
         const double startTime = Time::time();
         int moves = 0, taps = 0, stuck = 0;
         bool botEnded = false;
+        std::mt19937 churnRng(static_cast<uint32_t>(seed * 2654435761u + 97u));
         if (!RunCommands(host, "mode " + modeName + "\n")) TLOG_ERROR("autoplay: game " << g << " did not start");
         std::vector<Piece> pieces;
         while (true) {
@@ -181,6 +206,11 @@ int RunAutoplay(Host& host, const AutoplayOptions& options, std::ostream& out) {
             if (moves >= options.maxMoves || Time::time() - startTime > options.maxGameSeconds) {
                 botEnded = true;
                 break;
+            }
+            // A dialog over the game (an unlocked power-up, say): close it as a player would.
+            if (state == GameState::Playing && DialogManager::Instance() && DialogManager::Instance()->DialogCount() > 0) {
+                RunCommands(host, "key back\nframes 2\n");
+                continue;
             }
             if (state != GameState::Playing || !ReadBar(pieces, gm->spacing)) {
                 host.Step();
@@ -193,6 +223,7 @@ int RunAutoplay(Host& host, const AutoplayOptions& options, std::ostream& out) {
                 ++moves;
                 taps = 0;
                 stuck = 0;
+                if (options.churn) Churn(host, churnRng);
             } else if (gm->CurrGameMode == GameMode::Match3 && taps < kMaxTapsWithoutMove) {
                 // Only a turned piece may fit: turn one and look again.
                 RunCommands(host, "tap slot " + std::to_string(pieces[static_cast<size_t>(taps) % pieces.size()].slot) +

@@ -6,6 +6,12 @@
 // cells, squares kept low). Game g is played on the seed S + g, so the same seed replays the same
 // games.
 //
+// With `churn` the bot also lives the app's life between moves, drawn from its own random
+// stream (seeded from S + g, apart from the game's engine): now and then it sends the
+// app to the background and back (the saved game and the profile are written), earns and spends
+// coins, and is granted and spends power-up uses. Durability runs use it to have writes under way
+// at any moment.
+//
 // One JSON line a game on `out` (game, mode, seed, score, moves, clears, frames, gameTime) and a
 // summary line at the end (games, mode, seed, meanScore, bestScore, frames, wallSeconds,
 // framesPerSecond).
@@ -25,6 +31,7 @@ struct AutoplayOptions {
     // A game that is still running after this many moves or game seconds is ended by the bot.
     int maxMoves = 3000;
     double maxGameSeconds = 3600;
+    bool churn = false;
 };
 
 // Plays the games on a host whose scene is the game scene. Returns 0, or 2 when there is no game

@@ -10,7 +10,11 @@
 #include "platform/log.h"
 #include "platform/scene/camera.h"
 #include "platform/time.h"
+#include "platform/ui/event_system.h"
 #include "play/object_pool.h"
+#include "shell/base_dialog.h"
+#include "shell/dialog_manager.h"
+#include "shell/screen_manager.h"
 #include "supply/pentomino_bar.h"
 
 namespace tessera {
@@ -20,6 +24,9 @@ using nlohmann::json;
 
 // Waits of the commands are bounded, so that a script never hangs on a game that does not answer.
 constexpr int kModeFrames = 30;
+// From wherever the app is (consent, loading, a game) to a new game: start-up takes a second or
+// two of game time.
+constexpr int kModeReachFrames = 60 * 20;
 constexpr int kSettleFrames = 240;
 constexpr int kDealFrames = 600;
 // Finger travel per frame of `drag`, in world units: a brisk but ordinary drag.
@@ -58,25 +65,106 @@ Routine ReviveCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
     acceptRevive = args[0] == "accept";
 }
 
-Routine ModeCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
+const char* ModeButtonName(GameMode mode) { return mode == GameMode::MatchLine ? "MatchLineButton" : "Match3Button"; }
+
+bool PlayingMode(const GameManager* gm, GameMode mode) {
+    return gm && gm->GetGameState() == GameState::Playing && gm->CurrGameMode == mode;
+}
+
+// Presses and releases on the centre of a UI object, as a finger would; false when it is not
+// on screen.
+bool UICenter(const char* name, Vec2& at) {
+    Object* target = FindUIObjectByName(name);
+    std::optional<Vec2> center = target ? UIElementCenterOnScreen(target) : std::nullopt;
+    if (!center) return false;
+    at = *center;
+    return true;
+}
+
+// A scene without the app shell: the controller is started directly.
+Routine StartWithoutShell(ScenarioDriver& driver, GameMode mode) {
     GameManager* gm = GameManager::Instance();
+    gm->PrepareGameMode(mode);
+    gm->StartGame();
+    for (int i = 0; i < kModeFrames && !PlayingMode(gm, mode); ++i) {
+        co_await NextFrame();
+        gm = GameManager::Instance();
+        if (!gm) break;
+    }
+    if (!PlayingMode(gm, mode)) driver.Fail("mode: the game did not start");
+}
+
+// As the player: from the consent screen accept, from the loading screen wait, from a game or
+// the game-over screen go home, then press the mode's button on the main menu once it is ready.
+Routine ModeCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
     GameMode mode{};
     if (args.size() != 1 || !TryParseEnum(args[0], mode) || (mode != GameMode::Match3 && mode != GameMode::MatchLine)) {
         driver.Fail("usage: mode MatchLine|Match3");
         co_return;
     }
-    if (!gm) {
+    if (!GameManager::Instance()) {
         driver.Fail("mode: no game in this scene");
         co_return;
     }
-    gm->PrepareGameMode(mode);
-    gm->StartGame();
-    for (int i = 0; i < kModeFrames; ++i) {
-        co_await NextFrame();
-        gm = GameManager::Instance();
-        if (!gm || gm->GetGameState() == GameState::Playing) break;
+    if (!ScreenManager::Instance()) {
+        co_await StartWithoutShell(driver, mode);
+        co_return;
     }
-    if (!gm || gm->GetGameState() != GameState::Playing) driver.Fail("mode: the game did not start");
+    for (int i = 0; i < kModeReachFrames; ++i) {
+        GameManager* gm = GameManager::Instance();
+        ScreenManager* sm = ScreenManager::Instance();
+        if (!gm || !sm) break;
+        if (PlayingMode(gm, mode)) co_return;
+        const std::optional<ScreenData> current = sm->CurrentScreenDataObject();
+        const SCREENS screen = current ? current->sCREEN : SCREENS::NONE;
+        Vec2 at;
+        if (screen == SCREENS::CONSENT) {
+            if (!UICenter("AcceptButton", at)) {
+                driver.Fail("mode: the consent screen has no AcceptButton");
+                co_return;
+            }
+            co_await driver.PointerDown(at);
+            co_await driver.PointerUp(at);
+        } else if (screen == SCREENS::LOADING || (screen == SCREENS::MAINMENU && !sm->CurrentScreenAnnounced())) {
+            co_await NextFrame();
+        } else if (screen == SCREENS::MAINMENU) {
+            DialogManager* dm = DialogManager::Instance();
+            if (dm && dm->DialogCount() > 0) {
+                // Whatever opened over the menu is closed first, newest first.
+                if (Object* o = dm->PushedDialogDatas().back().dialogObject.get()) {
+                    if (auto* dialog = o->GetComponent<BaseDialog>()) {
+                        dialog->OnClose();
+                    } else {
+                        dm->PopDialog(dm->PushedDialogDatas().back());
+                    }
+                } else {
+                    dm->PopDialog(dm->PushedDialogDatas().back());
+                }
+                co_await NextFrame();
+                continue;
+            }
+            if (!UICenter(ModeButtonName(mode), at)) {
+                driver.Fail(std::string("mode: the main menu has no ") + ModeButtonName(mode));
+                co_return;
+            }
+            co_await driver.PointerDown(at);
+            co_await driver.PointerUp(at);
+            // The start takes the rest of this frame (and an ad break, once there is one).
+            for (int k = 0; k < kModeFrames; ++k) {
+                if (PlayingMode(GameManager::Instance(), mode)) co_return;
+                co_await NextFrame();
+            }
+        } else {
+            // In a game, or after one: home, as the pause dialog's and game-over screen's home
+            // buttons do. Open dialogs go without answering them.
+            if (DialogManager* dm = DialogManager::Instance()) {
+                while (dm->DialogCount() > 0) dm->PopDialog(dm->PushedDialogDatas().front());
+            }
+            sm->ShowScreen(SCREENS::MAINMENU);
+            co_await NextFrame();
+        }
+    }
+    if (!PlayingMode(GameManager::Instance(), mode)) driver.Fail("mode: the game did not start");
 }
 
 Routine TapCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
@@ -242,17 +330,6 @@ Routine DealCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
 
 // ---- dump fields ---------------------------------------------------------------------------
 
-bool GameRuns(const GameManager& gm) {
-    switch (gm.GetGameState()) {
-        case GameState::Playing:
-        case GameState::Paused:
-        case GameState::PreOutOfMovesWaitForRevive:
-        case GameState::PreGameOverWaitForRevive: return true;
-        case GameState::Prepare: return gm.CurrGameMode != GameMode::None;
-        default: return false;
-    }
-}
-
 json BoardRows() {
     GameManager* gm = GameManager::Instance();
     json rows = json::array();
@@ -386,10 +463,17 @@ void RegisterGameCommands() {
         return gm ? json(EnumName(gm->CurrGameMode)) : json(nullptr);
     });
     ScenarioDriver::RegisterDumpField("screen", [] {
-        GameManager* gm = GameManager::Instance();
-        return json(gm && GameRuns(*gm) ? "INGAME" : "MAINMENU");
+        ScreenManager* sm = ScreenManager::Instance();
+        const std::optional<ScreenData> current = sm ? sm->CurrentScreenDataObject() : std::nullopt;
+        return json(EnumName(current ? current->sCREEN : SCREENS::NONE));
     });
-    ScenarioDriver::RegisterDumpField("dialogs", [] { return json::array(); });
+    ScenarioDriver::RegisterDumpField("dialogs", [] {
+        json names = json::array();
+        if (DialogManager* dm = DialogManager::Instance()) {
+            for (const DialogData& d : dm->PushedDialogDatas()) names.push_back(EnumName(d.dIALOGS));
+        }
+        return names;
+    });
     ScenarioDriver::RegisterDumpField("score", [] { return FromHook(GameHooks::Get().currentScore); });
     ScenarioDriver::RegisterDumpField("highScore", [] { return FromHook(GameHooks::Get().highScore); });
     ScenarioDriver::RegisterDumpField("coins", [] { return FromHook(GameHooks::Get().coins); });

@@ -1,5 +1,4 @@
 #include "app/game_scene.h"
-#include "app/mode_menu.h"
 
 #include <map>
 #include <optional>
@@ -267,9 +266,6 @@ void BuildGameScene(Host& host, const GameSceneTuning& tuning) {
     AddPowerUpTemplates(shellTemplates);
     BuildShell(host, tuning, shellTemplates);
     BuildSound();
-
-    BuildScoreHud();
-    if (tuning.showModeMenu) BuildModeMenu();
 }
 
 }  // namespace tessera

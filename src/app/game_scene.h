@@ -41,9 +41,8 @@ struct GameSceneTuning {
     // Time bombs only once the player has cleared a few times.
     int callTimeOutOnClearing = 10;
 
-    // The start screen with the two mode buttons (scripts start games with `mode` or by tapping
-    // "MatchLineButton" / "Match3Button").
-    bool showModeMenu = true;
+    // The loading screen stays at least this long (seconds) before the main menu.
+    float delayToSwitchScreen = 1.0f;
 };
 
 // Builds the scene into the empty world.

@@ -95,12 +95,15 @@ void Host::GatherInput() {
     if (f.rightCount) tessera::Input::PressRight();
     Vec2i out = renderer_->OutputSize();
     Camera::SetScreenSize({static_cast<float>(out.x), static_cast<float>(out.y)});
-    // The app's life: minimised means sent to the background; focus follows the window.
-    if (f.minimized && !wasMinimized_) {
+    // The app's life: minimised, or the focus gone to another app, means sent to the background
+    // (on a desktop the player leaves by switching windows as often as by minimising); it comes
+    // back when it is neither. wasMinimized_ records "in the background".
+    const bool away = f.isMinimized || !f.hasFocus;
+    if (away && !wasMinimized_) {
         wasMinimized_ = true;
         Scene::Current().BroadcastApplicationPause(true);
     }
-    if (f.restored && wasMinimized_) {
+    if (!away && wasMinimized_) {
         wasMinimized_ = false;
         Scene::Current().BroadcastApplicationPause(false);
     }

@@ -1,8 +1,196 @@
 #include "app/ingame_setup.h"
 
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "app/scenario.h"
 #include "app/shell_setup.h"
+#include "game/dialog_ids.h"
+#include "game/game_hooks.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/ui/ui.h"
+#include "play/vfx_manager.h"
+#include "shell/dialog_manager.h"
+#include "shell/ingame/game_over_screen.h"
+#include "shell/ingame/in_game_screen.h"
+#include "shell/ingame/out_of_moves_dialog.h"
+#include "shell/ingame/pause_dialog.h"
+#include "shell/ingame/revive_dialog.h"
+#include "shell/sound/sound_manager.h"
+#include "shell/sound/utilities.h"
 
 namespace tessera {
-void AddInGameTemplates(ShellTemplates& /*templates*/) {}
-void BuildSound() {}
+namespace {
+
+using nlohmann::json;
+
+// Subscriptions that live as long as the sound manager's object.
+class InGameSubscriptions : public Component {
+public:
+    SubscriptionBag bag;
+    void OnDestroy() override { bag.Clear(); }
+};
+
+// The answer `revive accept|decline` gave while no revive dialog was open: every revive dialog
+// that opens later is answered with it. Empty: the player decides (or the countdown does).
+std::optional<bool> standingReviveAnswer;
+
+ReviveDialog* OpenReviveDialog() {
+    DialogManager* dm = DialogManager::Instance();
+    if (!dm) return nullptr;
+    const auto& open = dm->PushedDialogDatas();
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        if (it->dIALOGS != DIALOGS::REVIVE || !it->dialogObject) continue;
+        if (auto* dialog = it->dialogObject->GetComponent<ReviveDialog>()) return dialog;
+    }
+    return nullptr;
+}
+
+// "accept" pays with coins; "decline" is the close button.
+const char* ReviveButtonName(bool accept) { return accept ? "ReviveCoinsButton" : "ReviveCloseButton"; }
+
+UIButton* ReviveButton(ReviveDialog* dialog, bool accept) {
+    Object* o = dialog ? dialog->GetObject()->FindDeep(ReviveButtonName(accept)) : nullptr;
+    return o ? o->GetComponent<UIButton>() : nullptr;
+}
+
+Routine ReviveCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
+    if (args.size() != 1 || (args[0] != "accept" && args[0] != "decline")) {
+        driver.Fail("usage: revive accept|decline");
+        co_return;
+    }
+    const bool accept = args[0] == "accept";
+    ReviveDialog* dialog = OpenReviveDialog();
+    if (!dialog) {
+        standingReviveAnswer = accept;
+        co_return;
+    }
+    UIButton* button = ReviveButton(dialog, accept);
+    std::optional<Vec2> at = button ? UIElementCenterOnScreen(button->GetObject()) : std::nullopt;
+    if (!at) {
+        driver.Fail(std::string("revive: the revive dialog shows no ") + ReviveButtonName(accept));
+        co_return;
+    }
+    co_await driver.PointerDown(*at);
+    co_await driver.PointerUp(*at);
+}
+
+// A revive dialog has opened: a standing answer presses its button.
+void AnswerOpenedReviveDialog() {
+    if (!standingReviveAnswer) return;
+    ReviveDialog* dialog = OpenReviveDialog();
+    UIButton* button = ReviveButton(dialog, *standingReviveAnswer);
+    if (!button) {
+        TLOG_ERROR("revive: the revive dialog shows no " << ReviveButtonName(*standingReviveAnswer));
+        return;
+    }
+    button->onClick.Raise();
+}
+
+void InstallDialogHooks(GameHooks& hooks) {
+    hooks.pushOutOfMovesDialog = [] {
+        if (DialogManager* dm = DialogManager::Instance()) dm->PushDialog(DIALOGS::PRE_OUT_OF_MOVES);
+    };
+    hooks.popOutOfMovesDialog = [] {
+        if (DialogManager* dm = DialogManager::Instance()) dm->PopDialog(DIALOGS::PRE_OUT_OF_MOVES);
+    };
+    hooks.showReviveOffer = [](std::function<void()> onRevive, std::function<void()> onDecline) {
+        // The shell pushed the dialog as the game entered PreGameOverWaitForRevive; the dialog
+        // answers through the offer. Without a dialog nobody could answer: decline at once.
+        ReviveDialog::SetOffer(std::move(onRevive), std::move(onDecline));
+        DialogManager* dm = DialogManager::Instance();
+        if (dm && (dm->IsShowingDialog(DIALOGS::REVIVE) || dm->PushDialog(DIALOGS::REVIVE))) return;
+        TLOG_INFO("revive: there is no revive dialog to offer the revive with; it is declined");
+        ReviveDialog::DeclineOffer();
+    };
+}
+
+// No ad client yet: no video is ever loaded.
+void InstallRewardedVideoStandIn(GameHooks& hooks) {
+    hooks.isRewardedVideoReady = [] { return false; };
+    hooks.showRewardedVideo = [](REWARDED_ADS placement, std::optional<Reward>) {
+        TLOG_INFO("rewarded video: no ad client in this build; nothing is shown for " << EnumName(placement));
+    };
+    hooks.loadRewardedVideo = [] { TLOG_INFO("rewarded video: no ad client in this build; nothing is loaded"); };
+}
+
+void InstallSoundHooks(GameHooks& hooks) {
+    auto play = [](const std::string& name, bool loop) {
+        SoundManager* sound = SoundManager::Instance();
+        SFX sfx{};
+        if (!sound) return;
+        if (!TryParseEnum(name, sfx) || EnumName(sfx) != name) {
+            TLOG_DEBUG("sound: no sound effect named \"" << name << "\"");
+            return;
+        }
+        sound->PlaySFX(sfx, loop);
+    };
+    hooks.playSfx = [play](const std::string& name) { play(name, false); };
+    hooks.playSfxLooped = [play](const std::string& name) { play(name, true); };
+    VFXManager::playSfx = [play](const std::string& name) { play(name, false); };
+    hooks.stopAllSfx = [] {
+        if (SoundManager* sound = SoundManager::Instance()) sound->StopSfx();
+    };
+    hooks.playLaunchMusic = [] {
+        SoundManager* sound = SoundManager::Instance();
+        if (sound && sound->HasLaunchMusic()) sound->PlayMusic(&sound->background_lanuch, true);
+    };
+    hooks.pauseLaunchMusic = [] {
+        SoundManager* sound = SoundManager::Instance();
+        if (sound && sound->HasLaunchMusic()) sound->PauseMusic();
+    };
+}
+
+void RegisterDumpFields() {
+    ScenarioDriver::RegisterDumpField("sound", [] {
+        SoundManager* sound = SoundManager::Instance();
+        if (!sound) return json(nullptr);
+        return json{{"music", EnumName(sound->musicState)},
+                    {"musicOff", SoundManager::IsMusicOff()},
+                    {"muted", SoundManager::IsMuted()}};
+    });
+    ScenarioDriver::RegisterDumpField("reviveCountdown", [] {
+        ReviveDialog* dialog = OpenReviveDialog();
+        return dialog ? json(dialog->ShownNumber()) : json(nullptr);
+    });
+}
+
+}  // namespace
+
+void AddInGameTemplates(ShellTemplates& templates) {
+    templates.screens.push_back({SCREENS::INGAME, &InGameScreenTemplate, {}});
+    templates.screens.push_back({SCREENS::GAMEOVER, &GameOverScreenTemplate, {}});
+    templates.dialogs.push_back({DIALOGS::PAUSE, &PauseDialogTemplate, {}});
+    templates.dialogs.push_back({DIALOGS::REVIVE, &ReviveDialogTemplate, {}});
+    templates.dialogs.push_back({DIALOGS::PRE_OUT_OF_MOVES, &OutOfMovesDialogTemplate, {}});
+}
+
+void BuildSound() {
+    standingReviveAnswer.reset();
+    ReviveDialog::SetOffer(nullptr, nullptr);
+    ReviveDialog::DeclineOffer();  // forgets any offer of an earlier scene
+
+    Object* soundObject = Object::Create("SoundManager");
+    soundObject->AddComponent<SoundManager>();
+    auto* subs = soundObject->AddComponent<InGameSubscriptions>();
+    // Every button clicks, whoever built it.
+    subs->bag += UIButton::AnyClicked.Subscribe([](UIButton*) { Utilities::ButtonClickSound(); });
+    subs->bag += DialogEvents::OnDialogPushEvent.Subscribe([](DIALOGS id) {
+        if (id == DIALOGS::REVIVE) AnswerOpenedReviveDialog();
+    });
+
+    GameHooks& hooks = GameHooks::Get();
+    InstallSoundHooks(hooks);
+    InstallDialogHooks(hooks);
+    InstallRewardedVideoStandIn(hooks);
+
+    // Replaces the stand-in that answered offers while there was no dialog: it now presses the
+    // dialog's buttons.
+    ScenarioDriver::RegisterCommand("revive", ReviveCommand);
+    RegisterDumpFields();
+}
+
 }  // namespace tessera

@@ -1,8 +1,20 @@
 #pragma once
+// The in-game screens and the sound manager, put into the game scene.
+//
+//   AddInGameTemplates   INGAME and GAMEOVER (screens), PAUSE, REVIVE and PRE_OUT_OF_MOVES
+//                        (dialogs) for the shell's managers.
+//   BuildSound           the SoundManager and the hooks that reach it (sound effects, the launch
+//                        music), the out-of-moves and revive dialog hooks, the rewarded-video
+//                        stand-in (no video is ever loaded), a click sound on every button.
+//
+// Scenario command (replaces the game's stand-in):
+//   revive accept|decline   with a revive dialog open: taps "ReviveCoinsButton" (pays with coins)
+//                           or "ReviveCloseButton"; with none open: every revive dialog that
+//                           opens later is answered that way as it opens.
+// Dump fields: sound {music, musicOff, muted}, reviveCountdown (the number shown, null without a
+// revive dialog).
 namespace tessera {
 struct ShellTemplates;
-// The in-game screen, pause, revive, out-of-moves dialogs and the game-over screen.
 void AddInGameTemplates(ShellTemplates& templates);
-// The sound manager and the hooks that play through it.
 void BuildSound();
 }  // namespace tessera

@@ -1,5 +1,65 @@
 #include "app/progression_setup.h"
 
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "app/scenario.h"
+#include "game/game_hooks.h"
+#include "game/game_manager.h"
+#include "game/save_game_play_state.h"
+#include "platform/object.h"
+#include "play/game_elements_manager.h"
+#include "play/score_manager.h"
+#include "supply/rotation_holder.h"
+
 namespace tessera {
-void BuildProgression() {}
+
+void BuildProgression() {
+    Object::Create("GameElementsManager")->AddComponent<GameElementsManager>();
+
+    GameHooks& hooks = GameHooks::Get();
+    hooks.resetRotation = [] {
+        // The saved count of the last game goes first, so the reset sets up this game's count.
+        RotationHolder::RotateUsesLeftFromSave = -1;
+        if (RotationHolder* r = RotationHolder::Instance()) r->Reset();
+    };
+    hooks.canRotate = [] {
+        RotationHolder* r = RotationHolder::Instance();
+        return r && r->CanRotate();
+    };
+    hooks.rotateUsesLeft = []() -> std::optional<int32_t> {
+        RotationHolder* r = RotationHolder::Instance();
+        if (!r) return std::nullopt;
+        return r->RotateUsesLeft;
+    };
+    hooks.setRotateUsesLeftFromSave = [](int32_t uses) {
+        if (RotationHolder* r = RotationHolder::Instance()) {
+            r->ApplyRotateUsesLeftFromSave(uses);
+        } else {
+            RotationHolder::RotateUsesLeftFromSave = uses;
+        }
+    };
+    SavedGameHooks::addScore = [](int32_t amount) {
+        if (ScoreManager* s = ScoreManager::Instance()) s->AddScore(amount);
+    };
+
+    using nlohmann::json;
+    ScenarioDriver::RegisterDumpField("rotateUsesLeft", [] {
+        RotationHolder* r = RotationHolder::Instance();
+        return r ? json(r->RotateUsesLeft) : json(nullptr);
+    });
+    ScenarioDriver::RegisterDumpField("rotatesCollected", [] {
+        RotationHolder* r = RotationHolder::Instance();
+        return r ? json(r->RotatesCollected) : json(nullptr);
+    });
+    ScenarioDriver::RegisterDumpField("rotateMode", [] {
+        RotationHolder* r = RotationHolder::Instance();
+        return r ? json(r->canRotate) : json(nullptr);
+    });
+    ScenarioDriver::RegisterDumpField("coinsCollected", [] {
+        GameManager* gm = GameManager::Instance();
+        return gm ? json(gm->CoinsCollected) : json(nullptr);
+    });
+}
+
 }  // namespace tessera

@@ -1,5 +1,150 @@
 #include "app/shell_setup.h"
 
+#include <algorithm>
+#include <memory>
+
+#include "app/game_scene.h"
+#include "game/ad_events.h"
+#include "game/dialog_ids.h"
+#include "game/game_hooks.h"
+#include "game/game_manager.h"
+#include "game/power_up_events.h"
+#include "online/playfab_manager.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/ui/ui.h"
+#include "shell/back_button.h"
+#include "shell/consent_screen.h"
+#include "shell/loading_circle_dialog.h"
+#include "shell/loading_screen.h"
+#include "shell/main_menu_screen.h"
+#include "shell/out_of_coins_dialog.h"
+#include "shell/shell_scene_data.h"
+#include "shell/ui_manager.h"
+#include "supply/rotation_holder_events.h"
+
 namespace tessera {
-void BuildShell(Host& /*host*/, const GameSceneTuning& /*tuning*/, ShellTemplates& /*templates*/) {}
+namespace {
+
+// Draws over the board and every world effect; screens first, dialogs above them.
+constexpr int kShellCanvasOrder = 20;
+
+bool HasScreen(const ShellTemplates& t, SCREENS id) {
+    return std::any_of(t.screens.begin(), t.screens.end(), [id](const ScreenData& d) { return d.sCREEN == id; });
+}
+bool HasDialog(const ShellTemplates& t, DIALOGS id) {
+    return std::any_of(t.dialogs.begin(), t.dialogs.end(), [id](const DialogData& d) { return d.dIALOGS == id; });
+}
+
+// The shell's own templates, unless another subsystem has brought a fuller one for the id (the
+// out-of-coins dialog here is a stand-in).
+void AddShellTemplates(ShellTemplates& t) {
+    const ScreenData screens[] = {{SCREENS::LOADING, &LoadingScreenTemplate, {}},
+                                  {SCREENS::CONSENT, &ConsentScreenTemplate, {}},
+                                  {SCREENS::MAINMENU, &MainMenuScreenTemplate, {}}};
+    for (const ScreenData& s : screens) {
+        if (!HasScreen(t, s.sCREEN)) t.screens.push_back(s);
+    }
+    const DialogData dialogs[] = {{DIALOGS::OUT_OF_COINS, &OutOfCoinsDialogTemplate, {}},
+                                  {DIALOGS::LOADING_CIRCLE, &LoadingCircleDialogTemplate, {}}};
+    for (const DialogData& d : dialogs) {
+        if (!HasDialog(t, d.dIALOGS)) t.dialogs.push_back(d);
+    }
+}
+
+// Holds subscriptions that live as long as the shell.
+class ShellSubscriptions : public Component {
+public:
+    SubscriptionBag bag;
+    void OnDestroy() override { bag.Clear(); }
+};
+
+void SubscribeAutoGameOverCancellers(SubscriptionBag& bag, std::function<void()> cancel) {
+    auto shared = std::make_shared<std::function<void()>>(std::move(cancel));
+    bag += PowerUpEvents::PowerUpSelected.Subscribe([shared](PowerUpType) { (*shared)(); });
+    bag += RotationHolderEvents::OnEnableRotatePentoMinos.Subscribe([shared] { (*shared)(); });
+    bag += DialogEvents::OnDialogPushEvent.Subscribe([shared](DIALOGS id) {
+        if (id == DIALOGS::OUT_OF_COINS || id == DIALOGS::PAUSE) (*shared)();
+    });
+    bag += AdEvents::OnRewardedVideoShowStarted.Subscribe([shared](REWARDED_ADS) { (*shared)(); });
+}
+
+void InstallShellHooks() {
+    GameHooks& hooks = GameHooks::Get();
+    hooks.pushDialog = [](DIALOGS id) -> Object* {
+        DialogManager* dm = DialogManager::Instance();
+        return dm ? dm->PushDialog(id) : nullptr;
+    };
+    hooks.popDialog = [](DIALOGS id) {
+        if (DialogManager* dm = DialogManager::Instance()) dm->PopDialog(id);
+    };
+    hooks.isShowingDialog = [](DIALOGS id) {
+        DialogManager* dm = DialogManager::Instance();
+        return dm && dm->IsShowingDialog(id);
+    };
+    hooks.removeInGameScreen = [] {
+        if (ScreenManager* sm = ScreenManager::Instance()) sm->HideScreen(SCREENS::INGAME);
+    };
+    hooks.subscribeAutoGameOverCancellers = SubscribeAutoGameOverCancellers;
+}
+
+// Until the ad displayer exists (it may show a rewarded break first): a prepared game starts at
+// once, from the mode buttons as from restart and retry.
+void InstallGameStartStandIn(SubscriptionBag& bag) {
+    bag += GameManager::GameStateChanged.Subscribe([](GameState now, GameState) {
+        if (now != GameState::Prepare) return;
+        if (GameManager* gm = GameManager::Instance()) gm->StartGame();
+    });
+}
+
+// A manager component on an object that stays inactive until its scene fields are set, so that
+// its Awake sees them.
+template <typename T>
+T* AddManager(const char* name) {
+    Object* o = Object::Create(name);
+    o->SetActive(false);
+    return o->AddComponent<T>();
+}
+
+}  // namespace
+
+void BuildShell(Host& /*host*/, const GameSceneTuning& tuning, ShellTemplates& templates) {
+    ShellSceneData& data = ShellSceneData::Get();
+    data.delayToSwitchScreen = tuning.delayToSwitchScreen;
+    AddShellTemplates(templates);
+
+    Canvas* canvas = CreateUICanvas("ShellCanvas", kShellCanvasOrder);
+    Object* screens = CreateUIObject("Screens", canvas->GetObject());
+    Object* dialogs = CreateUIObject("Dialogs", canvas->GetObject());
+
+    InstallShellHooks();
+
+    // The sign-in stand-in listens before the first screen is announced.
+    Object::Create("PlayFabManager")->AddComponent<PlayFabManager>();
+
+    Object* shell = Object::Create("Shell");
+    shell->AddComponent<UIManager>();
+    shell->AddComponent<AndroidBackButtonHandler>();
+    auto* subs = shell->AddComponent<ShellSubscriptions>();
+    InstallGameStartStandIn(subs->bag);
+    // The controller was created before these hooks were filled, so it could not subscribe its
+    // countdown cancellers itself.
+    if (GameManager::Instance()) {
+        SubscribeAutoGameOverCancellers(subs->bag, [] {
+            if (GameManager* gm = GameManager::Instance()) gm->StopAutoGameoverCoroutine();
+        });
+    }
+
+    auto* dm = AddManager<DialogManager>("DialogManager");
+    dm->parent = dialogs;
+    dm->dialogDataList = templates.dialogs;
+    dm->GetObject()->SetActive(true);
+
+    // Last: it shows the first screen (consent or loading) as it wakes.
+    auto* sm = AddManager<ScreenManager>("ScreenManager");
+    sm->parent = screens;
+    sm->screenDataList = templates.screens;
+    sm->GetObject()->SetActive(true);
+}
+
 }  // namespace tessera

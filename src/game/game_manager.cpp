@@ -389,18 +389,6 @@ void GameManager::PlayerController_PlayerDied() {
     StartRoutine(PreOutOfMoves());
 }
 
-void GameManager::SaveGamePlayState(bool value) {
-    if (Hooks().saveGame) Hooks().saveGame(value);
-}
-
-void GameManager::LoadFromSaveState() {
-    if (Hooks().loadSavedGame) Hooks().loadSavedGame();
-}
-
-void GameManager::ClearGamePlaySave() {
-    if (Hooks().clearSave) Hooks().clearSave();
-}
-
 bool GameManager::IsTutPending() const {
     return Hooks().isTutPending ? Hooks().isTutPending(CurrGameMode) : false;
 }

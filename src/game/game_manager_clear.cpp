@@ -381,6 +381,8 @@ Routine GameManager::GameOverRoutine() {
     }
     ClearGamePlaySave();
     co_await Wait(kClearAllAfterGameOver);
+    // A game started in that moment (retry, or home and a mode button) owns the board now.
+    if (gameState_ != GameState::GameOver) co_return;
     ClearAll();
 }
 

@@ -21,6 +21,7 @@ void InputEvents::ClearEdges() {
     frame_.pointerPressed = frame_.pointerReleased = false;
     frame_.wheelY = 0;
     frame_.backPressed = false;
+    frame_.devConsolePressed = false;
     frame_.textInput.clear();
     frame_.backspaceCount = frame_.deleteCount = frame_.enterCount = frame_.leftCount = frame_.rightCount = 0;
     frame_.resized = frame_.minimized = frame_.restored = false;
@@ -72,6 +73,7 @@ void InputEvents::Apply(const RawInputEvent& e) {
                 case InputKey::Enter: ++frame_.enterCount; break;
                 case InputKey::Left: ++frame_.leftCount; break;
                 case InputKey::Right: ++frame_.rightCount; break;
+                case InputKey::DevConsole: frame_.devConsolePressed = true; break;
             }
             break;
         case T::Text: frame_.textInput += e.text; break;
@@ -182,6 +184,7 @@ void InputEvents::PollSdl() {
                 else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) key(InputKey::Enter);
                 else if (k == SDLK_LEFT) key(InputKey::Left);
                 else if (k == SDLK_RIGHT) key(InputKey::Right);
+                else if (k == SDLK_F1 && !ev.key.repeat) key(InputKey::DevConsole);
                 break;
             }
             case SDL_TEXTINPUT: frame_.textInput += ev.text.text; break;

@@ -35,6 +35,7 @@ struct InputFrame {
     int enterCount = 0;
     int leftCount = 0;
     int rightCount = 0;
+    bool devConsolePressed = false;  // F1: opens the developer console in development builds
 
     // Window and app life, this frame.
     bool resized = false;
@@ -49,7 +50,7 @@ struct InputFrame {
     bool hasFocus = true;
 };
 
-enum class InputKey { Back, Backspace, Delete, Enter, Left, Right };
+enum class InputKey { Back, Backspace, Delete, Enter, Left, Right, DevConsole };
 
 struct RawInputEvent {
     enum class Type {

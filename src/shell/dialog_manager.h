@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/routine.h"
+
 #include "game/dialog_ids.h"
 #include "platform/event.h"
 #include "platform/object.h"
@@ -39,6 +41,17 @@ public:
     bool IsShowingDialog(DIALOGS id) const;
     // Open dialogs, oldest first; the last is the top.
     const std::vector<DialogData>& PushedDialogDatas() const;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    Routine RaisePushEvent(DIALOGS id);
+    Routine PopWithDelay(DIALOGS id, float delay);
+
+    std::map<DIALOGS, Template> dialogDataDic_;
+    std::vector<DialogData> pushed_;
+    bool duplicate_ = false;
 };
 
 }  // namespace tessera

@@ -2,12 +2,14 @@
 // ScreenManager: exactly one full-screen view at a time. ShowScreen builds the screen from its
 // template under `parent`, destroys the previous one, logs "screen_show" and raises
 // ShowScreenEvent three frames later.
+#include <map>
 #include <optional>
 #include <vector>
 
 #include "game/screen_events.h"
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/routine.h"
 
 namespace tessera {
 
@@ -33,6 +35,30 @@ public:
     void TryShowIntersitialAndScreen(SCREENS id);
     // The screen on show, if any.
     std::optional<ScreenData> CurrentScreenDataObject() const;
+    void SetCurrentScreenDataObject(std::optional<ScreenData> data) {
+        current_ = std::move(data);
+        announced_ = false;
+    }
+    // ShowScreenEvent has gone out for the screen now on show (its listeners have reacted, so
+    // the main menu, for one, is ready for a game to start).
+    bool CurrentScreenAnnounced() const { return current_ && announced_; }
+
+    // The stored mark of an accepted consent; only its presence counts.
+    static constexpr const char* kConsentKey = "player_prefs_consent_accept";
+
+    // Builds the id-to-template map and, when no screen is on show yet, shows CONSENT on the
+    // first start and LOADING afterwards.
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void DestroryScreen();
+    Routine CRShowScreenEvent(SCREENS id, Ref<Object> screen);
+
+    std::map<SCREENS, Template> screenDataDic_;
+    std::optional<ScreenData> current_;
+    bool announced_ = false;
+    bool duplicate_ = false;
 };
 
 }  // namespace tessera

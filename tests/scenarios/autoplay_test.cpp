@@ -1,6 +1,7 @@
 // The bot plays whole games through real input, and the same seed replays the same games.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,12 +29,21 @@ protected:
         for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
         return lines;
     }
+    // A first start again: unlocks, high scores and consent change what a game meets, so a
+    // replay starts from an empty data folder like the first run did.
+    void FreshStart() {
+        Shutdown();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+        std::filesystem::create_directories(dataDir, ec);
+        Boot();
+    }
 };
 
 TEST_F(AutoplayTest, TheBotPlaysAWholeGameAndTheSameSeedReplaysIt) {
     for (GameMode mode : {GameMode::MatchLine, GameMode::Match3}) {
         SCOPED_TRACE(EnumName(mode));
-        Restart();
+        FreshStart();
         const auto first = Play(mode, 3);
         ASSERT_EQ(first.size(), 2u);
         const nlohmann::json& game = first[0];
@@ -45,7 +55,7 @@ TEST_F(AutoplayTest, TheBotPlaysAWholeGameAndTheSameSeedReplaysIt) {
         EXPECT_EQ(Game()->GetGameState(), GameState::GameOver);
         EXPECT_TRUE(first[1]["summary"].get<bool>());
 
-        Restart();
+        FreshStart();
         const auto second = Play(mode, 3);
         ASSERT_EQ(second.size(), 2u);
         EXPECT_EQ(second[0], game);

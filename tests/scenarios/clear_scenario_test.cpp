@@ -293,6 +293,7 @@ TEST_F(ClearScenarioTest, EveryDropThatLeavesTheBarPartlyEmptyReArmsTheCountdown
 TEST_F(ClearScenarioTest, NothingLeftToPlayEndsTheGameThreeSecondsLaterAndDeletesTheSave) {
     int clearSaves = 0, triggered = 0, died = 0;
     GameHooks::Get().clearSave = [&] { ++clearSaves; };
+    GameHooks::Get().coins = [] { return int64_t{0}; };  // a player who cannot pay for a revive
     subs += GameManager::OnAutoGameOverTriggered.Subscribe([&] { ++triggered; });
     subs += GameManager::PlayerDied.Subscribe([&] { ++died; });
     std::vector<GameState> states;
@@ -318,6 +319,21 @@ TEST_F(ClearScenarioTest, NothingLeftToPlayEndsTheGameThreeSecondsLaterAndDelete
     Seconds(0.8);
     EXPECT_TRUE(Game()->IsGridEmpty());
     EXPECT_EQ(states.back(), GameState::GameOver);
+}
+
+TEST_F(ClearScenarioTest, ARetryRightAfterGameOverKeepsItsNewBoard) {
+    GameHooks::Get().coins = [] { return int64_t{0}; };
+    RunScript("mode Match3\nwait 3\n" +
+              BoardArgs([](int r, int c) { return r == 9 && c >= 8 ? '.' : Checker(r, c); }) +
+              "deal 0:0:3 10 10\ndrag slot 0 to cell 9 8\n");
+    ASSERT_TRUE(RunUntil([&] { return Game()->GetGameState() == GameState::GameOver; }, 15));
+    // Faster than the ended game's clean-up (0.78 s).
+    Seconds(0.1);
+    Game()->RetryGame(0.2);
+    Seconds(3);
+    EXPECT_EQ(Game()->GetGameState(), GameState::Playing);
+    EXPECT_NE(Game()->GetGridUnit(0, 0), nullptr) << "the ended game must not clear the new board";
+    EXPECT_NE(Game()->GetGridUnit(9, 9), nullptr);
 }
 
 TEST_F(ClearScenarioTest, ACancelledCountdownDoesNotEndTheGame) {

@@ -1,0 +1,59 @@
+// Granting configured rewards: coins to the coin balance, power-up uses to the inventory.
+#include <algorithm>
+#include <limits>
+
+#include "config/game_config_manager.h"
+#include "economy/coin_manager.h"
+#include "economy/user_profile_manager.h"
+#include "game/game_hooks.h"
+#include "platform/log.h"
+
+namespace tessera {
+
+// The analytics event names are still plain text here (e.g. "daily_reward", the name of the
+// event-name value); they become the event-name enumeration once analytics defines it.
+void GameConfigManager::RewardUserFromReward(const std::string& eventName, int32_t xTimes,
+                                             std::optional<Reward> reward) const {
+    if (!reward) return;
+    const int64_t product = static_cast<int64_t>(reward->qty) * xTimes;
+    const int32_t amount = static_cast<int32_t>(
+        std::clamp<int64_t>(product, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    switch (reward->rewardType) {
+        case RewardType::COINS:
+        case RewardType::COINS_2X: {
+            CoinManager* coins = CoinManager::Instance();
+            if (!coins) {
+                TLOG_ERROR("RewardUserFromReward: no coin manager; " << amount << " coins from \"" << eventName
+                                                                     << "\" were not granted");
+                return;
+            }
+            coins->AddCoins(amount, eventName);
+            break;
+        }
+        case RewardType::ROCKET:
+        case RewardType::BOMB:
+        case RewardType::REFRESH: {
+            UserProfileManager* profile = UserProfileManager::Instance();
+            if (!profile) {
+                TLOG_ERROR("RewardUserFromReward: no profile manager; " << amount << " " << EnumName(reward->rewardType)
+                                                                        << " uses were not granted");
+                return;
+            }
+            profile->AddInventoryUseageLeft(EnumName(reward->rewardType), amount);
+            break;
+        }
+        default:
+            TLOG_ERROR("RewardUserFromReward: unknown reward type " << EnumName(reward->rewardType) << "; nothing granted");
+            return;
+    }
+    if (const auto& log = GameHooks::Get().logAnalytics) {
+        log(eventName, {{"reward_type", EnumName(reward->rewardType)}, {"value", std::to_string(reward->qty)}});
+    }
+}
+
+void GameConfigManager::RewardFromRewardList(const std::vector<Reward>& rewards, const std::string& eventName,
+                                             int32_t xTimes) const {
+    for (const Reward& r : rewards) RewardUserFromReward(eventName, xTimes, r);
+}
+
+}  // namespace tessera

@@ -1,0 +1,250 @@
+// GameManager: the saved game in progress (store on pause or background, restore at the start of
+// the next game of the mode, delete when the game can no longer go on).
+#include <string>
+
+#include "board/grid_unit.h"
+#include "board/pentomino_unit.h"
+#include "game/game_manager.h"
+#include "game/save_game_play_state.h"
+#include "platform/json_util.h"
+#include "platform/log.h"
+#include "platform/storage/save_system.h"
+
+namespace tessera {
+namespace {
+
+GameHooks& Hooks() { return GameHooks::Get(); }
+
+bool IsStoredColour(pentominoColor c) {
+    const int32_t v = static_cast<int32_t>(c);
+    return v >= 1 && v <= 6;
+}
+
+void AddRestoredScore(int32_t amount) {
+    if (amount <= 0) return;
+    if (SavedGameHooks::addScore) {
+        SavedGameHooks::addScore(amount);
+    } else if (Hooks().addScoreOnMinoDroped) {
+        Hooks().addScoreOnMinoDroped(amount, Vec3{});
+    }
+}
+
+// The restore after the record has been read (placing, score, counters, rotations, analytics,
+// then the record goes).
+void ApplySavedGame(GameManager& gm, GameMode mode, const SaveGamePlayState& record) {
+    LoadFromSaveStateCoroutinue(gm, record.pentoUnitDatas);
+    const int32_t previousHigh = Hooks().highScore ? Hooks().highScore() : 0;
+    // The new-high-score celebration already happened in the game that was saved.
+    if (previousHigh > 0 && previousHigh < record.Score) gm.NewHighScoreReached = true;
+    AddRestoredScore(record.Score);
+    gm.NumOfpentominoClearTriggerCount = record.NumOfpentominoClearTriggerCount > 0 ? record.NumOfpentominoClearTriggerCount : 0;
+    gm.CoinsCollected = record.CoinsCollected > 0 ? record.CoinsCollected : 0;
+    if (mode == GameMode::MatchLine && record.RotateUsesLeft >= 0 && Hooks().setRotateUsesLeftFromSave) {
+        Hooks().setRotateUsesLeftFromSave(record.RotateUsesLeft);
+    }
+    TLOG_DEBUG("Data loaded successfully");
+    if (Hooks().logAnalytics) Hooks().logAnalytics("game_loaded_fromsave", {{"game_mode", EnumName(mode)}});
+    gm.ClearGamePlaySave();
+}
+
+}  // namespace
+
+// ---- the record ----------------------------------------------------------------------------
+
+void to_json(nlohmann::json& j, const SaveGamePlayState& s) {
+    j = nlohmann::json{{"pentoUnitDatas", s.pentoUnitDatas},
+                       {"Score", s.Score},
+                       {"RotateUsesLeft", s.RotateUsesLeft},
+                       {"NumOfpentominoClearTriggerCount", s.NumOfpentominoClearTriggerCount},
+                       {"CoinsCollected", s.CoinsCollected}};
+}
+
+bool ReadSaveGamePlayState(const nlohmann::json& j, SaveGamePlayState& out, std::string& why) {
+    out = SaveGamePlayState{};
+    if (!j.is_object()) {
+        why = std::string("the record is ") + j.type_name() + ", not an object";
+        return false;
+    }
+    auto squares = j.find("pentoUnitDatas");
+    if (squares == j.end() || !squares->is_array()) {
+        why = "it has no square list (pentoUnitDatas)";
+        return false;
+    }
+    auto score = j.find("Score");
+    if (score == j.end() || !json_detail::KindFits<int32_t>(*score) || score->get<int64_t>() < 0) {
+        why = "its Score is not a non-negative integer";
+        return false;
+    }
+    out.Score = score->get<int32_t>();
+    out.pentoUnitDatas.reserve(squares->size());
+    for (const nlohmann::json& element : *squares) {
+        PentoUnitData d;
+        from_json(element, d);  // lenient: a damaged square reads as defaults and is refused later
+        out.pentoUnitDatas.push_back(d);
+    }
+    out.RotateUsesLeft = JsonGet<int32_t>(j, "RotateUsesLeft", 0);
+    out.NumOfpentominoClearTriggerCount = JsonGet<int32_t>(j, "NumOfpentominoClearTriggerCount", 0);
+    out.CoinsCollected = JsonGet<int32_t>(j, "CoinsCollected", 0);
+    return true;
+}
+
+std::string SavedGameKeys::RecordKey(GameMode mode) {
+    if (mode != GameMode::Match3 && mode != GameMode::MatchLine) return {};
+    return EnumName(mode);
+}
+
+std::vector<std::string> SavedGameKeys::ExtraKeys(GameMode mode) {
+    const std::string key = RecordKey(mode);
+    if (key.empty()) return {};
+    std::vector<std::string> keys{key + "SCORE"};
+    if (mode == GameMode::MatchLine) keys.emplace_back("ROTATES");
+    return keys;
+}
+
+// ---- placing -------------------------------------------------------------------------------
+
+int32_t LoadFromSaveStateCoroutinue(GameManager& gm, const std::vector<PentoUnitData>& pentominoList) {
+    // Squares placed here are not a drop: they must not complete one.
+    gm.numberOfMinoHaveToSetInPlace = 0;
+    int32_t placed = 0;
+    for (const PentoUnitData& d : pentominoList) {
+        const int32_t x = d.gridUnitData.indexX;
+        const int32_t y = d.gridUnitData.indexY;
+        GridUnit* cell = gm.GetGridUnit(x, y);
+        if (!cell) {
+            TLOG_INFO("saved game: square at (" << x << ", " << y << ") is off the board; skipped");
+            continue;
+        }
+        if (cell->HasUnit()) {
+            TLOG_ERROR("saved game: a second square for (" << x << ", " << y << "); skipped");
+            continue;
+        }
+        if (!IsStoredColour(d.pentominoColor)) {
+            TLOG_ERROR("saved game: square at (" << x << ", " << y << ") has colour "
+                                                 << static_cast<int32_t>(d.pentominoColor) << "; skipped");
+            continue;
+        }
+        PentominoUnit* unit = gm.GetPentoMinoPrefab(ObjectPoolType::MINO_PREFAB);
+        if (!unit) break;  // no pool: logged there
+        unit->LoadFromPentoUnitData(d);
+        ++placed;
+    }
+    gm.numberOfPentominiUnitHasSetInPlace = 0;
+    return placed;
+}
+
+// ---- GameManager ---------------------------------------------------------------------------
+
+void GameManager::SaveGamePlayState(bool value) {
+    if (Hooks().saveGame) {
+        Hooks().saveGame(value);
+        return;
+    }
+    if (!value || GetGameState() != GameState::Playing || gridUnitList.empty()) return;
+    const GameMode mode = CurrGameMode;
+    const std::string key = SavedGameKeys::RecordKey(mode);
+    if (key.empty()) return;
+    // A game that is already lost is not resumed.
+    if (CheckEndGame()) {
+        TLOG_INFO("saved game: nothing fits; the " << key << " record is deleted");
+        ClearGamePlaySave();
+        return;
+    }
+    ::tessera::SaveGamePlayState record;
+    for (int32_t i = 0; i < static_cast<int32_t>(gridUnitList.size()); ++i) {
+        for (int32_t j = 0; j < static_cast<int32_t>(gridUnitList[static_cast<size_t>(i)].size()); ++j) {
+            GridUnit* cell = GetGridUnit(i, j);
+            const PentominoUnit* unit = cell ? cell->pentominoUnitAtThisPosition.get() : nullptr;
+            if (!unit) continue;
+            PentoUnitData d;
+            d.gridUnitData = {i, j};
+            d.pentominoColor = unit->PentominoUnitColor;
+            d.lifeCount = 0;
+            d.COLLECTABLE = unit->GetCOLLECTABLE();
+            record.pentoUnitDatas.push_back(d);
+        }
+    }
+    const int32_t score = Hooks().currentScore ? Hooks().currentScore() : 0;
+    // Nothing worth resuming: an older record of the mode stays as it was.
+    if (record.pentoUnitDatas.empty() || score < 1) return;
+    record.Score = score;
+    record.NumOfpentominoClearTriggerCount = NumOfpentominoClearTriggerCount;
+    record.CoinsCollected = CoinsCollected;
+    if (mode == GameMode::MatchLine && Hooks().rotateUsesLeft) {
+        if (std::optional<int32_t> uses = Hooks().rotateUsesLeft()) record.RotateUsesLeft = *uses;
+    }
+    SaveSystem::Save(key, nlohmann::json(record), [key](bool ok) {
+        if (!ok) TLOG_ERROR("saved game: the " << key << " record could not be written");
+    });
+    if (Hooks().scheduleGamePlaySaveNotification) Hooks().scheduleGamePlaySaveNotification();
+    TLOG_INFO("saved game: " << key << " with " << record.pentoUnitDatas.size() << " squares, score " << score);
+}
+
+void GameManager::LoadFromSaveState() {
+    if (Hooks().loadSavedGame) {
+        Hooks().loadSavedGame();
+        return;
+    }
+    const GameMode mode = CurrGameMode;
+    const std::string key = SavedGameKeys::RecordKey(mode);
+    if (key.empty()) return;
+    // The answers come frames later: they apply only to the board they were asked for.
+    Ref<GameManager> self = this;
+    Ref<GridUnit> firstCell = GetGridUnit(0, 0);
+    const auto startedAt = GameStartTime;
+    auto sameGame = [self, firstCell, mode, startedAt]() -> GameManager* {
+        GameManager* gm = self.get();
+        if (!gm || !firstCell || gm->GetGridUnit(0, 0) != firstCell.get()) return nullptr;
+        if (gm->CurrGameMode != mode || gm->GameStartTime != startedAt) return nullptr;
+        const GameState s = gm->GetGameState();
+        return s == GameState::Playing || s == GameState::Paused ? gm : nullptr;
+    };
+    SaveSystem::Exists(key, [sameGame, key, mode](bool exists) {
+        if (!sameGame()) {
+            TLOG_INFO("saved game: the game changed before the " << key << " record answered");
+            return;
+        }
+        if (!exists) {
+            TLOG_DEBUG("Data not found");
+            return;
+        }
+        SaveSystem::Load(key, [sameGame, key, mode](bool ok, nlohmann::json value) {
+            GameManager* gm = sameGame();
+            if (!gm) {
+                TLOG_INFO("saved game: the game changed before the " << key << " record was read");
+                return;
+            }
+            // An unreadable record is left where it is; the game starts on an empty board and
+            // nothing else the player has is touched.
+            if (!ok) {
+                TLOG_ERROR("saved game: the " << key << " record could not be loaded; starting on an empty board");
+                return;
+            }
+            ::tessera::SaveGamePlayState record;
+            std::string why;
+            if (!ReadSaveGamePlayState(value, record, why)) {
+                TLOG_ERROR("saved game: the " << key << " record cannot be used (" << why
+                                              << "); starting on an empty board");
+                return;
+            }
+            ApplySavedGame(*gm, mode, record);
+        });
+    });
+}
+
+void GameManager::ClearGamePlaySave() {
+    if (Hooks().clearSave) {
+        Hooks().clearSave();
+        return;
+    }
+    const std::string key = SavedGameKeys::RecordKey(CurrGameMode);
+    if (!key.empty()) {
+        SaveSystem::Delete(key, [key](bool ok) {
+            if (!ok) TLOG_ERROR("saved game: the " << key << " record could not be deleted");
+        });
+        for (const std::string& extra : SavedGameKeys::ExtraKeys(CurrGameMode)) SaveSystem::Delete(extra);
+    }
+    if (Hooks().cancelGamePlaySaveNotifications) Hooks().cancelGamePlaySaveNotifications();
+}
+
+}  // namespace tessera

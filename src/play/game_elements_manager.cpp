@@ -1,0 +1,203 @@
+#include "play/game_elements_manager.h"
+
+#include <string>
+
+#include "board/pentomino_unit.h"
+#include "config/game_config_manager.h"
+#include "game/dialog_ids.h"
+#include "game/game_hooks.h"
+#include "game/game_manager.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "play/score_manager.h"
+#include "supply/pentomino_bar.h"
+
+namespace tessera {
+namespace {
+
+GameHooks& Hooks() { return GameHooks::Get(); }
+
+int32_t CurrentScore() {
+    ScoreManager* s = ScoreManager::Instance();
+    return s ? s->Score : 0;
+}
+
+}  // namespace
+
+void GameElementsManager::Awake() {
+    if (instance_ && instance_.get() != this) {
+        TLOG_ERROR("GameElementsManager: a second one is ignored");
+        SetEnabled(false);
+        Object::Destroy(this);
+        return;
+    }
+    instance_ = this;
+}
+
+void GameElementsManager::OnDestroy() {
+    if (instance_.get() == this) instance_.reset();
+}
+
+void GameElementsManager::OnEnable() {
+    if (instance_.get() != this) return;
+    subscriptions_ += pentominoBar::UpdateGameElements.Subscribe([this] { StartRoutine(UpdateGameElements()); });
+    subscriptions_ += GameManager::OnPentoMinosCleared.Subscribe([this](int32_t n) { OnPentoMinosCleared(n); });
+    subscriptions_ += ScoreManager::ScoreUpdated.Subscribe([this](int32_t score) { OnScoreUpdated(score); });
+    subscriptions_ += GameManager::OnGridSpawn.Subscribe([this] { RefreshNextMilestone(); });
+    subscriptions_ += ScoreManager::ScoreUpdatedAndAnimated.Subscribe([this] { CheckIfMilestoneIsComplete(); });
+    subscriptions_ += GameManager::GameStateChanged.Subscribe([this](GameState now, GameState) {
+        if (now != GameState::Prepare) return;
+        // A new game: nothing of the last one carries over, not even tough squares it earned
+        // and never placed.
+        StopAllRoutines();
+        Reset();
+        numOfDifficulityMinosLeft = 0;
+        listToUpdateGameElements.clear();
+        nextMilestone.reset();
+        reachedMilestone.reset();
+        milestonePending_ = false;
+    });
+}
+
+void GameElementsManager::OnDisable() { subscriptions_.Clear(); }
+
+void GameElementsManager::Reset() {
+    backToBackClearCount = 0;
+    minosBlocksForRotateSpwan = 0;
+    scoreForCoinsSpwan = 0;
+    coinsInQueue = 0;
+}
+
+// ---- tough squares -------------------------------------------------------------------------
+
+bool GameElementsManager::CanIncreaseDifficulty(int32_t minosCleared) const {
+    if (minosCleared < 1) return false;
+    GameManager* gm = GameManager::Instance();
+    if (gm && gm->TutRunning) return false;
+    const GameMode mode = gm ? gm->CurrGameMode : GameMode::None;
+    if (mode == GameMode::Match3) return CurrentScore() > 499;
+    if (mode == GameMode::MatchLine) return CurrentScore() > 999;
+    return true;
+}
+
+void GameElementsManager::OnPentoMinosCleared(int32_t minosCleared) {
+    if (!CanIncreaseDifficulty(minosCleared)) {
+        backToBackClearCount = 0;
+        return;
+    }
+    ++backToBackClearCount;
+    if (backToBackClearCount >= MAX_BACKTOBACK_TO_INCR_DIFFICULTY) {
+        ++numOfDifficulityMinosLeft;
+        backToBackClearCount = 0;
+    }
+}
+
+// ---- coins ---------------------------------------------------------------------------------
+
+void GameElementsManager::OnScoreUpdated(int32_t score) {
+    if (scoreForCoinsSpwan <= 0) {
+        scoreForCoinsSpwan = score;
+        coinsInQueue = 0;
+        return;
+    }
+    const int64_t diff = static_cast<int64_t>(score) - scoreForCoinsSpwan;
+    if (diff <= 0) return;
+    const int64_t interval = GameConfigManager::Instance().RemoteConfig().CoinsSpwanScoreInterval;
+    const int64_t k = interval > 0 ? diff / interval : 0;
+    if (k <= 0) return;
+    scoreForCoinsSpwan += k * interval;
+    coinsInQueue += k;
+}
+
+// ---- decorating a fill ---------------------------------------------------------------------
+
+Routine GameElementsManager::UpdateGameElements() {
+    co_await Wait(kDecorateDelay);
+    FillCandidates();
+    DecorateCandidates();
+}
+
+void GameElementsManager::FillCandidates() {
+    listToUpdateGameElements.clear();
+    pentominoBar* bar = pentominoBar::Instance();
+    if (!bar) return;
+    for (PentominoHolder* holder : bar->Holders()) {
+        for (const Ref<PentominoUnit>& unit : holder->pentominoUnitList) {
+            if (unit) listToUpdateGameElements.push_back(unit);
+        }
+    }
+}
+
+PentominoUnit* GameElementsManager::TakeRandomCandidate() {
+    // Squares that went meanwhile are no candidates.
+    std::erase_if(listToUpdateGameElements, [](const Ref<PentominoUnit>& r) { return !r; });
+    if (listToUpdateGameElements.empty()) return nullptr;
+    const int index = Random::Range(0, static_cast<int>(listToUpdateGameElements.size()));
+    PentominoUnit* unit = listToUpdateGameElements[static_cast<size_t>(index)].get();
+    listToUpdateGameElements.erase(listToUpdateGameElements.begin() + index);
+    return unit;
+}
+
+void GameElementsManager::DecorateCandidates() {
+    // 1. A tough square.
+    if (numOfDifficulityMinosLeft > 0) {
+        if (PentominoUnit* unit = TakeRandomCandidate()) {
+            unit->SetHealthCount(kToughSquareHealth);
+            --numOfDifficulityMinosLeft;
+        }
+    }
+    // 2. A rotate icon (MatchLine only).
+    GameManager* gm = GameManager::Instance();
+    std::erase_if(listToUpdateGameElements, [](const Ref<PentominoUnit>& r) { return !r; });
+    if (gm && gm->CurrGameMode == GameMode::MatchLine && !listToUpdateGameElements.empty()) {
+        minosBlocksForRotateSpwan += static_cast<int32_t>(listToUpdateGameElements.size());
+        const int32_t per = MAX_BLOCKS_TO_SPWAN_RORATE > 0 ? MAX_BLOCKS_TO_SPWAN_RORATE : 1;
+        while (minosBlocksForRotateSpwan >= per) {
+            PentominoUnit* unit = TakeRandomCandidate();
+            if (!unit) break;
+            if (unit->GetCOLLECTABLE() == COLLECTABLE::NONE) {
+                unit->SetCOLLECTABLE(COLLECTABLE::ROTATE);
+                minosBlocksForRotateSpwan %= per;
+            }
+        }
+    }
+    // 3. A coin.
+    if (coinsInQueue > 0) {
+        if (PentominoUnit* unit = TakeRandomCandidate()) {
+            unit->SetCOLLECTABLE(COLLECTABLE::COIN);
+            --coinsInQueue;
+        }
+    }
+}
+
+// ---- milestones ----------------------------------------------------------------------------
+
+void GameElementsManager::RefreshNextMilestone() {
+    GameManager* gm = GameManager::Instance();
+    const GameMode mode = gm ? gm->CurrGameMode : GameMode::None;
+    nextMilestone = GameConfigManager::Instance().GetMilestoneConfigByModeAndScore(mode, CurrentScore());
+}
+
+void GameElementsManager::CheckIfMilestoneIsComplete() {
+    GameManager* gm = GameManager::Instance();
+    // Points that land after the game stopped (game over, the menu) open no dialog; one reached
+    // milestone opens one dialog.
+    if (!gm || gm->GetGameState() != GameState::Playing || gm->TutRunning || milestonePending_) return;
+    if (!nextMilestone) RefreshNextMilestone();
+    if (!nextMilestone || CurrentScore() < nextMilestone->score) return;
+    milestonePending_ = true;
+    StartRoutine(MilestoneReachedRoutine(*nextMilestone));
+}
+
+Routine GameElementsManager::MilestoneReachedRoutine(MilestoneConfig reached) {
+    co_await EndOfFrame();
+    milestonePending_ = false;
+    reachedMilestone = reached;
+    RefreshNextMilestone();
+    Object* dialog = Hooks().pushDialog ? Hooks().pushDialog(DIALOGS::MILESTONE_REWARD) : nullptr;
+    if (!dialog) TLOG_INFO("GameElementsManager: milestone " << reached.score << " reached; no reward dialog to show");
+    MilestoneReached.Raise(reached, nextMilestone, dialog);
+    if (Hooks().logAnalytics) Hooks().logAnalytics("milestone", {{"milestone_score", std::to_string(reached.score)}});
+}
+
+}  // namespace tessera

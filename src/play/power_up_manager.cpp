@@ -1,0 +1,90 @@
+#include "play/power_up_manager.h"
+
+#include "game/game_hooks.h"
+#include "game/game_manager.h"
+#include "platform/log.h"
+#include "platform/storage/prefs.h"
+
+namespace tessera {
+namespace {
+
+GameHooks& Hooks() { return GameHooks::Get(); }
+
+}  // namespace
+
+void PowerUpManager::Awake() {
+    if (instance_ && instance_.get() != this) {
+        // One selection for the whole run: a second manager goes before it listens to anything.
+        TLOG_INFO("PowerUpManager: a power-up manager exists already; the new one removes itself");
+        duplicate_ = true;
+        SetEnabled(false);
+        Object::Destroy(GetObject());
+        return;
+    }
+    instance_ = this;
+    executedSubscription_ = GameManager::OnPowerUpExcecuted.Subscribe([this] { OnPowerUpExcecuted(); });
+}
+
+void PowerUpManager::OnDestroy() {
+    executedSubscription_.Unsubscribe();
+    if (duplicate_) return;
+    if (instance_.get() == this) instance_.reset();
+}
+
+bool PowerUpManager::IsPowerupUnlocked(const std::string& name) { return Prefs::HasKey(name); }
+
+void PowerUpManager::SetPowerupUnlocked(PowerUpType type) { Prefs::SetInt(EnumName(type), 1); }
+
+void PowerUpManager::Reset() { selectedPowerUp.reset(); }
+
+void PowerUpManager::Select(const PowerUp& powerUp) {
+    selectedPowerUp = powerUp;
+    PowerUpSelected.Raise(powerUp.powerUpType);
+}
+
+void PowerUpManager::OnPowerUpSelected(const PowerUp& powerUp) {
+    GameManager* gm = GameManager::Instance();
+    if (selectedPowerUp || !gm || gm->IsGridEmpty() || gm->GetGameState() != GameState::Playing) return;
+
+    const std::string name = EnumName(powerUp.powerUpType);
+    if (gm->TutRunning) {
+        // The power-up step teaches the use; it costs nothing. Other steps ignore the panel.
+        const TUTState state = Hooks().tutorialState ? Hooks().tutorialState() : TUTState::none;
+        if (state != TUTState::powerup_tut) return;
+        Select(powerUp);
+        if (Hooks().showTutorialPointer) Hooks().showTutorialPointer();
+        return;
+    }
+
+    const int32_t usesLeft = Hooks().inventoryUsesLeft ? Hooks().inventoryUsesLeft(name) : 0;
+    if (usesLeft > 0) {
+        if (Hooks().removeInventoryUse) Hooks().removeInventoryUse(name, 1);
+        Select(powerUp);
+        return;
+    }
+
+    // A negative price from the configuration would pay the player for using it.
+    int64_t cost = powerUp.cost;
+    if (cost < 0) {
+        TLOG_ERROR("PowerUpManager: " << name << " has the price " << cost << "; it is taken as 0");
+        cost = 0;
+    }
+    const int64_t coins = Hooks().coins ? Hooks().coins() : 0;
+    if (coins < cost) {
+        Object* dialog = Hooks().pushDialog ? Hooks().pushDialog(DIALOGS::OUT_OF_COINS) : nullptr;
+        if (!dialog) TLOG_INFO("PowerUpManager: not enough coins for " << name << " and no out-of-coins dialog to show");
+        return;
+    }
+    Select(powerUp);
+    if (cost > 0 && Hooks().removeCoins) Hooks().removeCoins(cost, name);
+}
+
+void PowerUpManager::OnPowerUpExcecuted() {
+    if (!selectedPowerUp) return;
+    if (Hooks().logAnalytics) {
+        Hooks().logAnalytics("powerup_sink", {{"powerup_type", EnumName(selectedPowerUp->powerUpType)}});
+    }
+    selectedPowerUp.reset();
+}
+
+}  // namespace tessera

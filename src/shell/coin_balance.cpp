@@ -1,0 +1,54 @@
+#include "shell/coin_balance.h"
+
+#include <string>
+
+#include "game/coin_events.h"
+#include "game/game_hooks.h"
+#include "platform/ui/ui_label.h"
+
+namespace tessera {
+
+int32_t CoinBalance::Balance() {
+    auto& coins = GameHooks::Get().coins;
+    return coins ? static_cast<int32_t>(coins()) : 0;
+}
+
+void CoinBalance::OnEnable() {
+    coinsSub_ = CoinEvents::CoinsUpdated.Subscribe([this](int32_t balance) { OnCoinsUpdated(balance); });
+}
+
+void CoinBalance::Start() {
+    ticker->Init(Balance(), [this](int32_t previous, int32_t value) { OnTick(previous, value); });
+    Show(ticker->TickedValue);
+}
+
+void CoinBalance::OnDisable() {
+    coinsSub_.Unsubscribe();
+    // The routine stops with the object; the ticker stays where it got to and counts on from
+    // there the next time.
+}
+
+void CoinBalance::OnCoinsUpdated(int32_t balance) {
+    if (!tickerEnabled || !IsActiveAndEnabled()) {
+        ticker->TickedValue = ticker->TargetValue = balance;
+        Show(balance);
+        return;
+    }
+    if (!ticker->callback) ticker->Init(ticker->TickedValue, [this](int32_t p, int32_t v) { OnTick(p, v); });
+    // One count at a time: a new balance takes over from where the running count has got to.
+    tick_.Stop();
+    tick_ = StartRoutine(ticker->Tick(balance));
+}
+
+void CoinBalance::OnTick(int32_t previous, int32_t value) {
+    if (previous != value) {
+        if (auto& play = GameHooks::Get().playSfx) play(value < previous ? kDeductionSfx : kCoinSfx);
+    }
+    Show(value);
+}
+
+void CoinBalance::Show(int32_t value) {
+    if (coinText) coinText->text = std::to_string(value);
+}
+
+}  // namespace tessera

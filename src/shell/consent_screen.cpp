@@ -1,0 +1,92 @@
+#include "shell/consent_screen.h"
+
+#include "game/game_hooks.h"
+#include "platform/log.h"
+#include "platform/services/browser.h"
+#include "platform/storage/prefs.h"
+#include "platform/ui/ui.h"
+#include "shell/dialog_look.h"
+#include "shell/screen_manager.h"
+#include "shell/shell_look.h"
+#include "shell/shell_scene_data.h"
+#include "shell/shell_texts.h"
+
+namespace tessera {
+
+void ConsentScreen::OnClickAccept() {
+    Prefs::SetInt(ScreenManager::kConsentKey, 1);
+    if (ScreenManager* sm = ScreenManager::Instance()) sm->ShowScreen(SCREENS::LOADING);
+    if (auto& log = GameHooks::Get().logAnalytics) log("consent", {});
+}
+
+void ConsentScreen::OpenUrl(const std::string& url) {
+    if (url.empty()) return;
+    Browser::OpenUrl(url);
+}
+
+namespace {
+
+UIButton* LinkButton(Object* parent, const std::string& name, const std::string& text, Vec2 at) {
+    UIButton* b = CreateUIButton(parent, name, text);
+    b->rectTransform()->Place(UIAnchor::Bottom, at, {360, 90});
+    b->normalSprite = b->pressedSprite = b->disabledSprite = "";
+    if (auto* img = b->GetObject()->GetComponent<UIImage>()) {
+        img->sprite = "";
+        img->color = Color::Clear();  // a hit area only
+        img->nineSlice = {};
+    }
+    if (Object* l = b->GetObject()->FindChild("Label")) {
+        if (auto* label = l->GetComponent<UILabel>()) {
+            label->color = DialogLook::SecondaryButton();
+            label->fontSize = 40;
+        }
+    }
+    b->pressedTint = {0.7f, 0.7f, 0.7f, 1};
+    return b;
+}
+
+}  // namespace
+
+Object* ConsentScreenTemplate(Object* parent) {
+    Object* root = BuildScreenRoot(parent, "ConsentScreen");
+    auto* screen = root->AddComponent<ConsentScreen>();
+    Ref<ConsentScreen> ref = screen;
+
+    Object* logo = BuildGameLogo(root, {0, 0}, false);
+    logo->GetComponent<RectTransform>()->Place(UIAnchor::Top, {0, -150}, {900, 500});
+    logo->SetLocalScale(0.8f);
+
+    UIImage* panel = CreateUIPanel(root, "Panel", "panel");
+    panel->rectTransform()->Place(UIAnchor::Center, {0, -230}, {900, 1060});
+    Object* p = panel->GetObject();
+    UILabel* title = CreateUILabel(p, "ConsentTitle", ShellTexts::kConsentTitle, 72, DialogLook::BodyColor());
+    title->bold = true;
+    title->rectTransform()->Place(UIAnchor::Top, {0, -70}, {800, 100});
+    UIImage* rule = CreateUIImage(p, "Rule", "white", Color::FromHex(0xDDE3F0));
+    rule->rectTransform()->Place(UIAnchor::Top, {0, -190}, {720, 4});
+    rule->raycastTarget = false;
+    UILabel* body = CreateUILabel(p, "ConsentText", ShellTexts::kConsentBody, 40, DialogLook::BodyColor());
+    body->wrap = true;
+    body->lineSpacing = 1.15f;
+    body->SetAlignment(TextAlignH::Center, TextAlignV::Top);
+    body->rectTransform()->Place(UIAnchor::Top, {0, -230}, {780, 420});
+
+    const std::string privacy = ShellSceneData::Get().privacyPolicyUrl;
+    const std::string terms = ShellSceneData::Get().termsUrl;
+    LinkButton(p, "PrivacyPolicyButton", ShellTexts::kPrivacyPolicy, {-200, 270})->AddListener([ref, privacy] {
+        if (ref) ref->OpenUrl(privacy);
+    });
+    LinkButton(p, "TermsButton", ShellTexts::kTerms, {200, 270})->AddListener([ref, terms] {
+        if (ref) ref->OpenUrl(terms);
+    });
+
+    UIButton* accept = CreateUIButton(p, "AcceptButton", ShellTexts::kAccept);
+    accept->rectTransform()->Place(UIAnchor::Bottom, {0, 70}, {640, 160});
+    StyleButton(accept, DialogLook::PrimaryButton(), 64);
+    accept->AddListener([ref] { if (ref) ref->OnClickAccept(); });
+
+    PlayUIOpenAnimation(p);
+    return root;
+}
+
+}  // namespace tessera

@@ -1,0 +1,262 @@
+#include "shell/ingame/game_over_screen.h"
+
+#include <algorithm>
+#include <string>
+
+#include "economy/coin_manager.h"
+#include "game/ad_events.h"
+#include "game/game_hooks.h"
+#include "game/game_manager.h"
+#include "platform/time.h"
+#include "platform/tween.h"
+#include "platform/ui/ui.h"
+#include "play/score_manager.h"
+#include "shell/coin_balance.h"
+#include "shell/dialog_look.h"
+#include "shell/dialog_manager.h"
+#include "shell/ingame/ingame_look.h"
+#include "shell/screen_manager.h"
+#include "shell/shell_texts.h"
+#include "shell/sound/play_sound_effects.h"
+
+namespace tessera {
+namespace {
+
+bool VideoReady() {
+    const auto& ready = GameHooks::Get().isRewardedVideoReady;
+    return ready && ready();
+}
+
+bool HasDialogTemplate(DIALOGS id) {
+    DialogManager* dialogs = DialogManager::Instance();
+    if (!dialogs) return false;
+    return std::any_of(dialogs->dialogDataList.begin(), dialogs->dialogDataList.end(),
+                       [id](const DialogData& d) { return d.dIALOGS == id && d.dialogTemplate; });
+}
+
+}  // namespace
+
+void GameOverScreen::OnEnable() {
+    userCurrRank = -1;
+    entryDone_ = false;
+    shownAt_ = Time::time();
+    ScoreManager* score = ScoreManager::Instance();
+    const bool newBest = score && score->IsNewHighScore();
+    if (Object* badge = parts_.newHighScoreBadge.get()) badge->SetActive(newBest);
+    if (Object* best = parts_.bestRow.get()) best->SetActive(!newBest);
+    if (parts_.scoreText) parts_.scoreText->text = std::to_string(score ? score->Score : 0);
+    if (parts_.bestText) parts_.bestText->text = std::string("Best ") + std::to_string(score ? score->HighScore : 0);
+    StartRankCheck();
+    subscriptions_ += AdEvents::OnRewardedVideoComplete.Subscribe([this](REWARDED_ADS placement, std::optional<Reward>) {
+        if (placement != REWARDED_ADS::GAMEOVER_2X || !doublingReward || doublingGranted_) return;
+        doublingGranted_ = true;
+        if (const auto& grant = GameHooks::Get().rewardCoinsWithAnimation) grant(*doublingReward, kDoublingSource, kRewardDelay);
+    });
+    GameManager* gm = GameManager::Instance();
+    if (parts_.coinsEarnedText) parts_.coinsEarnedText->text = "+" + std::to_string(gm ? gm->CoinsCollected : 0);
+    if (auto at = UIElementWorldPosition(parts_.coinCounter.get())) CoinManager::CoinsWalletPosition = *at;
+    if (Object* leaderboard = parts_.leaderboardButton.get()) {
+        // Until the leaderboard views exist there is nothing to open.
+        if (auto* button = leaderboard->GetComponent<UIButton>()) button->interactable = HasDialogTemplate(DIALOGS::LEADERBOARD_GAMEOVER);
+    }
+    StartRoutine(EntryAnimation());
+}
+
+void GameOverScreen::OnDisable() { subscriptions_.Clear(); }
+
+void GameOverScreen::Update() {
+    if (retryPending_) RestartGame();
+
+    // The offer shows while a video is ready (one that loads while the screen is up still makes
+    // it) and goes once it has paid.
+    Object* button = parts_.rewardedVideoButton.get();
+    if (!button) return;
+    const bool show = entryDone_ && doublingReward && !doublingGranted_ && VideoReady();
+    if (button->ActiveSelf() == show) return;
+    button->SetActive(show);
+    if (auto* rt = parts_.card ? parts_.card->GetComponent<RectTransform>() : nullptr) {
+        rt->SetSize({rt->sizeDelta.x, kCardHeight + (show ? kOfferRow : 0)});
+    }
+}
+
+Routine GameOverScreen::EntryAnimation() {
+    if (Object* card = parts_.card.get()) {
+        card->SetLocalScale(0.8f);
+        Tweens::Scale(card, 1.0f, kEntrySeconds).SetEase(Ease::OutBack);
+    }
+    co_await Wait(kEntrySeconds);
+    OnGameOverAnimationDone();
+}
+
+void GameOverScreen::StartRankCheck() {
+    // The daily leaderboard around the player would answer here; there is no backend yet, so
+    // there is no answer and the rank stays -1.
+    userCurrRank = -1;
+}
+
+void GameOverScreen::OnGameOverAnimationDone() {
+    entryDone_ = true;
+    // A rank-up needs a rank (userCurrRank > 0, better than the stored one); without one the
+    // screenshot would be shared at once - the game has no sharing yet.
+    SetUpDoublingOffer();
+}
+
+void GameOverScreen::SetUpDoublingOffer() {
+    GameManager* gm = GameManager::Instance();
+    const int32_t earned = gm ? gm->CoinsCollected : 0;
+    Object* button = parts_.rewardedVideoButton.get();
+    if (earned > 0 && button) {
+        doublingReward = Reward(RewardType::COINS, 2 * earned);
+        if (parts_.rewardedVideoText) parts_.rewardedVideoText->text = "+" + std::to_string(doublingReward->qty);
+    } else {
+        doublingReward.reset();
+    }
+}
+
+void GameOverScreen::WatchDoublingVideo() {
+    if (!doublingReward || doublingGranted_ || !VideoReady()) return;
+    if (const auto& show = GameHooks::Get().showRewardedVideo) show(REWARDED_ADS::GAMEOVER_2X, doublingReward);
+}
+
+void GameOverScreen::RestartGame() {
+    // The ended game still clears its board a moment after game over; a new game started before
+    // that would lose its fresh board, so an early tap waits for it.
+    if (Time::time() < shownAt_ + GameManager::kClearAllAfterGameOver + kRetrySafety) {
+        retryPending_ = true;
+        return;
+    }
+    retryPending_ = false;
+    if (GameManager* gm = GameManager::Instance()) gm->RetryGame(kRetryDelay);
+}
+
+void GameOverScreen::ShowLeaderboard() {
+    if (DialogManager* dialogs = DialogManager::Instance()) dialogs->PushDialog(DIALOGS::LEADERBOARD_GAMEOVER);
+}
+
+void GameOverScreen::GoHome() {
+    if (ScreenManager* screens = ScreenManager::Instance()) screens->TryShowIntersitialAndScreen(SCREENS::MAINMENU);
+}
+
+// ---- template ----------------------------------------------------------------------------------
+
+namespace {
+
+UIImage* Icon(Object* parent, const char* name, const char* sprite, Vec2 anchor, Vec2 at, Vec2 size) {
+    UIImage* icon = CreateUIImage(parent, name, sprite);
+    icon->preserveAspect = true;
+    icon->raycastTarget = false;
+    icon->rectTransform()->Place(anchor, at, size);
+    return icon;
+}
+
+}  // namespace
+
+Object* GameOverScreenTemplate(Object* parent) {
+    Object* root = BuildScreenRoot(parent, "GameOverScreen");
+    GameOverScreen::Parts parts;
+    GameManager* gm = GameManager::Instance();
+    const GameMode mode = gm ? gm->CurrGameMode : GameMode::None;
+
+    UILabel* title = CreateHudLabel(root, "Title", "GAME OVER", 112, Color::White());
+    title->rectTransform()->Place(UIAnchor::Top, {0, -176}, {1000, 140});
+    UILabel* modeName = CreateUILabel(root, "ModeName", mode == GameMode::MatchLine ? ShellTexts::kMatchLineTitle : ShellTexts::kMatch3Title,
+                                      48, InGameLook::HintColor());
+    modeName->bold = true;
+    modeName->rectTransform()->Place(UIAnchor::Top, {0, -318}, {800, 60});
+
+    // The coin balance, top right: the doubling's coins fly here.
+    Object* coins = CreateHudPill(root, "CoinPanel", UIAnchor::TopRight, {-36, -50}, {250, 104});
+    Icon(coins, "CoinIcon", "icon_coin", UIAnchor::Left, {6, 0}, {92, 92});
+    UILabel* coinText = CreateHudLabel(coins, "CoinText", "0", InGameLook::kCoinTextSize, Color::White());
+    coinText->alignH = TextAlignH::Left;
+    coinText->rectTransform()->Stretch(108, 0, 18, 6);
+    coins->AddComponent<CoinBalance>()->coinText = coinText;
+    parts.coinCounter = coins;
+
+    // The card: score, best, coins earned, doubling.
+    // Hangs from its top edge: it grows downwards when the doubling offer shows.
+    UIImage* card = CreateUIPanel(root, "Card", "panel_dark");
+    card->rectTransform()->SetAnchors(UIAnchor::Center, UIAnchor::Center).SetPivot(UIAnchor::Top);
+    card->rectTransform()->SetSize({880, GameOverScreen::kCardHeight}).SetAnchoredPosition({0, 550});
+    card->raycastTarget = false;
+    Object* c = card->GetObject();
+    parts.card = c;
+
+    UILabel* caption = CreateUILabel(c, "ScoreCaption", "SCORE", 44, InGameLook::HintColor());
+    caption->bold = true;
+    caption->rectTransform()->Place(UIAnchor::Top, {0, -70}, {600, 60});
+    UILabel* score = CreateHudLabel(c, "ScoreText", "0", 180, Color::White());
+    score->rectTransform()->Place(UIAnchor::Top, {0, -130}, {800, 200});
+    parts.scoreText = score;
+
+    Object* bestRow = CreateUIObject("Best", c);
+    bestRow->GetComponent<RectTransform>()->Place(UIAnchor::Top, {0, -350}, {600, 70});
+    Icon(bestRow, "Trophy", "icon_trophy", UIAnchor::Center, {-150, 0}, {62, 62});
+    UILabel* best = CreateHudLabel(bestRow, "BestText", "Best 0", 48, InGameLook::GoldColor());
+    best->alignH = TextAlignH::Left;
+    best->rectTransform()->Place(UIAnchor::Center, {60, 0}, {360, 70});
+    parts.bestRow = bestRow;
+    parts.bestText = best;
+
+    UIImage* badge = CreateUIImage(c, "NewHighScoreBadge", "button", InGameLook::BadgeColor());
+    badge->SetNineSlice(58, 0.6f);
+    badge->raycastTarget = false;
+    badge->rectTransform()->Place(UIAnchor::Top, {0, -348}, {420, 84});
+    Icon(badge->GetObject(), "Star", "icon_star", UIAnchor::Left, {18, 2}, {64, 64});
+    UILabel* badgeText = CreateUILabel(badge->GetObject(), "Text", "NEW BEST!", 46, Color::FromHex(0x3B2A05));
+    badgeText->bold = true;
+    badgeText->rectTransform()->Stretch(84, 0, 20, 6);
+    badge->GetObject()->SetActive(false);
+    parts.newHighScoreBadge = badge->GetObject();
+
+    UIImage* divider = CreateUIImage(c, "Divider", "white", Color::FromHex(0xFFFFFF, 0.12f));
+    divider->raycastTarget = false;
+    divider->rectTransform()->Place(UIAnchor::Top, {0, -470}, {720, 4});
+
+    UILabel* earnedCaption = CreateUILabel(c, "CoinsEarnedCaption", "Coins earned", 44, InGameLook::HintColor());
+    earnedCaption->bold = true;
+    earnedCaption->alignH = TextAlignH::Left;
+    earnedCaption->rectTransform()->Place(UIAnchor::TopLeft, {90, -520}, {420, 80});
+    Icon(c, "EarnedCoin", "icon_coin", UIAnchor::TopRight, {-250, -516}, {88, 88});
+    UILabel* earned = CreateHudLabel(c, "CoinsEarnedText", "+0", 64, InGameLook::GoldColor());
+    earned->alignH = TextAlignH::Left;
+    earned->rectTransform()->Place(UIAnchor::TopRight, {-80, -520}, {170, 80});
+    parts.coinsEarnedText = earned;
+
+    UIButton* doubling = CreateUIButton(c, "DoubleCoinsButton", "Double");
+    StyleButton(doubling, DialogLook::SecondaryButton(), 52);
+    doubling->rectTransform()->Place(UIAnchor::Bottom, {0, 60}, {620, 150});
+    if (Object* label = doubling->GetObject()->FindChild("Label")) {
+        label->GetComponent<RectTransform>()->Stretch(120, 0, 250, 10);
+    }
+    Icon(doubling->GetObject(), "VideoIcon", "icon_video", UIAnchor::Left, {40, 5}, {84, 84});
+    Icon(doubling->GetObject(), "Coin", "icon_coin", UIAnchor::Right, {-170, 5}, {70, 70});
+    UILabel* doublingText = CreateUILabel(doubling->GetObject(), "Amount", "+0", 52, Color::White());
+    doublingText->bold = true;
+    doublingText->alignH = TextAlignH::Left;
+    doublingText->rectTransform()->Place(UIAnchor::Right, {-20, 5}, {150, 90});
+    doubling->GetObject()->SetActive(false);
+    parts.rewardedVideoButton = doubling->GetObject();
+    parts.rewardedVideoText = doublingText;
+
+    // Controls.
+    UIButton* retry = CreateUIButton(root, "RetryButton", "Play again");
+    StyleButton(retry, DialogLook::PrimaryButton(), 68);
+    retry->rectTransform()->Place(UIAnchor::Bottom, {0, 400}, {700, 180});
+    UIButton* home = CreateUIIconButton(root, "HomeButton", "icon_home", "circle", DialogLook::SecondaryButton());
+    home->rectTransform()->Place(UIAnchor::Bottom, {-170, 170}, {160, 160});
+    UIButton* leaderboard = CreateUIIconButton(root, "LeaderboardButton", "icon_trophy", "circle", Color::FromHex(0x7B5CE0));
+    leaderboard->rectTransform()->Place(UIAnchor::Bottom, {170, 170}, {160, 160});
+    parts.leaderboardButton = leaderboard->GetObject();
+
+    root->AddComponent<PlaySoundEffects>(SFX::GAMEOVER_UI, true);
+    auto* screen = root->AddComponent<GameOverScreen>(parts);
+    Ref<GameOverScreen> ref = screen;
+    retry->AddListener([ref] { if (ref) ref->RestartGame(); });
+    home->AddListener([ref] { if (ref) ref->GoHome(); });
+    leaderboard->AddListener([ref] { if (ref) ref->ShowLeaderboard(); });
+    doubling->AddListener([ref] { if (ref) ref->WatchDoublingVideo(); });
+    return root;
+}
+
+}  // namespace tessera

@@ -1,0 +1,94 @@
+#pragma once
+// InGameScreen: the HUD over the board (SCREENS::INGAME, shown when a game starts).
+//
+// Top: the pause button, the best score of the mode (replaced by the new-best badge once the
+// score passes it), the score counting up (Ticker), a one-line hint of the mode (TopHint, hidden
+// after the first clear) and the coin counter. Bottom: the rotate button (MatchLine only; shown
+// after every bar refill) and the power-up panel over the bar's power-up slot.
+//
+// While enabled it also tells the score manager where score points fly to (the score text) and
+// the coin manager where coins fly to (the coin panel). Reaching a new high score for the first
+// time in a game grants NewHighScoreReward with the coin animation, starts a rotation refill of
+// MaxRoatatesForReFill tokens and logs "new_high_score".
+//
+// Object names: root "InGameScreen", "PauseButton", "ScoreText", "HighScoreText", "CoinPanel",
+// "TopHint", "NewHighScoreBadge", and the templates' "RotationHolder" and "PowerUpsWidget".
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game/game_enums.h"
+#include "platform/event.h"
+#include "platform/object.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+#include "play/score_manager.h"
+#include "shell/base_screen.h"
+
+namespace tessera {
+
+class UILabel;
+
+class InGameScreen : public BaseScreen {
+public:
+    // Localisation keys of the hint line.
+    static constexpr const char* kMatch3HintKey = "match3Hint";
+    static constexpr const char* kMatchLineHintKey = "cleatLinesHint";
+    static constexpr const char* kHudAnimationId = "inGameUI";
+    static constexpr float kHudSlide = 320;  // reference units the top bar slides in from
+    static constexpr float kHudSlideSeconds = 0.45f;
+    static constexpr float kRewardDelay = 0.5f;
+    static constexpr const char* kRewardSource = "new_highscore_reward";
+
+    // The text of a localisation key; empty (or an empty answer): the built-in English text.
+    inline static std::function<std::string(const std::string& key)> localize;
+    static std::string HintText(GameMode mode);
+
+    struct Parts {
+        Ref<UILabel> scoreText;
+        Ref<UILabel> TopHint;
+        Ref<Object> pauseButton;
+        Ref<Object> rotateHolderBtn;    // absent in Match3
+        Ref<Object> coinPanel;
+        Ref<Object> newHighScoreBadge;
+        Ref<Object> highScoreRow;       // gives way to the badge
+        Ref<Object> powerUpPanel;
+        Ref<Object> hudTop;             // slides in ("inGameUI")
+    };
+    InGameScreen() = default;
+    explicit InGameScreen(Parts parts) : parts_(std::move(parts)) {}
+
+    const Parts& parts() const { return parts_; }
+    // The score display's counter; it shows TickedValue.
+    std::shared_ptr<Ticker> ticker;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // The score text shows `value`.
+    void UpdateScoreText(int32_t previousValue, int32_t value);
+
+private:
+    void SetHint();
+    void TickScore();
+    void OnScoreUpdated();
+    void OnNewHighScore();
+    void PlacePowerUpPanel();
+    void SetWorldTargets();
+    void SetRotateButtonShown(bool shown);
+    void ShowBadge(bool shown);
+    static GameMode Mode();
+
+    Parts parts_;
+    SubscriptionBag lifeSubscriptions_;     // created .. destroyed
+    SubscriptionBag enabledSubscriptions_;  // enabled .. disabled
+    RoutineHandle tick_;
+};
+
+// The screen's object tree (SCREENS::INGAME), built for the mode being played.
+Object* InGameScreenTemplate(Object* parent);
+
+}  // namespace tessera

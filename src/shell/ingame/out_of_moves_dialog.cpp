@@ -1,0 +1,29 @@
+#include "shell/ingame/out_of_moves_dialog.h"
+
+#include "platform/tween.h"
+#include "platform/ui/ui.h"
+#include "shell/dialog_look.h"
+#include "shell/sound/play_sound_effects.h"
+
+namespace tessera {
+
+Object* OutOfMovesDialogTemplate(Object* parent) {
+    DialogFrame f = BuildDialogFrame(parent, "OutOfMovesDialog", "Out of moves", {860, 560});
+    Object* panel = f.panel->GetObject();
+
+    UIImage* icon = CreateUIImage(panel, "Icon", "icon_timer");
+    icon->preserveAspect = true;
+    icon->raycastTarget = false;
+    icon->rectTransform()->Place(UIAnchor::Center, {0, -40}, {150, 150});
+    // A gentle pulse while the notice is up.
+    Tweens::Scale(icon->GetObject(), 1.12f, 0.45f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
+
+    UILabel* text = AddDialogText(f, "Message", "No piece fits on the board", -440, 80);
+    text->alignH = TextAlignH::Center;
+
+    f.root->AddComponent<PlaySoundEffects>(SFX::POPUP_OPEN, true);
+    f.root->AddComponent<OutOfMovesDialog>();
+    return f.root;
+}
+
+}  // namespace tessera

@@ -1,0 +1,200 @@
+#include "shell/main_menu_screen.h"
+
+#include <string>
+
+#include "game/game_enums.h"
+#include "platform/tween.h"
+#include "platform/ui/ui.h"
+#include "play/score_manager.h"
+#include "shell/coin_balance.h"
+#include "shell/dialog_look.h"
+#include "shell/dialog_manager.h"
+#include "shell/select_game_type.h"
+#include "shell/shell_look.h"
+#include "shell/shell_texts.h"
+#include "shell/show_dialog.h"
+#include "shell/ui_extensions.h"
+
+namespace tessera {
+
+void MainMenuScreen::Awake() {
+    popSub_ = DialogManager::PopDialogEvent.Subscribe([this](DIALOGS) { RefreshGiftButton(); });
+}
+
+void MainMenuScreen::OnEnable() { RefreshGiftButton(); }
+
+void MainMenuScreen::OnDestroy() { popSub_.Unsubscribe(); }
+
+void MainMenuScreen::RefreshGiftButton() {
+    const bool canClaim = canRewardNow && canRewardNow();
+    UIExtensions::SafeSetActive(dailyGiftButton, canClaim);
+    UIExtensions::SafeSetActive(dailyGiftNotAvailable, !canClaim);
+}
+
+void MainMenuScreen::ShowDailyReward() {
+    if (showDailyRewardDialog) showDailyRewardDialog();
+}
+
+namespace {
+
+struct ModeEntry {
+    const char* button;
+    const char* title;
+    const char* hint;
+    GameMode mode;
+    Color tint;
+    const char* pieceSprite;
+};
+
+// A small piece drawn on the mode button: an "L" for lines, three alike for colours.
+void AddModePicture(Object* button, const ModeEntry& e) {
+    Object* pic = CreateUIObject("Picture", button);
+    pic->GetComponent<RectTransform>()->Place(UIAnchor::Left, {56, 10}, {150, 150});
+    const Vec2 lineCells[] = {{0, 0}, {0, 1}, {0, 2}, {1, 2}, {2, 2}};
+    const Vec2 colourCells[] = {{0, 2}, {1, 2}, {2, 2}, {1, 1}, {2, 0}};
+    const char* colourSprites[] = {"mino_4", "mino_4", "mino_4", "mino_2", "mino_6"};
+    for (int i = 0; i < 5; ++i) {
+        const Vec2 c = e.mode == GameMode::MatchLine ? lineCells[i] : colourCells[i];
+        const char* sprite = e.mode == GameMode::MatchLine ? e.pieceSprite : colourSprites[i];
+        UIImage* sq = CreateUIImage(pic, "Square" + std::to_string(i), sprite);
+        sq->rectTransform()->Place(UIAnchor::TopLeft, {c.x * 50, -c.y * 50}, {48, 48});
+        sq->raycastTarget = false;
+    }
+}
+
+UIButton* BuildModeButton(Object* parent, const ModeEntry& e, float y) {
+    UIButton* b = CreateUIButton(parent, e.button, e.title);
+    b->rectTransform()->Place(UIAnchor::Center, {0, y}, {880, 290});
+    StyleButton(b, e.tint, 76);
+    Object* o = b->GetObject();
+    if (Object* l = o->FindChild("Label")) {
+        l->GetComponent<RectTransform>()->Place(UIAnchor::TopLeft, {250, -28}, {520, 100});
+        l->GetComponent<UILabel>()->SetAlignment(TextAlignH::Left);
+    }
+    UILabel* hint = CreateUILabel(o, "Hint", e.hint, 40, Color{1, 1, 1, 0.88f});
+    hint->SetAlignment(TextAlignH::Left);
+    hint->rectTransform()->Place(UIAnchor::TopLeft, {252, -126}, {560, 56});
+    AddModePicture(o, e);
+
+    // Best score of the mode on the line under the hint.
+    UIImage* trophy = CreateUIImage(o, "Trophy", "icon_trophy");
+    trophy->rectTransform()->Place(UIAnchor::TopLeft, {248, -190}, {58, 58});
+    trophy->raycastTarget = false;
+    UILabel* best = CreateUILabel(o, "BestScore",
+                                  ShellTexts::kBestPrefix + std::to_string(ScoreManager::GetHighScoreByMode(e.mode)), 42,
+                                  ShellLook::Gold());
+    best->bold = true;
+    best->shadow = true;
+    best->shadowColor = Color{0, 0, 0, 0.3f};
+    best->SetAlignment(TextAlignH::Left);
+    best->rectTransform()->Place(UIAnchor::TopLeft, {318, -186}, {420, 64});
+
+    UIImage* play = CreateUIImage(o, "PlayIcon", "icon_play");
+    play->rectTransform()->Place(UIAnchor::Right, {-44, 8}, {96, 96});
+    play->raycastTarget = false;
+
+    auto* select = o->AddComponent<SelectGameType>(e.mode);
+    Ref<SelectGameType> ref = select;
+    b->AddListener([ref] { if (ref) ref->StartGameMode(); });
+    return b;
+}
+
+// Corner decorations: clusters of squares half off the screen's edges that bounce when a mode
+// is chosen ("CornerBounce").
+void AddCorner(Object* root, const char* name, Vec2 anchor, Vec2 at, Vec2 towards, const char* a, const char* b) {
+    Object* corner = CreateUIObject(name, root);
+    corner->GetComponent<RectTransform>()->Place(anchor, at, {230, 230});
+    const Vec2 cells[] = {{0, 0}, {1, 0}, {0, 1}};
+    const char* sprites[] = {a, b, b};
+    for (int i = 0; i < 3; ++i) {
+        UIImage* sq = CreateUIImage(corner, "Square" + std::to_string(i), sprites[i], Color{1, 1, 1, 0.3f});
+        sq->rectTransform()->Place(anchor, {towards.x * cells[i].x * 112, towards.y * cells[i].y * 112}, {104, 104});
+        sq->raycastTarget = false;
+    }
+    Tweens::Sequence(corner)
+        .Append(Tweens::Scale(corner, 1.18f, 0.12f).SetEase(Ease::OutQuad))
+        .Append(Tweens::Scale(corner, 1.0f, 0.25f).SetEase(Ease::OutBounce))
+        .SetId(SelectGameType::kCornerBounce)
+        .SetAutoKill(false)
+        .Pause();
+}
+
+}  // namespace
+
+Object* MainMenuScreenTemplate(Object* parent) {
+    Object* root = BuildScreenRoot(parent, "MainMenuScreen");
+    auto* screen = root->AddComponent<MainMenuScreen>();
+    Ref<MainMenuScreen> ref = screen;
+
+    AddCorner(root, "CornerTopLeft", UIAnchor::TopLeft, {-52, -230}, {1, -1}, "mino_5", "mino_1");
+    AddCorner(root, "CornerTopRight", UIAnchor::TopRight, {52, -230}, {-1, -1}, "mino_3", "mino_6");
+    AddCorner(root, "CornerBottomLeft", UIAnchor::BottomLeft, {-52, -52}, {1, 1}, "mino_4", "mino_2");
+    AddCorner(root, "CornerBottomRight", UIAnchor::BottomRight, {52, -52}, {-1, 1}, "mino_6", "mino_5");
+
+    // Top bar: coins on the left, settings on the right.
+    UIImage* coinPill = CreateUIPanel(root, "CoinPanel", "panel_dark", ShellLook::Pill());
+    coinPill->SetNineSlice(56, 0.6f);
+    coinPill->rectTransform()->Place(UIAnchor::TopLeft, {40, -50}, {330, 110});
+    UIImage* coinIcon = CreateUIImage(coinPill->GetObject(), "CoinIcon", "icon_coin");
+    coinIcon->rectTransform()->Place(UIAnchor::Left, {14, 0}, {86, 86});
+    coinIcon->raycastTarget = false;
+    UILabel* coinText = CreateUILabel(coinPill->GetObject(), "CoinText", "0", 54, Color::White());
+    coinText->bold = true;
+    coinText->SetAlignment(TextAlignH::Left);
+    coinText->rectTransform()->Place(UIAnchor::Left, {118, 0}, {200, 80});
+    coinPill->GetObject()->AddComponent<CoinBalance>()->coinText = coinText;
+
+    UIButton* settings = CreateUIIconButton(root, "SettingsButton", "icon_settings", "circle", ShellLook::Slate());
+    settings->rectTransform()->Place(UIAnchor::TopRight, {-40, -45}, {120, 120});
+    auto* showSettings = settings->GetObject()->AddComponent<ShowDialog>(DIALOGS::SETTINGS);
+    Ref<ShowDialog> settingsRef = showSettings;
+    settings->AddListener([settingsRef] { if (settingsRef) settingsRef->PushDialog(); });
+
+    Object* logo = BuildGameLogo(root, {0, 0});
+    logo->GetComponent<RectTransform>()->Place(UIAnchor::Top, {0, -210}, {900, 620});
+    logo->SetLocalScale(0.9f);
+    PlayLogoEntrance(logo);
+
+    // The two modes, a little below the middle.
+    Object* modes = CreateUIObject("Modes", root);
+    modes->GetComponent<RectTransform>()->Place(UIAnchor::Center, {0, -190}, {900, 660});
+    const ModeEntry entries[] = {
+        {"MatchLineButton", ShellTexts::kMatchLineTitle, ShellTexts::kMatchLineHint, GameMode::MatchLine,
+         ShellLook::MatchLineTint(), "mino_5"},
+        {"Match3Button", ShellTexts::kMatch3Title, ShellTexts::kMatch3Hint, GameMode::Match3, ShellLook::Match3Tint(),
+         "mino_4"},
+    };
+    BuildModeButton(modes, entries[0], 165);
+    BuildModeButton(modes, entries[1], -165);
+    PlayUIOpenAnimation(modes);
+
+    // The daily gift at the bottom: the button, or its greyed stand-in while nothing can be
+    // claimed.
+    UIButton* gift = CreateUIButton(root, "DailyGiftButton", ShellTexts::kDailyGift);
+    gift->rectTransform()->Place(UIAnchor::Bottom, {0, 170}, {600, 150});
+    StyleButton(gift, DialogLook::WarningButton(), 52);
+    if (Object* l = gift->GetObject()->FindChild("Label")) l->GetComponent<RectTransform>()->Stretch(140, 8, 30, 14);
+    UIImage* giftIcon = CreateUIImage(gift->GetObject(), "GiftIcon", "icon_gift");
+    giftIcon->rectTransform()->Place(UIAnchor::Left, {36, 4}, {100, 100});
+    giftIcon->raycastTarget = false;
+    gift->AddListener([ref] { if (ref) ref->ShowDailyReward(); });
+
+    UIButton* later = CreateUIButton(root, "DailyGiftNotAvailable", ShellTexts::kDailyGiftLater);
+    later->rectTransform()->Place(UIAnchor::Bottom, {0, 170}, {600, 150});
+    later->interactable = false;
+    if (Object* l = later->GetObject()->FindChild("Label")) {
+        l->GetComponent<RectTransform>()->Stretch(140, 8, 30, 14);
+        auto* label = l->GetComponent<UILabel>();
+        label->color = Color::FromHex(0x5A6378);
+        label->fontSize = 42;
+    }
+    UIImage* laterIcon = CreateUIImage(later->GetObject(), "GiftIcon", "icon_gift", Color{0.75f, 0.75f, 0.78f, 0.9f});
+    laterIcon->rectTransform()->Place(UIAnchor::Left, {36, 4}, {100, 100});
+    laterIcon->raycastTarget = false;
+
+    screen->dailyGiftButton = gift->GetObject();
+    screen->dailyGiftNotAvailable = later->GetObject();
+    return root;
+}
+
+}  // namespace tessera

@@ -1,0 +1,103 @@
+#include "shell/screen_manager.h"
+
+#include "game/game_hooks.h"
+#include "platform/log.h"
+#include "platform/storage/prefs.h"
+
+namespace tessera {
+namespace {
+Ref<ScreenManager> instance;
+}  // namespace
+
+ScreenManager* ScreenManager::Instance() { return instance.get(); }
+
+void ScreenManager::Awake() {
+    if (instance && instance.get() != this) {
+        TLOG_INFO("ScreenManager: a screen manager exists already; the new one removes itself");
+        duplicate_ = true;
+        SetEnabled(false);
+        Object::Destroy(GetObject());
+        return;
+    }
+    instance = this;
+    screenDataDic_.clear();
+    for (const ScreenData& d : screenDataList) {
+        if (!d.screenTemplate) {
+            TLOG_ERROR("ScreenManager: screen " << EnumName(d.sCREEN) << " has no template; it will not show");
+            continue;
+        }
+        if (!screenDataDic_.emplace(d.sCREEN, d.screenTemplate).second) {
+            TLOG_ERROR("ScreenManager: screen " << EnumName(d.sCREEN) << " is listed twice; the first template is used");
+        }
+    }
+    if (!current_) ShowScreen(Prefs::HasKey(kConsentKey) ? SCREENS::LOADING : SCREENS::CONSENT);
+}
+
+void ScreenManager::OnDestroy() {
+    if (!duplicate_ && instance.get() == this) instance.reset();
+}
+
+void ScreenManager::DestroryScreen() {
+    if (!current_) return;
+    if (Object* o = current_->screenObject.get()) {
+        o->SetActive(false);
+        Object::Destroy(o);
+    }
+    current_.reset();
+    announced_ = false;
+}
+
+Object* ScreenManager::ShowScreen(SCREENS id) {
+    if (current_ && current_->sCREEN == id) return current_->screenObject.get();
+    // The old screen goes before the new one is built, so the two never listen at once.
+    DestroryScreen();
+
+    auto it = screenDataDic_.find(id);
+    if (it != screenDataDic_.end()) {
+        Object* screen = it->second(parent.get());
+        if (!screen) {
+            TLOG_ERROR("ScreenManager: the template of screen " << EnumName(id) << " built nothing");
+        } else {
+            ScreenData data;
+            data.sCREEN = id;
+            data.screenObject = screen;
+            current_ = data;
+            announced_ = false;
+            if (screen->Parent() != parent.get()) screen->SetParent(parent.get(), false);
+            screen->SetActive(true);
+            if (auto& log = GameHooks::Get().logAnalytics) log("screen_show", {{"screen_name", EnumName(id)}});
+        }
+    } else {
+        TLOG_DEBUG("ScreenManager: no template for screen " << EnumName(id));
+    }
+
+    if (current_ && current_->screenObject) {
+        if (IsActiveAndEnabled()) StartRoutine(CRShowScreenEvent(id, current_->screenObject));
+        return current_->screenObject.get();
+    }
+    return nullptr;
+}
+
+Routine ScreenManager::CRShowScreenEvent(SCREENS id, Ref<Object> screen) {
+    // Three frame ends: the new screen and what it started have settled before anyone reacts.
+    co_await EndOfFrame();
+    co_await EndOfFrame();
+    co_await EndOfFrame();
+    ShowScreenEvent.Raise(id);
+    if (current_ && screen && current_->screenObject == screen) {
+        announced_ = true;
+        TLOG_DEBUG("ScreenManager: " << EnumName(id) << " is ready");
+    }
+}
+
+void ScreenManager::HideScreen(SCREENS id) {
+    if (current_ && current_->sCREEN == id && current_->screenObject) DestroryScreen();
+}
+
+void ScreenManager::TryShowIntersitialAndScreen(SCREENS id) {
+    if (id == SCREENS::MAINMENU || id == SCREENS::GAMEOVER) ShowScreen(id);
+}
+
+std::optional<ScreenData> ScreenManager::CurrentScreenDataObject() const { return current_; }
+
+}  // namespace tessera

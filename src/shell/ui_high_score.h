@@ -1,0 +1,25 @@
+#pragma once
+// UIHighScore: shows the high score of the current mode when enabled and each rise of it while
+// enabled. The label may be absent.
+#include <cstdint>
+
+#include "platform/event.h"
+#include "platform/object.h"
+#include "platform/ref.h"
+
+namespace tessera {
+
+class UILabel;
+
+class UIHighScore : public Component {
+public:
+    Ref<UILabel> highScore;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void Show(int32_t value);
+    Subscription sub_;
+};
+
+}  // namespace tessera

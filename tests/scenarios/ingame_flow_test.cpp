@@ -1,0 +1,80 @@
+// A whole game through the in-game screens, driven by one script as a player would: pause and
+// resume, run out of moves, the out-of-moves notice, the revive dialog paid with coins, running
+// out again with no revive left, the game-over screen and playing again.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scenarios/game_scenario_fixture.h"
+
+namespace tessera {
+namespace {
+
+using testing::GameScenarioTest;
+using nlohmann::json;
+
+// A checkerboard of two colours (no group of three anywhere) with (9, 8) and (9, 9) free; one
+// single square and two pieces that fit nowhere. Dropping the square leaves nothing to play.
+const char* kNoMovesLeft =
+    "board 1212121212 2121212121 1212121212 2121212121 1212121212 2121212121 1212121212 2121212121 1212121212 "
+    "21212121..\n"
+    "deal 0:0:3 10 10\n"
+    "drag slot 0 to cell 9 8\n";
+
+std::vector<std::string> Dialogs(const json& dump) { return dump["dialogs"].get<std::vector<std::string>>(); }
+
+class InGameFlowTest : public GameScenarioTest {};
+
+TEST_F(InGameFlowTest, PauseReviveGameOverAndPlayAgain) {
+    const std::string script = std::string() +
+                               "mode Match3\nwait 3\n"
+                               "tap PauseButton\nwait 0.3\ndump\n"                      // 0 paused
+                               "tap ResumeButton\nwait 0.3\ndump\n" +                   // 1 playing
+                               kNoMovesLeft +
+                               "wait 3.2\ndump\n"                                       // 2 the notice
+                               "wait 2.1\ndump\n"                                       // 3 the revive offer
+                               "revive accept\nwait 0.8\ndump\n" +                      // 4 revived
+                               kNoMovesLeft +
+                               "wait 10\ndump\n"                                        // 5 game over
+                               "tap RetryButton\nwait 2.5\ndump\n";                     // 6 a new game
+    const std::vector<json> d = RunScript(script);
+    ASSERT_EQ(d.size(), 7u);
+
+    EXPECT_EQ(d[0]["state"], "Paused");
+    EXPECT_EQ(Dialogs(d[0]), std::vector<std::string>{"PAUSE"});
+    EXPECT_EQ(d[1]["state"], "Playing");
+    EXPECT_TRUE(Dialogs(d[1]).empty());
+    EXPECT_EQ(d[1]["screen"], "INGAME");
+
+    EXPECT_EQ(d[2]["state"], "PreOutOfMovesWaitForRevive");
+    EXPECT_EQ(Dialogs(d[2]), std::vector<std::string>{"PRE_OUT_OF_MOVES"});
+
+    EXPECT_EQ(d[3]["state"], "PreGameOverWaitForRevive");
+    EXPECT_EQ(Dialogs(d[3]), std::vector<std::string>{"REVIVE"});
+    EXPECT_EQ(d[3]["reviveCountdown"], 5);
+    const int coins = d[3]["coins"].get<int>();
+
+    EXPECT_EQ(d[4]["state"], "Playing");
+    EXPECT_TRUE(Dialogs(d[4]).empty());
+    EXPECT_EQ(d[4]["coins"].get<int>(), coins - 100) << "ReviveCoinCost paid";
+    const std::vector<std::string> board = d[4]["board"].get<std::vector<std::string>>();
+    for (int r = 0; r < 10; ++r) {
+        for (int c = 0; c < 10; ++c) {
+            if ((r >= 4 && r <= 6) || (c >= 4 && c <= 6)) EXPECT_EQ(board[r][c], '.') << r << ", " << c;
+        }
+    }
+
+    EXPECT_EQ(d[5]["state"], "GameOver");
+    EXPECT_EQ(d[5]["screen"], "GAMEOVER");
+    EXPECT_TRUE(Dialogs(d[5]).empty()) << "no second revive";
+    EXPECT_EQ(d[5]["reviveOffers"], 1);
+
+    EXPECT_EQ(d[6]["state"], "Playing");
+    EXPECT_EQ(d[6]["screen"], "INGAME");
+    EXPECT_EQ(d[6]["mode"], "Match3");
+    EXPECT_EQ(d[6]["score"], 0);
+}
+
+}  // namespace
+}  // namespace tessera

@@ -1,0 +1,243 @@
+// The app shell end to end: consent on the first start, the loading screen, the main menu and
+// its buttons, `mode` from wherever the app is, the dialog stack through taps and the back key.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/ad_events.h"
+#include "game/dialog_ids.h"
+#include "game/game_hooks.h"
+#include "game/power_up_events.h"
+#include "platform/scene/camera.h"
+#include "supply/rotation_holder_events.h"
+#include "platform/engine.h"
+#include "platform/object.h"
+#include "platform/storage/prefs.h"
+#include "platform/ui/ui.h"
+#include "shell/screen_manager.h"
+#include "support/app_harness.h"
+
+namespace tessera {
+namespace {
+
+using testing::AppHarness;
+
+class ShellFlowTest : public AppHarness {
+protected:
+    void SetUp() override {
+        AppHarness::SetUp();
+        Record();
+    }
+    void TearDown() override {
+        AppHarness::TearDown();
+        GameHooks::Reset();
+    }
+    // Analytics events with their first parameter, from now on (a restart needs it again).
+    void Record() {
+        events.clear();
+        GameHooks::Get().logAnalytics = [this](const std::string& e, const AnalyticsParams& p) {
+            events.push_back(e + (p.empty() ? "" : " " + p.front().second));
+        };
+    }
+    std::string Text(const char* object, const char* label) const {
+        Object* o = Object::Find(object);
+        Object* l = o ? o->FindDeep(label) : nullptr;
+        UILabel* text = l ? l->GetComponent<UILabel>() : nullptr;
+        return text ? text->text : "<missing>";
+    }
+    static bool Shown(const char* name) {
+        Object* o = Object::Find(name);
+        return o && o->ActiveInHierarchy();
+    }
+    std::vector<std::string> events;
+};
+
+TEST_F(ShellFlowTest, TheFirstStartAsksForConsentThenLoadsAndLaterStartsGoStraightToLoading) {
+    auto dumps = RunScript("dump\ntap AcceptButton\ndump\nwait 0.9\ndump\nwait 0.6\ndump\n");
+    ASSERT_EQ(dumps.size(), 4u);
+    EXPECT_EQ(dumps[0]["screen"], "CONSENT");
+    EXPECT_EQ(dumps[1]["screen"], "LOADING");
+    EXPECT_EQ(Prefs::GetInt(ScreenManager::kConsentKey, 0), 1);
+    EXPECT_EQ(dumps[2]["screen"], "LOADING") << "sign-in failed at once, but the delay still holds";
+    EXPECT_EQ(dumps[3]["screen"], "MAINMENU");
+    EXPECT_EQ(dumps[3]["state"], "none");
+    // Accepting shows LOADING first, then logs "consent".
+    const std::vector<std::string> expected = {"screen_show CONSENT", "screen_show LOADING", "consent",
+                                               "screen_show MAINMENU"};
+    std::vector<std::string> shell;
+    for (const std::string& e : events) {
+        if (e.rfind("screen_show", 0) == 0 || e == "consent") shell.push_back(e);
+    }
+    // The first screen is shown while the scene is built, before this test listens.
+    EXPECT_EQ(shell, std::vector<std::string>(expected.begin() + 1, expected.end()));
+
+    Restart();
+    Record();
+    dumps = RunScript("dump\nwait 1.5\ndump\n");
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_EQ(dumps[0]["screen"], "LOADING");
+    EXPECT_EQ(dumps[1]["screen"], "MAINMENU");
+}
+
+TEST_F(ShellFlowTest, ModeStartsAGameFromWhereverTheAppIs) {
+    struct Case {
+        const char* name;
+        const char* before;  // script run first
+        const char* mode;
+    };
+    const std::vector<Case> cases = {
+        {"consent screen at frame 0", "", "MatchLine"},
+        {"loading screen", "tap AcceptButton\n", "Match3"},
+        {"main menu", "tap AcceptButton\nwait 2\n", "MatchLine"},
+        {"a game of the other mode", "mode Match3\nwait 1\n", "MatchLine"},
+        {"a paused game", "mode MatchLine\nwait 1\nkey back\nframes 2\n", "Match3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::DeleteKey(ScreenManager::kConsentKey);
+        Restart();
+        auto dumps = RunScript(std::string(c.before) + "mode " + c.mode + "\ndump\nwait 2\ndump\n");
+        ASSERT_EQ(dumps.size(), 2u);
+        for (const auto& d : dumps) {
+            EXPECT_EQ(d["state"], "Playing");
+            EXPECT_EQ(d["mode"], c.mode);
+            EXPECT_EQ(d["screen"], "INGAME");
+            EXPECT_EQ(d["dialogs"], nlohmann::json::array());
+        }
+        // A fresh start reaches the game within a couple of seconds of game time.
+        if (std::string(c.before).empty()) EXPECT_LT(dumps[0]["time"].get<double>(), 2.0);
+    }
+}
+
+TEST_F(ShellFlowTest, TheModeButtonsStartTheirModes) {
+    struct Case {
+        const char* button;
+        const char* mode;
+    };
+    for (const Case& c : {Case{"MatchLineButton", "MatchLine"}, Case{"Match3Button", "Match3"}}) {
+        SCOPED_TRACE(c.button);
+        Prefs::DeleteKey(ScreenManager::kConsentKey);
+        Restart();
+        auto dumps = RunScript(std::string("tap AcceptButton\nwait 1.5\ndump\ntap ") + c.button + "\nframes 2\ndump\n");
+        ASSERT_EQ(dumps.size(), 2u);
+        EXPECT_EQ(dumps[0]["screen"], "MAINMENU");
+        EXPECT_EQ(dumps[1]["state"], "Playing");
+        EXPECT_EQ(dumps[1]["mode"], c.mode);
+        EXPECT_EQ(dumps[1]["screen"], "INGAME");
+    }
+}
+
+TEST_F(ShellFlowTest, TheMenuShowsEachModesBestTheCoinsAndTheGreyedGift) {
+    Prefs::SetInt("MATCH_LINE_HIGHSCORE", 321);
+    Prefs::SetInt("HIGHSCORE", 45);
+    Prefs::SetInt(ScreenManager::kConsentKey, 1);
+    Restart();
+    GameHooks::Get().coins = [] { return int64_t{740}; };
+    RunScript("wait 1.5\n");
+    ASSERT_TRUE(Shown("MainMenuScreen"));
+    EXPECT_EQ(Text("MatchLineButton", "BestScore"), "Best 321");
+    EXPECT_EQ(Text("Match3Button", "BestScore"), "Best 45");
+    EXPECT_EQ(Text("MainMenuScreen", "CoinText"), "740");
+    EXPECT_TRUE(Shown("DailyGiftNotAvailable"));
+    EXPECT_FALSE(Shown("DailyGiftButton"));
+    // Settings has no dialog yet: the tap lands and opens nothing.
+    auto dumps = RunScript("tap SettingsButton\nframes 2\ndump\n");
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0]["dialogs"], nlohmann::json::array());
+    EXPECT_EQ(dumps[0]["screen"], "MAINMENU");
+}
+
+TEST_F(ShellFlowTest, TapsAndTheBackKeyWorkTheDialogStackNewestFirst) {
+    RunScript("tap AcceptButton\nwait 1.5\n");
+    ASSERT_TRUE(GameHooks::Get().pushDialog);
+    ASSERT_NE(GameHooks::Get().pushDialog(DIALOGS::OUT_OF_COINS), nullptr);
+    ASSERT_NE(GameHooks::Get().pushDialog(DIALOGS::LOADING_CIRCLE), nullptr);
+    auto dumps = RunScript("dump\nkey back\nframes 2\ndump\ntap OutOfCoinsCloseButton\nframes 2\ndump\nkey back\nframes 2\ndump\n");
+    ASSERT_EQ(dumps.size(), 4u);
+    EXPECT_EQ(dumps[0]["dialogs"], (nlohmann::json{"OUT_OF_COINS", "LOADING_CIRCLE"}));
+    EXPECT_EQ(dumps[1]["dialogs"], (nlohmann::json{"OUT_OF_COINS"}));
+    EXPECT_EQ(dumps[2]["dialogs"], nlohmann::json::array());
+    EXPECT_EQ(dumps[3]["screen"], "MAINMENU") << "back on the menu with nothing open changes nothing";
+    EXPECT_FALSE(Engine::QuitRequested());
+}
+
+TEST_F(ShellFlowTest, BackPausesAPlayedGameAndClosesThePauseAgain) {
+    auto dumps = RunScript("mode MatchLine\nwait 0.5\nkey back\nframes 2\ndump\nkey back\nframes 2\ndump\n");
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_EQ(dumps[0]["state"], "Paused");
+    EXPECT_EQ(dumps[0]["dialogs"], (nlohmann::json{"PAUSE"}));
+    EXPECT_EQ(dumps[1]["dialogs"], nlohmann::json::array());
+    EXPECT_EQ(dumps[1]["state"], "Playing");
+    EXPECT_EQ(dumps[1]["screen"], "INGAME");
+}
+
+TEST_F(ShellFlowTest, TheCountdownCancellersAreThePowerUpsRotationThePauseOrCoinsDialogAndVideos) {
+    ASSERT_TRUE(GameHooks::Get().subscribeAutoGameOverCancellers);
+    int cancels = 0;
+    SubscriptionBag bag;
+    GameHooks::Get().subscribeAutoGameOverCancellers(bag, [&] { ++cancels; });
+    struct Case {
+        const char* name;
+        std::function<void()> raise;
+        int cancels;
+    };
+    const std::vector<Case> cases = {
+        {"power-up selected", [] { PowerUpEvents::PowerUpSelected.Raise(PowerUpType::BOMB); }, 1},
+        {"rotate mode on", [] { RotationHolderEvents::OnEnableRotatePentoMinos.Raise(); }, 1},
+        {"pause pushed", [] { DialogEvents::OnDialogPushEvent.Raise(DIALOGS::PAUSE); }, 1},
+        {"out of coins pushed", [] { DialogEvents::OnDialogPushEvent.Raise(DIALOGS::OUT_OF_COINS); }, 1},
+        {"another dialog pushed", [] { DialogEvents::OnDialogPushEvent.Raise(DIALOGS::REVIVE); }, 0},
+        {"video started", [] { AdEvents::OnRewardedVideoShowStarted.Raise(REWARDED_ADS::REVIVE); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cancels = 0;
+        c.raise();
+        // The game's own set (subscribed when the shell was built) reacts too; it only stops a
+        // countdown that runs, so this test's counter is what is checked.
+        EXPECT_EQ(cancels, c.cancels);
+    }
+}
+
+TEST_F(ShellFlowTest, TheMenuAndConsentFitOnScreensOfAnyShape) {
+    const Vec2 sizes[] = {{1080, 1920}, {720, 1600}, {1440, 3200}, {1536, 2048}, {1920, 1080}, {540, 960}};
+    const std::vector<const char*> consentItems = {"AcceptButton", "PrivacyPolicyButton", "TermsButton", "ConsentText"};
+    const std::vector<const char*> menuItems = {"MatchLineButton", "Match3Button", "SettingsButton", "CoinPanel",
+                                                "DailyGiftNotAvailable", "Logo"};
+    auto check = [](const std::vector<const char*>& names, Vec2 screen) {
+        std::vector<Rect> rects;
+        for (const char* n : names) {
+            Object* o = FindUIObjectByName(n);
+            ASSERT_NE(o, nullptr) << n;
+            const Rect r = o->GetComponent<RectTransform>()->ScreenRect();
+            EXPECT_GE(r.x, -0.5f) << n;
+            EXPECT_GE(r.y, -0.5f) << n;
+            EXPECT_LE(r.x + r.w, screen.x + 0.5f) << n;
+            EXPECT_LE(r.y + r.h, screen.y + 0.5f) << n;
+            for (size_t i = 0; i < rects.size(); ++i) {
+                const Rect& q = rects[i];
+                const bool apart = r.x >= q.x + q.w || q.x >= r.x + r.w || r.y >= q.y + q.h || q.y >= r.y + r.h;
+                EXPECT_TRUE(apart) << n << " overlaps " << names[i];
+            }
+            rects.push_back(r);
+        }
+    };
+    RunScript("frames 30\n");  // open animations done
+    for (Vec2 size : sizes) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        Camera::SetScreenSize(size);
+        check(consentItems, size);
+    }
+    Camera::SetScreenSize({1080, 1920});
+    RunScript("tap AcceptButton\nwait 2\n");
+    for (Vec2 size : sizes) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        Camera::SetScreenSize(size);
+        check(menuItems, size);
+    }
+    Camera::SetScreenSize({1080, 1920});
+}
+
+}  // namespace
+}  // namespace tessera

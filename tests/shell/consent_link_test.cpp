@@ -1,0 +1,54 @@
+// The consent screen's links go through the browser call, which opens only web and mail
+// addresses.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/services/browser.h"
+#include "shell/consent_screen.h"
+#include "support/engine_fixture.h"
+#include "support/error_log.h"
+
+namespace tessera {
+namespace {
+
+using ConsentLinkTest = testing::EngineTest;
+
+TEST_F(ConsentLinkTest, OnlyWebAndMailAddressesReachTheSystem) {
+    std::vector<std::string> opened;
+    Browser::SetOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    auto* consent = Object::Create("Consent")->AddComponent<ConsentScreen>();
+    struct Case {
+        const char* url;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"https://example.com/tessera/privacy", true},
+        {"HTTP://example.com/terms", true},
+        {"mailto:support@example.com", true},
+        {"", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://example.com/a b", false},
+        {"https://example.com/\nrm", false},
+        {"example.com", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        opened.clear();
+        testing::ErrorLog errors;
+        consent->OpenUrl(c.url);
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
+        // A refused address is logged; an empty one is simply ignored.
+        EXPECT_EQ(errors.Count("refused"), !c.opens && std::string(c.url).size() > 0 ? 1 : 0);
+    }
+    Browser::SetOpener(nullptr);
+}
+
+}  // namespace
+}  // namespace tessera

@@ -1,0 +1,161 @@
+// Screens: one at a time, the first one depends on the stored consent, ShowScreenEvent comes on
+// the third frame end after a switch, and the state bridge turns game states into screens.
+#include <gtest/gtest.h>
+
+#include "game/game_manager.h"
+#include "shell/screen_manager.h"
+#include "shell/ui_manager.h"
+#include "shell_fixture.h"
+
+namespace tessera {
+namespace {
+
+using testing::lifecycle;
+using testing::ShellTest;
+
+TEST_F(ShellTest, TheFirstScreenIsConsentUntilItWasAccepted) {
+    struct Case {
+        bool accepted;
+        SCREENS first;
+    };
+    for (const Case& c : {Case{false, SCREENS::CONSENT}, Case{true, SCREENS::LOADING}}) {
+        SCOPED_TRACE(c.accepted);
+        Engine::ResetWorld();
+        if (c.accepted) {
+            Prefs::SetInt(ScreenManager::kConsentKey, 1);
+        } else {
+            Prefs::DeleteKey(ScreenManager::kConsentKey);
+        }
+        BuildManagers();
+        EXPECT_EQ(Current(), c.first);
+    }
+}
+
+TEST_F(ShellTest, ASwitchGoesOutOnTheThirdFrameEndAndTheOldScreenGoesFirst) {
+    BuildManagers();
+    Frames(5);  // LOADING announced
+    std::vector<std::pair<SCREENS, int64_t>> shown;
+    Subscription sub = ScreenManager::ShowScreenEvent.Subscribe([&](SCREENS s) { shown.emplace_back(s, Time::frameCount()); });
+    lifecycle.clear();
+    int64_t switchFrame = -1;
+    InFrame([&] {
+        switchFrame = Time::frameCount();
+        sm->ShowScreen(SCREENS::MAINMENU);
+    });
+    EXPECT_EQ(lifecycle, (std::vector<std::string>{"LoadingView disable", "MenuView awake", "MenuView enable"}));
+    EXPECT_EQ(analytics.back(), "screen_show MAINMENU");
+    Frames(1);
+    EXPECT_TRUE(shown.empty()) << "not on the first or second frame end";
+    EXPECT_FALSE(sm->CurrentScreenAnnounced());
+    Frames(1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], std::make_pair(SCREENS::MAINMENU, switchFrame + 2));
+    EXPECT_TRUE(sm->CurrentScreenAnnounced());
+}
+
+TEST_F(ShellTest, ShowingTheScreenOnShowChangesNothing) {
+    BuildManagers();
+    Object* loading = sm->CurrentScreenDataObject()->screenObject.get();
+    Frames(5);
+    int events = 0;
+    Subscription sub = ScreenManager::ShowScreenEvent.Subscribe([&](SCREENS) { ++events; });
+    const size_t logged = analytics.size();
+    EXPECT_EQ(sm->ShowScreen(SCREENS::LOADING), loading);
+    Frames(5);
+    EXPECT_EQ(events, 0);
+    EXPECT_EQ(analytics.size(), logged);
+}
+
+TEST_F(ShellTest, OnlyTheMenuAndGameOverSwitchFromTheTryEntryPoint) {
+    struct Case {
+        SCREENS asked;
+        SCREENS after;
+    };
+    for (const Case& c : {Case{SCREENS::INGAME, SCREENS::LOADING}, Case{SCREENS::LOADING, SCREENS::LOADING},
+                          Case{SCREENS::CONSENT, SCREENS::LOADING}, Case{SCREENS::NONE, SCREENS::LOADING},
+                          Case{SCREENS::MAINMENU, SCREENS::MAINMENU}, Case{SCREENS::GAMEOVER, SCREENS::GAMEOVER}}) {
+        SCOPED_TRACE(EnumName(c.asked));
+        Engine::ResetWorld();
+        BuildManagers();
+        sm->TryShowIntersitialAndScreen(c.asked);
+        EXPECT_EQ(Current(), c.after) << "at once, not on a later frame";
+    }
+}
+
+TEST_F(ShellTest, HideTakesOnlyTheScreenItNames) {
+    BuildManagers();
+    sm->ShowScreen(SCREENS::MAINMENU);
+    sm->HideScreen(SCREENS::INGAME);
+    EXPECT_EQ(Current(), SCREENS::MAINMENU);
+    sm->ShowScreen(SCREENS::INGAME);
+    Ref<Object> inGame = sm->CurrentScreenDataObject()->screenObject;
+    std::vector<SCREENS> events;
+    Subscription sub = ScreenManager::ShowScreenEvent.Subscribe([&](SCREENS s) { events.push_back(s); });
+    sm->HideScreen(SCREENS::INGAME);
+    EXPECT_EQ(Current(), SCREENS::NONE);
+    Frames(4);
+    EXPECT_FALSE(inGame);
+    // Every showing is announced, also of screens already gone; the hide adds nothing.
+    EXPECT_EQ(events, (std::vector<SCREENS>{SCREENS::LOADING, SCREENS::MAINMENU, SCREENS::INGAME}));
+}
+
+TEST_F(ShellTest, AScreenWithoutTemplateLeavesNoScreen) {
+    Object* o = Object::Create("ScreenManager");
+    o->SetActive(false);
+    sm = o->AddComponent<ScreenManager>();
+    sm->parent = Object::Create("Screens");
+    sm->screenDataList = {{SCREENS::LOADING, &testing::NoteScreen<testing::kLoadingName>, {}}};
+    o->SetActive(true);
+    Frames(5);
+    Ref<Object> loading = sm->CurrentScreenDataObject()->screenObject;
+    int events = 0;
+    Subscription sub = ScreenManager::ShowScreenEvent.Subscribe([&](SCREENS) { ++events; });
+    analytics.clear();
+    EXPECT_EQ(sm->ShowScreen(SCREENS::MAINMENU), nullptr);
+    EXPECT_EQ(Current(), SCREENS::NONE);
+    Frames(5);
+    EXPECT_FALSE(loading) << "the old screen still goes";
+    EXPECT_EQ(events, 0);
+    EXPECT_TRUE(analytics.empty());
+}
+
+// ---- UIManager: game states to screens -------------------------------------------------------
+
+TEST_F(ShellTest, GameStatesBecomeScreensAndDialogs) {
+    struct Case {
+        GameState now, old;
+        SCREENS screen;
+        std::vector<DIALOGS> dialogs;
+    };
+    const std::vector<Case> cases = {
+        {GameState::Playing, GameState::Prepare, SCREENS::INGAME, {}},
+        {GameState::Playing, GameState::Paused, SCREENS::MAINMENU, {}},
+        {GameState::Playing, GameState::PreGameOverWaitForRevive, SCREENS::MAINMENU, {}},
+        {GameState::PreGameOverWaitForRevive, GameState::PreOutOfMovesWaitForRevive, SCREENS::MAINMENU, {DIALOGS::REVIVE}},
+        {GameState::GameOver, GameState::PreGameOverWaitForRevive, SCREENS::GAMEOVER, {}},
+        {GameState::Paused, GameState::Playing, SCREENS::MAINMENU, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(EnumName(c.now)) + " from " + EnumName(c.old));
+        Engine::ResetWorld();
+        BuildManagers();
+        Object::Create("UIManager")->AddComponent<UIManager>();
+        sm->ShowScreen(SCREENS::MAINMENU);
+        GameManager::GameStateChanged.Raise(c.now, c.old);
+        EXPECT_EQ(Current(), c.screen);
+        EXPECT_EQ(Open(), c.dialogs);
+    }
+}
+
+TEST_F(ShellTest, GameOverShowsItsScreenOverAnOpenDialog) {
+    BuildManagers();
+    Object::Create("UIManager")->AddComponent<UIManager>();
+    sm->ShowScreen(SCREENS::INGAME);
+    dm->PushDialog(DIALOGS::REVIVE);
+    GameManager::GameStateChanged.Raise(GameState::GameOver, GameState::PreGameOverWaitForRevive);
+    EXPECT_EQ(Current(), SCREENS::GAMEOVER);
+    EXPECT_EQ(Open(), std::vector<DIALOGS>{DIALOGS::REVIVE}) << "the dialog stays on the stack";
+}
+
+}  // namespace
+}  // namespace tessera
