@@ -1,5 +1,7 @@
 #include "app/host.h"
 
+#include "platform/storage/save_system.h"
+
 #include "platform/audio/audio_device.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/sdl_renderer.h"
@@ -125,6 +127,10 @@ void Host::Draw() {
 }
 
 void Host::Step() {
+    // Headless runs step a manual clock far faster than real time; letting the storage worker
+    // finish first keeps a saved game or profile load from arriving a different number of frames
+    // late on every run (scripts, bots and tests then replay exactly).
+    if (options_.headless) SaveSystem::Flush();
     engine_->Step();
     if (audio_) audio_->Update(Time::unscaledDeltaTime());
 }

@@ -2,6 +2,9 @@
 // dump fields, the developer console's overlay, and what survives a restart.
 #include <gtest/gtest.h>
 
+
+#include <chrono>
+
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "platform/input_events.h"
 #include "platform/platform_context.h"
 #include "platform/services/dev_console.h"
+#include "platform/storage/save_system.h"
 #include "support/app_harness.h"
 #include "support/error_log.h"
 
@@ -44,7 +48,17 @@ protected:
         Frames(1);
         return errors;
     }
-    json Inventory() { return RunScript("frames 3\ndump\n").at(0)["inventory"]; }
+    // The profile loads on the storage worker: give it real time to answer (a few frames can
+    // pass before it does on a fast build).
+    json Inventory() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        json inventory = RunScript("frames 3\ndump\n").at(0)["inventory"];
+        while (inventory.is_null() && std::chrono::steady_clock::now() < deadline) {
+            SaveSystem::Flush();
+            inventory = RunScript("frames 1\ndump\n").at(0)["inventory"];
+        }
+        return inventory;
+    }
 };
 
 TEST_F(EconomyScenarioTest, TheShippedStartingBalanceIsReadFromItsAsset) {
