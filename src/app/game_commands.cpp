@@ -52,18 +52,7 @@ PentominoHolder* HolderInSlot(int32_t slot) {
     return nullptr;
 }
 
-// The answer the stand-in gives to revive offers.
-bool acceptRevive = false;
-
 // ---- commands ------------------------------------------------------------------------------
-
-Routine ReviveCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
-    if (args.size() != 1 || (args[0] != "accept" && args[0] != "decline")) {
-        driver.Fail("usage: revive accept|decline");
-        co_return;
-    }
-    acceptRevive = args[0] == "accept";
-}
 
 const char* ModeButtonName(GameMode mode) { return mode == GameMode::MatchLine ? "MatchLineButton" : "Match3Button"; }
 
@@ -432,20 +421,8 @@ bool ParseBoardRows(const std::vector<std::string>& rows, int32_t size, std::vec
     return true;
 }
 
-void InstallReviveOfferStandIn() {
-    acceptRevive = false;
-    GameHooks::Get().showReviveOffer = [](std::function<void()> onRevive, std::function<void()> onDecline) {
-        if (acceptRevive) {
-            onRevive();
-        } else {
-            onDecline();
-        }
-    };
-}
-
 void RegisterGameCommands() {
     ScenarioDriver::RegisterCommand("mode", ModeCommand);
-    ScenarioDriver::RegisterCommand("revive", ReviveCommand);
     ScenarioDriver::RegisterCommand("tap", TapCommand);
     ScenarioDriver::RegisterCommand("drag", DragCommand);
 #if defined(TESSERA_DEV)

@@ -1,8 +1,10 @@
 #pragma once
 // The game's scenario commands and state-dump fields (see app/scenario.h for the driver):
 //
-//   mode MatchLine|Match3        as the menu's mode button: PrepareGameMode, then StartGame; waits
-//                                until the game is Playing
+//   mode MatchLine|Match3        as the player would: accepts the consent screen if it is up,
+//                                goes home from a game or game over (closing dialogs), waits for
+//                                the main menu and presses its mode button; waits until the game
+//                                is Playing
 //   tap slot S                   press and release on the piece in slot S without moving
 //   drag slot S to cell R C      press on the piece in slot S, move in finger-sized steps until
 //                                its first square lies over cell (R, C), wait for the piece to
@@ -13,8 +15,8 @@
 //                                SHAPE[:ROTATION[:COLOUR]] ("deal 10:1 21 0:0:3"); an empty
 //                                ROTATION ("0::3") is drawn as usual
 //
-//   revive accept|decline        how the next revive offers are answered while there is no revive
-//                                dialog (the default is decline, so a headless game ends)
+//   (`revive accept|decline`, which presses the revive dialog's buttons, lives with the dialog
+//   in app/ingame_setup.cpp; `console NAME` with the economy in app/economy_setup.cpp.)
 //
 // Dump fields: state, mode, screen, dialogs, score, highScore, coins, board, cells, bar,
 // clearCount (NumOfpentominoClearTriggerCount), clearChecks (clear checks run), revivesLeft
@@ -28,8 +30,6 @@
 namespace tessera {
 
 void RegisterGameCommands();
-// Until the revive dialog exists: answers every revive offer at once, as `revive` last said.
-void InstallReviveOfferStandIn();
 
 // Parsing of the fixtures' arguments, exposed for tests. False for a malformed argument.
 bool ParseDealtPiece(const std::string& text, DealtPiece& out);

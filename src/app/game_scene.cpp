@@ -41,34 +41,6 @@
 namespace tessera {
 namespace {
 
-constexpr float kSfxVolume = 0.8f;
-
-// Until the sound manager exists: plays "Sounds/<NAME>.wav" on the platform's audio device, each
-// clip loaded once per device (a missing file is logged once by the device and stays silent).
-class SfxPlayer {
-public:
-    void Play(const std::string& name) {
-        AudioDevice* device = PlatformContext::audio;
-        if (!device) return;
-        if (device != device_) {
-            clips_.clear();
-            device_ = device;
-        }
-        auto it = clips_.find(name);
-        if (it == clips_.end()) {
-            const std::string path = Assets::Resolve("Sounds/" + name + ".wav");
-            AudioClip clip = path.empty() ? AudioClip{} : device->LoadClip(path, AudioClipKind::Effect);
-            if (path.empty()) TLOG_ERROR("sound \"" << name << "\" is not among the assets");
-            it = clips_.emplace(name, clip).first;
-        }
-        if (it->second) device->Play(it->second, kSfxVolume, false);
-    }
-
-private:
-    AudioDevice* device_ = nullptr;
-    std::map<std::string, AudioClip> clips_;
-};
-
 Object* Marker(const char* name, Vec3 at, Object* parent) {
     Object* o = Object::Create(name, parent);
     o->SetPosition(at);
@@ -110,9 +82,6 @@ void InstallHooks() {
         if (!bar || !bar->defaultRotationHolderPosition) return std::nullopt;
         return bar->defaultRotationHolderPosition->Position();
     };
-    auto sfx = std::make_shared<SfxPlayer>();
-    hooks.playSfx = [sfx](const std::string& name) { sfx->Play(name); };
-    VFXManager::playSfx = [sfx](const std::string& name) { sfx->Play(name); };
 
     // Score and effects.
     hooks.resetScore = [] {
@@ -145,7 +114,6 @@ void InstallHooks() {
     ScoreManager::startRotateRefill = [](int32_t count, ROTATE_SOURCE_TYPE source) {
         if (GameManager* gm = GameManager::Instance()) gm->StartFreeRotateRefill(count, source);
     };
-    InstallReviveOfferStandIn();
 }
 
 }  // namespace

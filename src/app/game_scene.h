@@ -42,7 +42,7 @@ struct GameSceneTuning {
     int callTimeOutOnClearing = 10;
 
     // The loading screen stays at least this long (seconds) before the main menu.
-    float delayToSwitchScreen = 1.0f;
+    float delayToSwitchScreen = 0.5f;
 };
 
 // Builds the scene into the empty world.

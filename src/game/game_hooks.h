@@ -43,8 +43,8 @@ struct GameHooks {
     // ---- Reset of a game (GameManager::Reset, in this order) --------------------------------
     // The piece bar, if it exists, empties its holder list (pentominoBar::Reset).
     std::function<void()> resetBar;
-    // The rotation button, if it exists, resets; its uses from a saved game
-    // (RotateUsesLeftFromSave) go back to -1.
+    // The rotation button's uses from a saved game (RotateUsesLeftFromSave) go back to -1, then
+    // the button, if it exists, resets (so a reset never reuses the last restored count).
     std::function<void()> resetRotation;
     // Score back to 0 (also called once when the controller starts).
     std::function<void()> resetScore;
@@ -60,11 +60,11 @@ struct GameHooks {
     std::function<bool(GameMode)> isTutPending;
     // Starts the in-game tutorial (its state becomes Tut1).
     std::function<void()> startTutorial;
-    // Restores the saved game of the current mode, if any (LoadFromSaveState).
+    // Stand-ins for the saved game, which GameManager keeps itself (game_manager_save.cpp): when
+    // set, LoadFromSaveState / SaveGamePlayState / ClearGamePlaySave call these instead (tests
+    // that only watch the calls).
     std::function<void()> loadSavedGame;
-    // Stores the game in progress; does nothing unless `paused` is true (SaveGamePlayState).
     std::function<void(bool paused)> saveGame;
-    // Deletes the saved game of the current mode (ClearGamePlaySave).
     std::function<void()> clearSave;
 
     // ---- Out of moves ---------------------------------------------------------------------

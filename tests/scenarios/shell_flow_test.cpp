@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_scene.h"
 #include "game/ad_events.h"
 #include "game/dialog_ids.h"
 #include "game/game_hooks.h"
@@ -54,7 +55,10 @@ protected:
 };
 
 TEST_F(ShellFlowTest, TheFirstStartAsksForConsentThenLoadsAndLaterStartsGoStraightToLoading) {
-    auto dumps = RunScript("dump\ntap AcceptButton\ndump\nwait 0.9\ndump\nwait 0.6\ndump\n");
+    // Just before the loading screen's own delay ends, and well after its exit animation.
+    const float delay = GameSceneTuning{}.delayToSwitchScreen;
+    auto dumps = RunScript("dump\ntap AcceptButton\ndump\nwait " + std::to_string(delay * 0.9f) + "\ndump\nwait " +
+                           std::to_string(delay * 0.1f + 0.6f) + "\ndump\n");
     ASSERT_EQ(dumps.size(), 4u);
     EXPECT_EQ(dumps[0]["screen"], "CONSENT");
     EXPECT_EQ(dumps[1]["screen"], "LOADING");
