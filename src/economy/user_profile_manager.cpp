@@ -55,8 +55,17 @@ void UserProfileManager::StartLoading() {
     profile_ = UserProfile{};
     loadState_ = LoadState::Loading;
     Ref<UserProfileManager> self = this;
-    SaveSystem::Exists(kSaveKey, [self, generation](bool exists) {
-        if (self) self->OnExists(generation, exists);
+    SaveSystem::Probe(kSaveKey, [self, generation](SaveSystem::Presence presence) {
+        if (!self) return;
+        if (presence == SaveSystem::Presence::Unknown) {
+            // A look that failed is not an empty slot: seeding now would write over the profile.
+            if (generation != self->loadGeneration_) return;
+            self->loadState_ = LoadState::Failed;
+            TLOG_ERROR("UserProfileManager: the store could not say whether a profile is stored; this run has no "
+                       "power-up uses and saves no profile");
+            return;
+        }
+        self->OnExists(generation, presence == SaveSystem::Presence::Present);
     });
 }
 

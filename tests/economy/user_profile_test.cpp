@@ -174,6 +174,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Unreadable{"UsesOutOfRange", R"({"userInventories":[{"key":"ROCKET","useageLeft":4294967296}]})"}),
     [](const ::testing::TestParamInfo<Unreadable>& info) { return std::string(info.param.name); });
 
+TEST_F(UserProfileTest, AStoreThatCannotBeAskedIsNotTakenForAFirstRun) {
+    // Seeding on a failed look would write a fresh profile over the player's real one.
+    Storage::Close();
+    ErrorLog errors;
+    MakeProfileManager();
+    for (int i = 0; i < 5; ++i) {
+        SaveSystem::Flush();
+        Frames(1);
+    }
+    EXPECT_EQ(UserProfileManager::GetLoadState(), UserProfileManager::LoadState::Failed);
+    EXPECT_FALSE(UserProfileManager::Profile().userInventories) << "nothing seeded";
+    EXPECT_TRUE(errors.Contains("could not say whether a profile is stored"));
+    ASSERT_TRUE(Storage::Open(dataDir));
+}
+
 TEST_F(UserProfileTest, SaveMomentsBeforeTheLoadHasAnsweredWriteNothing) {
     ASSERT_TRUE(SaveNow(UserProfileManager::kSaveKey, ProfileJson({{"ROCKET", 6}})));
     // The app goes to the background and quits within the frame it started in: the load has not

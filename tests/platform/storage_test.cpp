@@ -409,6 +409,22 @@ TEST_F(StorageTest, PrefsSkipStoredValuesTheyCannotHold) {
 
 // --- SaveSystem --------------------------------------------------------------------------------
 
+TEST_F(StorageTest, ProbeTellsAStoredKeyAMissingOneAndAStoreThatCannotBeAsked) {
+    SaveSystem::Save("MatchLine", json{{"Score", 3}});
+    std::vector<SaveSystem::Presence> seen;
+    auto note = [&](SaveSystem::Presence p) { seen.push_back(p); };
+    SaveSystem::Probe("MatchLine", note);
+    SaveSystem::Probe("Match3", note);
+    Settle();
+    Storage::Close();
+    SaveSystem::Probe("MatchLine", note);
+    Settle();
+    EXPECT_EQ(seen, (std::vector<SaveSystem::Presence>{SaveSystem::Presence::Present, SaveSystem::Presence::Absent,
+                                                       SaveSystem::Presence::Unknown}));
+    ASSERT_TRUE(Storage::Open(dir_));
+    EXPECT_TRUE(ExistsNow("MatchLine")) << "a failed look changes nothing";
+}
+
 TEST_F(StorageTest, SaveSystemCompletesOnTheMainThreadOnlyDuringRunPending) {
     const auto mainThread = std::this_thread::get_id();
     std::vector<std::string> calls;

@@ -83,7 +83,8 @@ void Enqueue(Task task) {
 }
 
 // Completions go back through the main thread's queue; an empty callback is not posted.
-void Complete(std::function<void(bool)>& done, bool result) {
+template <typename Result>
+void Complete(std::function<void(Result)>& done, Result result) {
     if (!done) return;
     MainThread::Post([done = std::move(done), result] { done(result); });
 }
@@ -105,15 +106,27 @@ void KeepAside(sqlite3* db, const std::string& key) {
 }  // namespace
 
 void SaveSystem::Exists(const std::string& key, ExistsCallback done) {
+    Probe(key, [done = std::move(done)](Presence presence) {
+        if (done) done(presence == Presence::Present);
+    });
+}
+
+void SaveSystem::Probe(const std::string& key, ProbeCallback done) {
     Enqueue([key, done = std::move(done)](sqlite3* db) mutable {
-        bool exists = false;
+        Presence presence = Presence::Unknown;
         if (!db) {
-            TLOG_ERROR("SaveSystem: no store; Exists \"" << key << "\" gives false");
+            TLOG_ERROR("SaveSystem: no store; cannot tell whether \"" << key << "\" is stored");
         } else {
             storage_detail::Statement find(db, "SELECT 1 FROM saves WHERE key = ?1", "SaveSystem exists");
-            exists = find.BindText(1, key) && find.Step();
+            if (find.BindText(1, key) && find.Step()) {
+                presence = Presence::Present;
+            } else if (find.Ok() && !find.Failed()) {
+                presence = Presence::Absent;
+            } else {
+                TLOG_ERROR("SaveSystem: could not look up \"" << key << "\"");
+            }
         }
-        Complete(done, exists);
+        Complete(done, presence);
     });
 }
 

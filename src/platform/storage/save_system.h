@@ -22,10 +22,16 @@ namespace tessera {
 class SaveSystem {
 public:
     using ExistsCallback = std::function<void(bool exists)>;
+    // Whether a key is stored: Unknown when the store could not be asked (no store, an SQLite
+    // error), so that a caller never takes a failed look for an empty slot and writes over it.
+    enum class Presence { Present, Absent, Unknown };
+    using ProbeCallback = std::function<void(Presence presence)>;
     using LoadCallback = std::function<void(bool ok, nlohmann::json value)>;
     using DoneCallback = std::function<void(bool ok)>;
 
+    // Present -> true; Absent and Unknown -> false.
     static void Exists(const std::string& key, ExistsCallback done);
+    static void Probe(const std::string& key, ProbeCallback done);
     // ok is false for a missing key, an unreadable value and a store error; value is then null.
     static void Load(const std::string& key, LoadCallback done);
     // `value` is taken as it is at the call; later changes to the caller's copy do not matter.
