@@ -26,6 +26,7 @@ namespace {
 
 using nlohmann::json;
 using testing::GameScenarioTest;
+using testing::HookedScenarioTest;
 
 json Square(int row, int col, int color, const char* collectable = "NONE") {
     return {{"gridUnitData", {{"indexX", row}, {"indexY", col}}},
@@ -52,21 +53,11 @@ std::string BoardLine(const std::vector<std::string>& rows) {
 const std::vector<std::string> kFewSquares = {"1........2", "..........", "..........", "..........", "....3.....",
                                               "..........", "..........", "..........", "..........", ".........6"};
 
-class SavedGameTest : public GameScenarioTest {
+class SavedGameTest : public HookedScenarioTest {
 protected:
-    void SetUp() override {
-        GameScenarioTest::SetUp();
-        AfterBoot();
-    }
-    // A restarted app fills the hooks afresh; nothing of ours may wrap them twice.
-    void RestartApp() {
-        GameHooks::Reset();
-        Restart();
-        AfterBoot();
-    }
-    void AfterBoot() {
+    void AfterBoot() override {
+        HookedScenarioTest::AfterBoot();
         GameHooks& h = GameHooks::Get();
-        h.isTutPending = [](GameMode) { return false; };
         scheduled = cancelled = 0;
         auto schedule = h.scheduleGamePlaySaveNotification;
         h.scheduleGamePlaySaveNotification = [this, schedule] {

@@ -17,26 +17,17 @@ namespace tessera {
 namespace {
 
 using testing::GameScenarioTest;
+using testing::HookedScenarioTest;
 
-class GameElementsTest : public GameScenarioTest {
+class GameElementsTest : public HookedScenarioTest {
 protected:
-    void SetUp() override {
-        GameScenarioTest::SetUp();
-        AfterBoot();
-    }
     void TearDown() override {
         GameConfigManager::SetInstanceForTests(nullptr);
         GameScenarioTest::TearDown();
     }
-    // A restarted app fills the hooks afresh; nothing of ours may wrap them twice.
-    void RestartApp() {
-        GameHooks::Reset();
-        Restart();
-        AfterBoot();
-    }
-    void AfterBoot() {
+    void AfterBoot() override {
+        HookedScenarioTest::AfterBoot();
         GameHooks& h = GameHooks::Get();
-        h.isTutPending = [](GameMode) { return false; };
         dialogs.clear();
         h.pushDialog = [this](DIALOGS id) -> Object* {
             dialogs.push_back(id);

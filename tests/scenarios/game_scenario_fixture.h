@@ -72,4 +72,21 @@ protected:
     std::vector<std::string> sounds;
 };
 
+// A scenario test that steers hooks of its own after every boot. A restarted app fills the hooks
+// afresh, so AfterBoot runs after the first boot and after each RestartApp, and nothing of the
+// test's wraps a hook twice. The in-game tutorial is kept out of these games.
+class HookedScenarioTest : public GameScenarioTest {
+protected:
+    void SetUp() override {
+        GameScenarioTest::SetUp();
+        AfterBoot();
+    }
+    void RestartApp() {
+        GameHooks::Reset();
+        Restart();
+        AfterBoot();
+    }
+    virtual void AfterBoot() { GameHooks::Get().isTutPending = [](GameMode) { return false; }; }
+};
+
 }  // namespace tessera::testing

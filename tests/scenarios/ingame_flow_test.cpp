@@ -61,7 +61,9 @@ TEST_F(InGameFlowTest, PauseReviveGameOverAndPlayAgain) {
     const std::vector<std::string> board = d[4]["board"].get<std::vector<std::string>>();
     for (int r = 0; r < 10; ++r) {
         for (int c = 0; c < 10; ++c) {
-            if ((r >= 4 && r <= 6) || (c >= 4 && c <= 6)) EXPECT_EQ(board[r][c], '.') << r << ", " << c;
+            if ((r >= 4 && r <= 6) || (c >= 4 && c <= 6)) {
+                EXPECT_EQ(board[r][c], '.') << r << ", " << c;
+            }
         }
     }
 

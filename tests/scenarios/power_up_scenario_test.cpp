@@ -376,7 +376,9 @@ TEST_F(PowerUpScenarioTest, WhileAPowerUpWaitsThePanelAndTheRotateButtonAreNotIn
     RunScript("tap PowerUp_ROCKET\nframes 2\n");
     ASSERT_TRUE(Selected().has_value());
     for (const char* name : kButtons) EXPECT_FALSE(Interactable(name)) << name;
-    if (rotate) EXPECT_FALSE(rotate->interactable) << "the rotate button waits too";
+    if (rotate) {
+        EXPECT_FALSE(rotate->interactable) << "the rotate button waits too";
+    }
     RunScript("tap PowerUp_BOMB\nframes 2\n");
     EXPECT_EQ(Selected()->powerUpType, PowerUpType::ROCKET) << "a press on a waiting panel does nothing";
     EXPECT_EQ(wallet.uses["BOMB"], 1);
@@ -386,7 +388,9 @@ TEST_F(PowerUpScenarioTest, WhileAPowerUpWaitsThePanelAndTheRotateButtonAreNotIn
     RunScript("drag slot " + std::to_string(piece->slotIndex) + " to cell 2 2\nwait 0.5\n");
     EXPECT_FALSE(Selected().has_value());
     for (const char* name : kButtons) EXPECT_TRUE(Interactable(name)) << name << " after the rocket";
-    if (rotate) EXPECT_EQ(rotate->interactable, rotateBefore);
+    if (rotate) {
+        EXPECT_EQ(rotate->interactable, rotateBefore);
+    }
     ASSERT_EQ(analytics.empty(), false);
     int sinks = 0;
     for (const auto& [event, params] : analytics) {

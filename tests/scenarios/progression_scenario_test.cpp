@@ -17,20 +17,10 @@ namespace {
 
 using nlohmann::json;
 using testing::GameScenarioTest;
+using testing::HookedScenarioTest;
 
-class ProgressionScenarioTest : public GameScenarioTest {
+class ProgressionScenarioTest : public HookedScenarioTest {
 protected:
-    void SetUp() override {
-        GameScenarioTest::SetUp();
-        AfterBoot();
-    }
-    // A restarted app fills the hooks afresh; nothing of ours may wrap them twice.
-    void RestartApp() {
-        GameHooks::Reset();
-        Restart();
-        AfterBoot();
-    }
-    void AfterBoot() { GameHooks::Get().isTutPending = [](GameMode) { return false; }; }
     // The in-game screen's button, or one of our own until that screen exists.
     void EnsureButton() {
         if (RotationHolder::Instance()) return;

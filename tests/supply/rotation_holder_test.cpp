@@ -26,6 +26,7 @@ namespace tessera {
 namespace {
 
 using testing::GameScenarioTest;
+using testing::HookedScenarioTest;
 
 // Coins through the economy's hooks when it is there, else through a stand-in balance.
 class Wallet {
@@ -58,26 +59,16 @@ private:
     std::shared_ptr<int64_t> fake_;
 };
 
-class RotationHolderTest : public GameScenarioTest {
+class RotationHolderTest : public HookedScenarioTest {
 protected:
-    void SetUp() override {
-        GameScenarioTest::SetUp();
-        AfterBoot();
-    }
     void TearDown() override {
         GameConfigManager::SetInstanceForTests(nullptr);
         GameScenarioTest::TearDown();
     }
-    // A restarted app fills the hooks afresh; nothing of ours may wrap them twice.
-    void RestartApp() {
-        GameHooks::Reset();
-        Restart();
-        AfterBoot();
-    }
     // Every boot fills the hooks afresh: take the ones these tests steer.
-    void AfterBoot() {
+    void AfterBoot() override {
+        HookedScenarioTest::AfterBoot();
         GameHooks& h = GameHooks::Get();
-        h.isTutPending = [](GameMode) { return false; };
         wallet.Install();
         auto remove = h.removeCoins;
         h.removeCoins = [this, remove](int64_t n, const std::string& sink) {

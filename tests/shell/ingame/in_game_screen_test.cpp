@@ -35,7 +35,9 @@ TEST_F(InGameTest, TheRotateButtonIsHiddenInMatch3AndShownAfterEveryRefillInMatc
         if (matchLine) UI("RotationHolder")->SetActive(false);
         RunScript("deal 0:0:1 0:0:2 0:0:3\n");  // a complete fill of the bar
         EXPECT_EQ(UI("RotationHolder") != nullptr, matchLine);
-        if (!matchLine) EXPECT_TRUE(Scene::Current().FindAll<RotationHolder>(true).empty()) << "Match3 has no button at all";
+        if (!matchLine) {
+            EXPECT_TRUE(Scene::Current().FindAll<RotationHolder>(true).empty()) << "Match3 has no button at all";
+        }
     }
 }
 
