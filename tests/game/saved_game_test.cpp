@@ -69,14 +69,7 @@ protected:
             ++cancelled;
             if (cancel) cancel();
         };
-        events.clear();
-        auto log = h.logAnalytics;
-        h.logAnalytics = [this, log](const std::string& e, const AnalyticsParams& p) {
-            std::string line = e;
-            for (const auto& [k, v] : p) line += " " + k + "=" + v;
-            events.push_back(line);
-            if (log) log(e, p);
-        };
+        RecordAnalytics();
     }
     // Lets queued save-system work finish and its answers arrive.
     static void Settle() {
@@ -124,7 +117,6 @@ protected:
 
     int scheduled = 0;
     int cancelled = 0;
-    std::vector<std::string> events;
 };
 
 TEST_F(SavedGameTest, PausingWritesTheBoardScoreAndCountersUnderTheModesName) {

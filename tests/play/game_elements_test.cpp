@@ -21,10 +21,6 @@ using testing::HookedScenarioTest;
 
 class GameElementsTest : public HookedScenarioTest {
 protected:
-    void TearDown() override {
-        GameConfigManager::SetInstanceForTests(nullptr);
-        GameScenarioTest::TearDown();
-    }
     void AfterBoot() override {
         HookedScenarioTest::AfterBoot();
         GameHooks& h = GameHooks::Get();
@@ -33,19 +29,7 @@ protected:
             dialogs.push_back(id);
             return nullptr;
         };
-        events.clear();
-        auto log = h.logAnalytics;
-        h.logAnalytics = [this, log](const std::string& e, const AnalyticsParams& p) {
-            std::string line = e;
-            for (const auto& [k, v] : p) line += " " + k + "=" + v;
-            events.push_back(line);
-            if (log) log(e, p);
-        };
-    }
-    void UseConfig(const std::function<void(RemoteConfig&)>& edit) {
-        GameConfig config = GameConfigManager::BuiltInGameConfig();
-        edit(config.remoteConfig);
-        GameConfigManager::SetInstanceForTests(std::make_unique<GameConfigManager>(config));
+        RecordAnalytics();
     }
     GameElementsManager* Elements() const { return GameElementsManager::Instance(); }
     ScoreManager* Score() const { return ScoreManager::Instance(); }
@@ -66,7 +50,6 @@ protected:
     }
 
     std::vector<DIALOGS> dialogs;
-    std::vector<std::string> events;
 };
 
 std::string EmptyRows(int n) {

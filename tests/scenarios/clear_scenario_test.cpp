@@ -17,17 +17,8 @@
 namespace tessera {
 namespace {
 
+using testing::BoardArgs;
 using testing::GameScenarioTest;
-
-// "board" arguments from a function of (row, column) to a cell character.
-std::string BoardArgs(const std::function<char(int, int)>& at) {
-    std::string s = "board";
-    for (int r = 0; r < 10; ++r) {
-        s += ' ';
-        for (int c = 0; c < 10; ++c) s += at(r, c);
-    }
-    return s + "\n";
-}
 
 // Two colours that never touch themselves: no group of three anywhere.
 char Checker(int r, int c) { return (r + c) % 2 == 0 ? '1' : '2'; }

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "board/grid_unit.h"
 #include "board/pentomino_unit.h"
+#include "config/game_config_manager.h"
 #include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "support/app_harness.h"
@@ -87,6 +90,42 @@ protected:
         AfterBoot();
     }
     virtual void AfterBoot() { GameHooks::Get().isTutPending = [](GameMode) { return false; }; }
+
+    // Records every analytics event as "name key=value ..." in `events` (and passes it on).
+    void RecordAnalytics() {
+        events.clear();
+        GameHooks& h = GameHooks::Get();
+        auto log = h.logAnalytics;
+        h.logAnalytics = [this, log](const std::string& e, const AnalyticsParams& p) {
+            std::string line = e;
+            for (const auto& [k, v] : p) line += " " + k + "=" + v;
+            events.push_back(line);
+            if (log) log(e, p);
+        };
+    }
+    std::vector<std::string> events;
+
+    // Runs the rest of the test on the built-in configuration with some remote values changed
+    // (the fixture's TearDown puts the real one back).
+    void UseConfig(const std::function<void(RemoteConfig&)>& edit) {
+        GameConfig config = GameConfigManager::BuiltInGameConfig();
+        edit(config.remoteConfig);
+        GameConfigManager::SetInstanceForTests(std::make_unique<GameConfigManager>(config));
+    }
+    void TearDown() override {
+        GameConfigManager::SetInstanceForTests(nullptr);
+        GameScenarioTest::TearDown();
+    }
 };
+
+// "board" fixture arguments from a function of (row, column) to a cell character.
+inline std::string BoardArgs(const std::function<char(int, int)>& at) {
+    std::string s = "board";
+    for (int r = 0; r < 10; ++r) {
+        s += ' ';
+        for (int c = 0; c < 10; ++c) s += at(r, c);
+    }
+    return s + "\n";
+}
 
 }  // namespace tessera::testing

@@ -21,17 +21,8 @@
 namespace tessera {
 namespace {
 
+using testing::BoardArgs;
 using testing::GameScenarioTest;
-
-// "board" arguments from a function of (row, column) to a cell character.
-std::string BoardArgs(const std::function<char(int, int)>& at) {
-    std::string s = "board";
-    for (int r = 0; r < 10; ++r) {
-        s += ' ';
-        for (int c = 0; c < 10; ++c) s += at(r, c);
-    }
-    return s + "\n";
-}
 
 // One free cell in every row and every column, so no line is full: (r, (r + 3) mod 10).
 char OneFreePerLine(int r, int c) { return c == (r + 3) % 10 ? '.' : static_cast<char>('1' + (r + c) % 3); }

@@ -61,10 +61,6 @@ private:
 
 class RotationHolderTest : public HookedScenarioTest {
 protected:
-    void TearDown() override {
-        GameConfigManager::SetInstanceForTests(nullptr);
-        GameScenarioTest::TearDown();
-    }
     // Every boot fills the hooks afresh: take the ones these tests steer.
     void AfterBoot() override {
         HookedScenarioTest::AfterBoot();
@@ -76,24 +72,12 @@ protected:
             remove(n, sink);
         };
         videos.clear();
-        events.clear();
         sinks.clear();
         h.showRewardedVideo = [this](REWARDED_ADS placement, std::optional<Reward>) { videos.push_back(placement); };
         h.isRewardedVideoReady = [this] { return videoReady; };
         h.isInternetReachable = [this] { return online; };
         h.loadRewardedVideo = [this] { ++videoLoads; };
-        auto log = h.logAnalytics;
-        h.logAnalytics = [this, log](const std::string& e, const AnalyticsParams& p) {
-            std::string line = e;
-            for (const auto& [k, v] : p) line += " " + k + "=" + v;
-            events.push_back(line);
-            if (log) log(e, p);
-        };
-    }
-    void UseConfig(const std::function<void(RemoteConfig&)>& edit) {
-        GameConfig config = GameConfigManager::BuiltInGameConfig();
-        edit(config.remoteConfig);
-        GameConfigManager::SetInstanceForTests(std::make_unique<GameConfigManager>(config));
+        RecordAnalytics();
     }
     // The in-game screen's button, or one of our own until that screen exists.
     RotationHolder* Button() {
@@ -114,7 +98,6 @@ protected:
     Wallet wallet;
     std::vector<std::string> sinks;
     std::vector<REWARDED_ADS> videos;
-    std::vector<std::string> events;
     bool videoReady = false;
     bool online = true;
     int videoLoads = 0;
