@@ -110,7 +110,9 @@ TEST_F(ShellFlowTest, ModeStartsAGameFromWhereverTheAppIs) {
             EXPECT_EQ(d["dialogs"], nlohmann::json::array());
         }
         // A fresh start reaches the game within a couple of seconds of game time.
-        if (std::string(c.before).empty()) EXPECT_LT(dumps[0]["time"].get<double>(), 2.0);
+        if (std::string(c.before).empty()) {
+            EXPECT_LT(dumps[0]["time"].get<double>(), 2.0);
+        }
     }
 }
 

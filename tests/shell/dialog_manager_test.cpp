@@ -111,7 +111,9 @@ TEST_F(DialogStackTest, PopsThatMatchNothingChangeNothing) {
         EXPECT_EQ(pops, 0);
         EXPECT_EQ(errors.Count("Somthing is wrong ur are trying pop dialog that is behind"), c.errors);
         EXPECT_EQ(static_cast<int>(errors.Count()), c.errors);
-        if (std::string(c.name).rfind("close", 0) == 0) EXPECT_TRUE(callbackRan) << "the callback still runs";
+        if (std::string(c.name).rfind("close", 0) == 0) {
+            EXPECT_TRUE(callbackRan) << "the callback still runs";
+        }
     }
 }
 
