@@ -430,7 +430,8 @@ TEST_F(PowerUpScenarioTest, RefreshReplacesEveryPieceWithPiecesThatFit) {
         EXPECT_TRUE(h->CanPlacePentomino());
         for (Object* old : before) EXPECT_NE(h->GetObject(), old) << "a new piece";
     }
-    for (const nlohmann::json& piece : ScenarioDriver::Dump()["bar"]) EXPECT_EQ(piece["fits"], true);
+    const nlohmann::json dump = ScenarioDriver::Dump();  // the range below must outlive the loop
+    for (const nlohmann::json& piece : dump["bar"]) EXPECT_EQ(piece["fits"], true);
     EXPECT_EQ(PowerUpPiece(), nullptr) << "a refresh has no piece to drop";
     EXPECT_EQ(Count(Board(), '.'), 9) << "the board is untouched";
     for (const char* name : kButtons) EXPECT_TRUE(Interactable(name)) << name;
