@@ -1,8 +1,6 @@
 #include "app/game_scene.h"
 
-#include <map>
 #include <optional>
-#include <memory>
 #include <string>
 
 #include "app/economy_setup.h"
@@ -17,11 +15,7 @@
 #include "board/camera_size.h"
 #include "game/game_manager.h"
 #include "game/holder_view.h"
-#include "platform/assets.h"
-#include "platform/audio/audio_device.h"
-#include "platform/log.h"
 #include "platform/object.h"
-#include "platform/platform_context.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/sprite_renderer.h"
 #include "platform/tween.h"

@@ -127,13 +127,6 @@ void BuildShell(Host& /*host*/, const GameSceneTuning& tuning, ShellTemplates& t
     shell->AddComponent<AndroidBackButtonHandler>();
     auto* subs = shell->AddComponent<ShellSubscriptions>();
     InstallGameStartStandIn(subs->bag);
-    // The controller was created before these hooks were filled, so it could not subscribe its
-    // countdown cancellers itself.
-    if (GameManager::Instance()) {
-        SubscribeAutoGameOverCancellers(subs->bag, [] {
-            if (GameManager* gm = GameManager::Instance()) gm->StopAutoGameoverCoroutine();
-        });
-    }
 
     auto* dm = AddManager<DialogManager>("DialogManager");
     dm->parent = dialogs;

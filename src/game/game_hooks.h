@@ -81,7 +81,7 @@ struct GameHooks {
     std::function<bool()> isRewardedVideoReady;
     // Subscribes, into `bag`, to the events that cancel the automatic out-of-moves countdown
     // (power-up selected, rotation enabled, dialog pushed, rewarded video started); each calls
-    // `cancel`. Called once, by the first controller only.
+    // `cancel`. Called once, by the first controller only, when it starts.
     std::function<void(SubscriptionBag& bag, std::function<void()> cancel)> subscribeAutoGameOverCancellers;
 
     // ---- Services --------------------------------------------------------------------------

@@ -36,9 +36,9 @@ void GameManager::Awake() {
     GameManager* old = instance_.get();
     if (!old) {
         instance_ = this;
-        if (Hooks().subscribeAutoGameOverCancellers) {
-            Hooks().subscribeAutoGameOverCancellers(instanceSubscriptions_, [this] { StopAutoGameoverCoroutine(); });
-        }
+        // In Start: the subsystems that raise the cancelling events fill their hooks after the
+        // controller is created.
+        subscribeCancellersAtStart_ = true;
     } else if (old != this) {
         // The newer controller replaces the older one (a reloaded game scene), and the old one
         // goes at once: deactivated now so it stops listening and running routines this frame.
@@ -83,6 +83,10 @@ void GameManager::Update() {
 void GameManager::OnDisable() { enabledSubscriptions_.Clear(); }
 
 void GameManager::Start() {
+    if (subscribeCancellersAtStart_ && instance_.get() == this && Hooks().subscribeAutoGameOverCancellers) {
+        Hooks().subscribeAutoGameOverCancellers(instanceSubscriptions_, [this] { StopAutoGameoverCoroutine(); });
+    }
+    subscribeCancellersAtStart_ = false;
     Engine::SetTargetFrameRate(targetFrameRate);
     if (Hooks().resetScore) Hooks().resetScore();
     if (Hooks().playLaunchMusic) Hooks().playLaunchMusic();

@@ -364,6 +364,7 @@ private:
     std::vector<const PentominoHolderView*> barScratch_;  // reused by CheckEndGame
     Subscription gamesPlayedSubscription_;
     bool reviveOfferPending_ = false;  // an offer was made and not answered yet
+    bool subscribeCancellersAtStart_ = false;  // the first controller, until its Start
 };
 
 }  // namespace tessera

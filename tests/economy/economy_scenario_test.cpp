@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 
-#include <chrono>
 
 #include <string>
 #include <vector>
@@ -15,7 +14,6 @@
 #include "platform/input_events.h"
 #include "platform/platform_context.h"
 #include "platform/services/dev_console.h"
-#include "platform/storage/save_system.h"
 #include "support/app_harness.h"
 #include "support/error_log.h"
 
@@ -48,17 +46,7 @@ protected:
         Frames(1);
         return errors;
     }
-    // The profile loads on the storage worker: give it real time to answer (a few frames can
-    // pass before it does on a fast build).
-    json Inventory() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        json inventory = RunScript("frames 3\ndump\n").at(0)["inventory"];
-        while (inventory.is_null() && std::chrono::steady_clock::now() < deadline) {
-            SaveSystem::Flush();
-            inventory = RunScript("frames 1\ndump\n").at(0)["inventory"];
-        }
-        return inventory;
-    }
+    json Inventory() { return RunScript("frames 3\ndump\n").at(0)["inventory"]; }
 };
 
 TEST_F(EconomyScenarioTest, TheShippedStartingBalanceIsReadFromItsAsset) {

@@ -371,6 +371,7 @@ TEST_F(GameManagerTest, ANewerControllerReplacesTheOlderOneAtOnce) {
     Ref<GameManager> first = Object::Create("GameManager")->AddComponent<GameManager>();
     EXPECT_EQ(GameManager::Instance(), first.get());
     EXPECT_EQ(BoardHost::Current(), first.get());
+    Frames(1);  // the cancellers are subscribed when the controller starts
     first->autoGameOverCoroutine = RoutineHandle{};
     cancel();
     EXPECT_EQ(stopped, 1);

@@ -281,6 +281,18 @@ TEST_F(ClearScenarioTest, EveryDropThatLeavesTheBarPartlyEmptyReArmsTheCountdown
     EXPECT_EQ(Game()->GetGameState(), GameState::Playing);
 }
 
+TEST_F(ClearScenarioTest, PausingDuringTheCountdownCancelsItInTheRealScene) {
+    // The controller subscribes its cancellers when it starts, after every subsystem has filled
+    // its hooks; a pause dialog pushed by the shell then stops the countdown.
+    int stopped = 0;
+    subs += GameManager::OnStopAutoGameOverTriggered.Subscribe([&] { ++stopped; });
+    RunScript("mode Match3\nwait 3\ndeal 0:0:1 0:0:2 0:0:3\ndrag slot 0 to cell 0 0\nwait 0.3\n");
+    ASSERT_TRUE(Game()->autoGameOverCoroutine.has_value());
+    RunScript("tap PauseButton\nframes 3\n");
+    EXPECT_EQ(stopped, 1);
+    EXPECT_FALSE(Game()->autoGameOverCoroutine.has_value());
+}
+
 TEST_F(ClearScenarioTest, NothingLeftToPlayEndsTheGameThreeSecondsLaterAndDeletesTheSave) {
     int clearSaves = 0, triggered = 0, died = 0;
     GameHooks::Get().clearSave = [&] { ++clearSaves; };

@@ -7,7 +7,6 @@
 #include "game/ad_events.h"
 #include "game/game_hooks.h"
 #include "game/game_manager.h"
-#include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/ui/ui.h"
 #include "play/score_manager.h"
@@ -39,7 +38,6 @@ bool HasDialogTemplate(DIALOGS id) {
 void GameOverScreen::OnEnable() {
     userCurrRank = -1;
     entryDone_ = false;
-    shownAt_ = Time::time();
     ScoreManager* score = ScoreManager::Instance();
     const bool newBest = score && score->IsNewHighScore();
     if (Object* badge = parts_.newHighScoreBadge.get()) badge->SetActive(newBest);
@@ -65,8 +63,6 @@ void GameOverScreen::OnEnable() {
 void GameOverScreen::OnDisable() { subscriptions_.Clear(); }
 
 void GameOverScreen::Update() {
-    if (retryPending_) RestartGame();
-
     // The offer shows while a video is ready (one that loads while the screen is up still makes
     // it) and goes once it has paid.
     Object* button = parts_.rewardedVideoButton.get();
@@ -119,13 +115,6 @@ void GameOverScreen::WatchDoublingVideo() {
 }
 
 void GameOverScreen::RestartGame() {
-    // The ended game still clears its board a moment after game over; a new game started before
-    // that would lose its fresh board, so an early tap waits for it.
-    if (Time::time() < shownAt_ + GameManager::kClearAllAfterGameOver + kRetrySafety) {
-        retryPending_ = true;
-        return;
-    }
-    retryPending_ = false;
     if (GameManager* gm = GameManager::Instance()) gm->RetryGame(kRetryDelay);
 }
 

@@ -26,9 +26,6 @@ class UILabel;
 class GameOverScreen : public BaseScreen {
 public:
     static constexpr float kRetryDelay = 0.2f;
-    // Play again waits until the ended game has cleared its board (GameManager's
-    // kClearAllAfterGameOver after game over) and this much longer.
-    static constexpr float kRetrySafety = 0.1f;
     static constexpr float kEntrySeconds = 0.4f;
     static constexpr float kRewardDelay = 0.5f;
     static constexpr const char* kDoublingSource = "gameover_2x";
@@ -84,8 +81,6 @@ private:
     SubscriptionBag subscriptions_;
     bool entryDone_ = false;
     bool doublingGranted_ = false;
-    bool retryPending_ = false;
-    double shownAt_ = 0;
 };
 
 // The screen's object tree (SCREENS::GAMEOVER).
