@@ -14,6 +14,10 @@ class UILabel;
 class UIHighScore : public Component {
 public:
     Ref<UILabel> highScore;
+    UIHighScore() = default;
+    // The label given here is there when the component first wakes (on an active object that is
+    // at once).
+    explicit UIHighScore(UILabel* label) : highScore(label) {}
     void OnEnable() override;
     void OnDisable() override;
 

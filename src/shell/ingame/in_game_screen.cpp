@@ -247,7 +247,7 @@ Object* InGameScreenTemplate(Object* parent) {
     trophy->rectTransform()->Place(UIAnchor::Center, {-60, 0}, {56, 56});
     UILabel* highScore = CreateHudLabel(best, "HighScoreText", "0", InGameLook::kHighScoreSize, InGameLook::GoldColor());
     highScore->rectTransform()->Place(UIAnchor::Center, {0, 0}, {400, 60});
-    best->AddComponent<UIHighScore>()->highScore = highScore;
+    best->AddComponent<UIHighScore>(highScore);
     auto* pair = best->AddComponent<IconBesideText>();
     pair->label = highScore;
     pair->icon = trophy->GetObject();

@@ -41,6 +41,15 @@ TEST_F(InGameTest, TheRotateButtonIsHiddenInMatch3AndShownAfterEveryRefillInMatc
     }
 }
 
+TEST_F(InGameTest, TheBestScoreOfTheModeShowsFromTheStartOfAGame) {
+    Prefs::SetInt(ScoreManager::HighScoreKey(GameMode::MatchLine), 37);
+    Prefs::SetInt(ScoreManager::HighScoreKey(GameMode::Match3), 5);
+    StartGame("MatchLine");
+    EXPECT_EQ(LabelText(UI("HighScoreText")), "37");
+    RunScript("tap PauseButton\nframes 2\ntap RestartButton\nwait 2.5\n");
+    EXPECT_EQ(LabelText(UI("HighScoreText")), "37") << "a restarted game's fresh screen too";
+}
+
 TEST_F(InGameTest, TheHintNamesTheModeAndGoesAtTheFirstClear) {
     struct Case {
         GameMode mode;
