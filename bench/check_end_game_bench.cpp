@@ -16,7 +16,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/object.h"
-#include "play/object_pool.h"
+#include "game/object_pool.h"
 #include "play/pool_templates.h"
 
 using namespace tessera;

@@ -17,7 +17,7 @@
 #include "app/scenario.h"
 #include "platform/object.h"
 #include "platform/enum_util.h"
-#include "game/game_enums.h"
+#include "config/game_enums.h"
 #include "platform/services/remote_config.h"
 #include "platform/services/services.h"
 #include "economy/player_data_audit.h"

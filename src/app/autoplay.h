@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <iosfwd>
 
-#include "game/game_enums.h"
+#include "config/game_enums.h"
 
 namespace tessera {
 

@@ -6,6 +6,7 @@
 #include "app/scenario.h"
 #include "config/game_config_manager.h"
 #include "economy/coin_manager.h"
+#include "economy/reward_granting.h"
 #include "economy/user_profile_manager.h"
 #include "game/game_hooks.h"
 #include "platform/assets.h"
@@ -71,14 +72,14 @@ void InstallEconomyHooks() {
         if (UserProfileManager* upm = UserProfileManager::Instance()) upm->RemoveInventoryUseageLeft(key, value);
     };
     hooks.grantReward = [](const std::string& eventName, int32_t xTimes, const Reward& reward) {
-        GameConfigManager::Instance().RewardUserFromReward(eventName, xTimes, reward);
+        RewardUserFromReward(eventName, xTimes, reward);
     };
     hooks.rewardCoinsWithAnimation = [](const Reward& reward, const std::string& eventName, float delay) {
         if (CoinManager* cm = CoinManager::Instance()) {
             cm->RewardCoinsWithAnimation(reward, eventName, delay);
         } else {
             TLOG_ERROR("no coin manager: \"" << eventName << "\" is granted without its animation");
-            GameConfigManager::Instance().RewardUserFromReward(eventName, 1, reward);
+            RewardUserFromReward(eventName, 1, reward);
         }
     };
     hooks.coinsWalletPosition = []() -> std::optional<Vec3> { return CoinManager::CoinsWalletPosition; };

@@ -11,7 +11,7 @@
 #include "platform/scene/camera.h"
 #include "platform/time.h"
 #include "platform/ui/event_system.h"
-#include "play/object_pool.h"
+#include "game/object_pool.h"
 #include "shell/base_dialog.h"
 #include "shell/dialog_manager.h"
 #include "shell/screen_manager.h"

@@ -22,7 +22,7 @@
 #include "play/camera_shake.h"
 #include "play/effects_board.h"
 #include "play/effects_templates.h"
-#include "play/object_pool.h"
+#include "game/object_pool.h"
 #include "play/pool_templates.h"
 #include "play/score_manager.h"
 #include "play/vfx_manager.h"

@@ -11,7 +11,7 @@
 #include "platform/log.h"
 #include "play/power_up_element.h"
 #include "play/power_up_manager.h"
-#include "play/power_up_type.h"
+#include "config/power_up_type.h"
 #include "shell/power_up_unlocked_dialog.h"
 
 namespace tessera {

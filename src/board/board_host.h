@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "game/game_enums.h"
+#include "config/game_enums.h"
 #include "platform/ref.h"
 
 namespace tessera {

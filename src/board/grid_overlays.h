@@ -2,7 +2,7 @@
 // The three overlays of a board cell, each on its own child object with its own sprite:
 // the ghost of a dragged square, the mark of a square a drop would clear, and the tutorial target.
 // All start hidden.
-#include "board/board_enums.h"
+#include "config/board_enums.h"
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/scene/sprite_renderer.h"

@@ -3,7 +3,7 @@
 // the last square that snapped onto it, and its three overlays.
 #include <string>
 
-#include "board/board_enums.h"
+#include "config/board_enums.h"
 #include "board/grid_overlays.h"
 #include "platform/event.h"
 #include "platform/math.h"

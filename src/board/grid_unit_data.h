@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
-#include "board/board_enums.h"
+#include "config/board_enums.h"
 
 namespace tessera {
 

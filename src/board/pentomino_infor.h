@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "config/config_records.h"
-#include "game/game_enums.h"
+#include "config/game_enums.h"
 
 namespace tessera {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "board/board_enums.h"
+#include "config/board_enums.h"
 #include "board/grid_unit_data.h"
 #include "config/power_up.h"
 #include "platform/event.h"
@@ -19,7 +19,7 @@
 #include "platform/ref.h"
 #include "platform/routine.h"
 #include "platform/scene/sprite_renderer.h"
-#include "play/object_pool_type.h"
+#include "config/object_pool_type.h"
 
 namespace tessera {
 

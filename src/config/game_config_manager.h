@@ -16,7 +16,7 @@
 #include "config/remote_config_consts.h"
 #include "config/reward.h"
 #include "config/shape_tiers.h"
-#include "game/game_enums.h"
+#include "config/game_enums.h"
 #include "platform/event.h"
 #include "platform/services/remote_config.h"
 
@@ -60,14 +60,6 @@ public:
 
     // First entry of RewardedAdsRewardList with that type; 15 coins when there is none.
     Reward GetRewardFromRewardType(RewardType type) const;
-
-    // Grants `reward` × xTimes (reward_granting.cpp): coins through CoinManager::AddCoins with
-    // eventName as the source, power-up uses through UserProfileManager::AddInventoryUseageLeft;
-    // then logs the analytics event eventName (reward_type, value = qty before xTimes). No reward:
-    // nothing. eventName is the analytics event's name as text ("daily_reward").
-    void RewardUserFromReward(const std::string& eventName, int32_t xTimes, std::optional<Reward> reward) const;
-    // RewardUserFromReward for each reward of the list, in order.
-    void RewardFromRewardList(const std::vector<Reward>& rewards, const std::string& eventName, int32_t xTimes) const;
 
     // The reward of a rewarded-video placement: COINS and COINS_2X look up the reward of the
     // same-named type, every other placement has none. The placement enumeration belongs to the

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "config/json_read.h"
-#include "play/power_up_type.h"
+#include "config/power_up_type.h"
 
 namespace tessera {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "board/board_enums.h"
+#include "config/board_enums.h"
 #include "config/reward.h"
-#include "play/power_up_type.h"
+#include "config/power_up_type.h"
 
 namespace tessera {
 

@@ -10,7 +10,7 @@
 #include "platform/services/dev_console.h"
 #include "platform/storage/prefs.h"
 #include "platform/tween.h"
-#include "play/object_pool.h"
+#include "game/object_pool.h"
 
 namespace tessera {
 namespace {

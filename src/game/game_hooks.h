@@ -22,7 +22,7 @@
 #include "config/reward.h"
 #include "game/ad_events.h"
 #include "game/dialog_ids.h"
-#include "game/game_enums.h"
+#include "config/game_enums.h"
 #include "game/tutorial_enums.h"
 #include "platform/event.h"
 #include "platform/math.h"
@@ -185,7 +185,7 @@ struct GameHooks {
     std::function<int32_t(const std::string& key)> inventoryUsesLeft;
     // Spends `value` uses of an item (UserProfileManager::RemoveInventoryUseageLeft).
     std::function<void(const std::string& key, int32_t value)> removeInventoryUse;
-    // Grants a configured reward `xTimes` (GameConfigManager::RewardUserFromReward) with the
+    // Grants a configured reward `xTimes` (RewardUserFromReward) with the
     // analytics event name of its source ("milestone_reward", ...).
     std::function<void(const std::string& eventName, int32_t xTimes, const Reward& reward)> grantReward;
     // The coin animation, then the grant (CoinManager::RewardCoinsWithAnimation).

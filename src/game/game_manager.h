@@ -25,7 +25,7 @@
 
 #include "board/board_host.h"
 #include "board/board_templates.h"
-#include "game/game_enums.h"
+#include "config/game_enums.h"
 #include "game/game_hooks.h"
 #include "game/placement_rules.h"
 #include "game/rotate_enums.h"
@@ -36,8 +36,8 @@
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
-#include "play/object_pool_type.h"
-#include "play/power_up_type.h"
+#include "config/object_pool_type.h"
+#include "config/power_up_type.h"
 
 namespace tessera {
 

@@ -10,7 +10,7 @@
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/tween.h"
-#include "play/object_pool.h"
+#include "game/object_pool.h"
 
 namespace tessera {
 namespace {

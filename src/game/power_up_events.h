@@ -7,7 +7,7 @@
 //       inline static Event<PowerUpType>& PowerUpSelected = PowerUpEvents::PowerUpSelected;
 //   };
 #include "platform/event.h"
-#include "play/power_up_type.h"
+#include "config/power_up_type.h"
 
 namespace tessera {
 

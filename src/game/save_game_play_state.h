@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "board/grid_unit_data.h"
-#include "game/game_enums.h"
+#include "config/game_enums.h"
 
 namespace tessera {
 

@@ -18,7 +18,7 @@
 
 #include "platform/object.h"
 #include "platform/ref.h"
-#include "play/object_pool.h"
+#include "game/object_pool.h"
 
 namespace tessera {
 

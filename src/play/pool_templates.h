@@ -4,7 +4,7 @@
 // them real looks (replace a row's objectTemplate to do so).
 #include <vector>
 
-#include "play/object_pool.h"
+#include "game/object_pool.h"
 
 namespace tessera {
 

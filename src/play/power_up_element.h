@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "config/power_up.h"
-#include "game/game_enums.h"
+#include "config/game_enums.h"
 #include "platform/event.h"
 #include "platform/math.h"
 #include "platform/object.h"

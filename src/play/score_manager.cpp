@@ -11,7 +11,7 @@
 #include "platform/scene/sprite_renderer.h"
 #include "platform/storage/prefs.h"
 #include "platform/tween.h"
-#include "play/object_pool.h"
+#include "game/object_pool.h"
 
 namespace tessera {
 

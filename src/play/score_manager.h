@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "config/reward.h"
-#include "game/game_enums.h"
+#include "config/game_enums.h"
 #include "game/rotate_enums.h"
 #include "platform/event.h"
 #include "platform/math.h"

@@ -8,7 +8,7 @@
 #include "play/camera_shake.h"
 #include "play/effects_particles.h"
 #include "play/effects_templates.h"
-#include "play/object_pool.h"
+#include "game/object_pool.h"
 
 namespace tessera {
 namespace {

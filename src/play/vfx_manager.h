@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_enums.h"
+#include "config/game_enums.h"
 #include "platform/event.h"
 #include "platform/math.h"
 #include "platform/object.h"

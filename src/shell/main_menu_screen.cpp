@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/game_enums.h"
+#include "config/game_enums.h"
 #include "platform/tween.h"
 #include "platform/ui/ui.h"
 #include "play/score_manager.h"

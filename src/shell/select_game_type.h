@@ -1,7 +1,7 @@
 #pragma once
 // SelectGameType: a mode button of the main menu. StartGameMode plays the menu's
 // "CornerBounce" tweens and prepares a game of `gameMode`.
-#include "game/game_enums.h"
+#include "config/game_enums.h"
 #include "platform/object.h"
 
 namespace tessera {

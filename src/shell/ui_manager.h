@@ -3,7 +3,7 @@
 //   Prepare -> Playing            INGAME (resuming from Paused keeps the screen)
 //   -> PreGameOverWaitForRevive   pushes REVIVE
 //   -> GameOver                   GAMEOVER, also while a dialog is open (it stays on the stack)
-#include "game/game_enums.h"
+#include "config/game_enums.h"
 #include "platform/event.h"
 #include "platform/object.h"
 

@@ -11,7 +11,7 @@
 #include "platform/random.h"
 #include "platform/scene/sprite_renderer.h"
 #include "platform/tween.h"
-#include "play/object_pool.h"
+#include "game/object_pool.h"
 
 namespace tessera {
 namespace {

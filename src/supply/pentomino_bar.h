@@ -14,13 +14,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/game_enums.h"
+#include "config/game_enums.h"
 #include "game/tutorial_enums.h"
 #include "platform/event.h"
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
-#include "play/power_up_type.h"
+#include "config/power_up_type.h"
 #include "supply/pentomino_holder.h"
 #include "supply/tap_to_turn_text.h"
 

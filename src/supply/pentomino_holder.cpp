@@ -16,7 +16,7 @@
 #include "platform/scene/sprite_renderer.h"
 #include "platform/time.h"
 #include "platform/tween.h"
-#include "play/object_pool.h"
+#include "game/object_pool.h"
 #include "supply/pentomino_bar.h"
 #include "supply/rotation_holder_events.h"
 #include "supply/supply_look.h"

@@ -14,7 +14,7 @@
 #include "economy/economy_fixture.h"
 #include "platform/storage/prefs.h"
 #include "platform/tween.h"
-#include "play/object_pool.h"
+#include "game/object_pool.h"
 
 namespace tessera {
 namespace {

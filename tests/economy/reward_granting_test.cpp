@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config/game_config_manager.h"
+#include "economy/reward_granting.h"
 #include "economy/economy_fixture.h"
 
 namespace tessera {
@@ -25,7 +25,6 @@ protected:
         profile = ReadyProfileManager();  // ROCKET 2, BOMB 0, REFRESH 5
         events.clear();
     }
-    const GameConfigManager& Config() const { return GameConfigManager::Instance(); }
 
     CoinManager* coins = nullptr;
     UserProfileManager* profile = nullptr;
@@ -45,7 +44,7 @@ class RewardGrantTest : public RewardGrantingTest, public ::testing::WithParamIn
 
 TEST_P(RewardGrantTest, GrantsTheProductAndLogsTheConfiguredAmount) {
     const Grant& g = GetParam();
-    Config().RewardUserFromReward("daily_reward", g.xTimes, g.reward);
+    RewardUserFromReward("daily_reward", g.xTimes, g.reward);
     EXPECT_EQ(coins->Coins(), g.coinsAfter);
     for (const auto& [key, uses] : g.usesAfter) EXPECT_EQ(profile->GetUserInventoryUseageLeft(key), uses) << key;
     EXPECT_EQ(events, g.logged);
@@ -71,14 +70,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Grant>& info) { return std::string(info.param.name); });
 
 TEST_F(RewardGrantingTest, NoRewardGrantsAndLogsNothing) {
-    Config().RewardUserFromReward("daily_reward", 2, std::nullopt);
-    Config().RewardFromRewardList({}, "daily_reward", 2);
+    RewardUserFromReward("daily_reward", 2, std::nullopt);
+    RewardFromRewardList({}, "daily_reward", 2);
     EXPECT_EQ(coins->Coins(), 100);
     EXPECT_TRUE(events.empty());
 }
 
 TEST_F(RewardGrantingTest, AListIsGrantedInOrderWithTheSameMultiplier) {
-    Config().RewardFromRewardList({Reward(RewardType::REFRESH, 1), Reward(RewardType::COINS, 10)}, "leaderboard_reward", 3);
+    RewardFromRewardList({Reward(RewardType::REFRESH, 1), Reward(RewardType::COINS, 10)}, "leaderboard_reward", 3);
     EXPECT_EQ(profile->GetUserInventoryUseageLeft("REFRESH"), 8);
     EXPECT_EQ(coins->Coins(), 130);
     std::vector<std::string> order;
@@ -95,7 +94,7 @@ TEST_F(RewardGrantingTest, UsesOfAPowerUpTheProfileLacksAreDroppedWithoutAnEvent
     profile = ReadyProfileManager();
     int raised = 0;
     Subscription sub = UserProfileManager::OnInventorySource.Subscribe([&](const std::string&, int32_t) { ++raised; });
-    Config().RewardUserFromReward("daily_reward", 1, Reward(RewardType::BOMB, 2));
+    RewardUserFromReward("daily_reward", 1, Reward(RewardType::BOMB, 2));
     EXPECT_EQ(profile->GetUserInventoryUseageLeft("BOMB"), 0);
     EXPECT_EQ(profile->GetUserInventoryUseageLeft("ROCKET"), 1);
     EXPECT_EQ(raised, 0);

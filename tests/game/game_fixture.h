@@ -15,7 +15,7 @@
 #include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "platform/storage/prefs.h"
-#include "play/object_pool.h"
+#include "game/object_pool.h"
 #include "play/pool_templates.h"
 #include "support/engine_fixture.h"
 

@@ -16,7 +16,7 @@
 #include "platform/scene/sprite_renderer.h"
 #include "platform/storage/prefs.h"
 #include "play/effects_templates.h"
-#include "play/object_pool.h"
+#include "game/object_pool.h"
 #include "support/engine_fixture.h"
 
 namespace tessera {

@@ -21,7 +21,7 @@
 #include "play/effects_particles.h"
 #include "play/effects_templates.h"
 #include "play/grid_background.h"
-#include "play/object_pool.h"
+#include "game/object_pool.h"
 #include "play/pool_templates.h"
 #include "support/engine_fixture.h"
 

@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "game/game_enums.h"
+#include "config/game_enums.h"
 #include "platform/event.h"
 #include "platform/object.h"
 #include "platform/ref.h"

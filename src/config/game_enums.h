@@ -1,5 +1,5 @@
 #pragma once
-// Enumerations of the game controller.
+// The game's states and modes, shared by every subsystem that reacts to a game.
 #include <cstdint>
 
 #include "platform/enum_util.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Enumerations of the board and its squares.
+// Square colours and what a square carries, shared by the board, the configuration and the art.
 #include <cstdint>
 
 #include "platform/enum_util.h"

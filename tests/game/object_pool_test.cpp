@@ -1,4 +1,4 @@
-#include "play/object_pool.h"
+#include "game/object_pool.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
-#include "play/object_pool_type.h"
+#include "config/object_pool_type.h"
 
 namespace tessera {
 

@@ -1,8 +1,8 @@
-// Granting configured rewards: coins to the coin balance, power-up uses to the inventory.
+#include "economy/reward_granting.h"
+
 #include <algorithm>
 #include <limits>
 
-#include "config/game_config_manager.h"
 #include "economy/coin_manager.h"
 #include "economy/user_profile_manager.h"
 #include "game/game_hooks.h"
@@ -12,8 +12,7 @@ namespace tessera {
 
 // The analytics event names are still plain text here (e.g. "daily_reward", the name of the
 // event-name value); they become the event-name enumeration once analytics defines it.
-void GameConfigManager::RewardUserFromReward(const std::string& eventName, int32_t xTimes,
-                                             std::optional<Reward> reward) const {
+void RewardUserFromReward(const std::string& eventName, int32_t xTimes, std::optional<Reward> reward) {
     if (!reward) return;
     const int64_t product = static_cast<int64_t>(reward->qty) * xTimes;
     const int32_t amount = static_cast<int32_t>(
@@ -51,8 +50,7 @@ void GameConfigManager::RewardUserFromReward(const std::string& eventName, int32
     }
 }
 
-void GameConfigManager::RewardFromRewardList(const std::vector<Reward>& rewards, const std::string& eventName,
-                                             int32_t xTimes) const {
+void RewardFromRewardList(const std::vector<Reward>& rewards, const std::string& eventName, int32_t xTimes) {
     for (const Reward& r : rewards) RewardUserFromReward(eventName, xTimes, r);
 }
 
