@@ -1,5 +1,6 @@
 #include "app/host.h"
 
+#include "platform/services/services.h"
 #include "platform/storage/save_system.h"
 
 #include "platform/audio/audio_device.h"
@@ -128,9 +129,12 @@ void Host::Draw() {
 
 void Host::Step() {
     // Headless runs step a manual clock far faster than real time; letting the storage worker
-    // finish first keeps a saved game or profile load from arriving a different number of frames
-    // late on every run (scripts, bots and tests then replay exactly).
-    if (options_.headless) SaveSystem::Flush();
+    // finish first keeps a saved game, profile load or remote-configuration fetch from arriving a
+    // different number of frames late on every run (scripts, bots and tests then replay exactly).
+    if (options_.headless) {
+        SaveSystem::Flush();
+        Services::RemoteConfig().WaitForFetch();
+    }
     engine_->Step();
     if (audio_) audio_->Update(Time::unscaledDeltaTime());
 }

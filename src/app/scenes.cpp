@@ -1,5 +1,6 @@
 #include "app/scenes.h"
 
+#include "app/gallery_scene.h"
 #include "app/game_scene.h"
 #include "app/host.h"
 #include "platform/object.h"
@@ -23,6 +24,10 @@ bool BuildScene(const std::string& name, Host& host) {
     }
     if (name == "empty") {
         BuildEmptyScene();
+        return true;
+    }
+    if (name == "gallery") {
+        BuildGalleryScene();
         return true;
     }
     return false;

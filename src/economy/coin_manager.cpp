@@ -84,6 +84,11 @@ void CoinManager::AddCoins(int32_t amount, const std::string& source) {
 }
 
 void CoinManager::RemoveCoins(int32_t amount, const std::string& sink) {
+    // A negative price (a mistuned remote value) would pay the player: nothing is spent.
+    if (amount < 0) {
+        TLOG_ERROR("CoinManager: a price of " << amount << " coins for " << sink << " is refused");
+        return;
+    }
     coins_ = ClampToInt32(std::max<int64_t>(static_cast<int64_t>(coins_) - amount, 0));
     LogCoinEvent("coin_sink", "sink", sink, amount, coins_);
     Store();

@@ -59,8 +59,8 @@ public:
     // Adds `amount` (callers pass positive amounts). The balance saturates at the 32-bit maximum
     // instead of wrapping to a negative number.
     void AddCoins(int32_t amount, const std::string& source);
-    // Removes `amount`; never refuses and never goes below 0. Analytics gets the amount asked
-    // for, even when the balance was smaller.
+    // Removes `amount`; never goes below 0. Analytics gets the amount asked for, even when the
+    // balance was smaller. A negative amount is refused (logged): a price never pays.
     void RemoveCoins(int32_t amount, const std::string& sink);
     void RemoveCoins(int32_t amount, COIN_SINK sink);
 

@@ -90,9 +90,6 @@ struct GameHooks {
     // Asks the backend to refresh the player's previous leaderboard ranks for the mode
     // (GetAndUpdatePreiousLeaderboardRanksByMode).
     std::function<void(GameMode mode)> refreshLeaderboardRanks;
-    // The analytics services have finished starting (empty: false); on the loading screen the
-    // remote-configuration defaults are then registered again.
-    std::function<bool()> isAnalyticsReady;
 
     // ---- Shell -----------------------------------------------------------------------------
     // Removes the in-game screen if it is the current one (ScreenManager::HideScreen(INGAME)),

@@ -411,9 +411,9 @@ void GameManager::OnShowScreen(SCREENS s) {
         CurrGameMode = GameMode::None;
     }
     if (s != SCREENS::INGAME && polyominoHolder) polyominoHolder->SetActive(false);
-    if (s == SCREENS::LOADING && Hooks().isAnalyticsReady && Hooks().isAnalyticsReady()) {
-        GameConfigManager::Instance().SetDefaultsForRemoteConfigAsync();
-    }
+    // The services are up once the loading screen shows: the remote values are fetched here,
+    // before the first game can start.
+    if (s == SCREENS::LOADING) GameConfigManager::Instance().SetDefaultsForRemoteConfigAsync();
 }
 
 }  // namespace tessera

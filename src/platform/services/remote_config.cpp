@@ -222,6 +222,10 @@ void LocalRemoteConfigClient::FetchAsync(int64_t cacheExpirationSeconds,
     });
 }
 
+void LocalRemoteConfigClient::WaitForFetch() {
+    if (worker_.joinable()) worker_.join();
+}
+
 // ---- FakeRemoteConfigClient ----
 
 void FakeRemoteConfigClient::FetchAsync(int64_t cacheExpirationSeconds,

@@ -31,6 +31,9 @@ public:
     virtual void SetDefaults(const RemoteConfigDefaults& defaults) = 0;
     // Starts a fetch; `completion(succeeded)` runs on the main thread in every case.
     virtual void FetchAsync(int64_t cacheExpirationSeconds, std::function<void(bool)> completion) = 0;
+    // Blocks until a fetch under way has posted its completion to the main thread (headless
+    // runs call it before each frame, so a fetch lands on the same frame on every run).
+    virtual void WaitForFetch() {}
     // Makes the last fetched values the active ones. True when that changed the active set;
     // false when nothing new was fetched since the last activation.
     virtual bool Activate() = 0;
@@ -90,6 +93,7 @@ public:
 
     void SetSourceFile(std::string path);
     void FetchAsync(int64_t cacheExpirationSeconds, std::function<void(bool)> completion) override;
+    void WaitForFetch() override;
 
     // How many fetches actually read the file (cache hits excluded).
     int SourceReads() const { return sourceReads_; }
