@@ -21,6 +21,8 @@
 #include "platform/services/remote_config.h"
 #include "platform/services/services.h"
 #include "economy/player_data_audit.h"
+#include "online/backend_config.h"
+#include "online/playfab_client.h"
 
 namespace tessera {
 
@@ -36,6 +38,8 @@ struct Options {
     std::string screenshot;
     std::string scene;
     std::string remoteConfig;
+    std::string backend;
+    std::string titleId;
     std::string mode;
     int autoplay = 0;
     bool churn = false;
@@ -63,6 +67,9 @@ int RunApp(int argc, char** argv) {
     cli.add_option("--mode", opt.mode, "Game mode for --autoplay (MatchLine or Match3)");
     cli.add_flag("--dump-state", opt.dumpState, "Print the game state as JSON when the run ends");
     cli.add_option("--remote-config", opt.remoteConfig, "Remote configuration values from this JSON file");
+    cli.add_option("--backend", opt.backend,
+                   "The game's backend, e.g. http://127.0.0.1:8080 (tessera-server or a PlayFab title's address)");
+    cli.add_option("--title-id", opt.titleId, "The backend's title id");
     cli.add_flag("--verbose", opt.verbose, "Show debug lines");
     cli.add_flag("--churn", opt.churn,
                  "With --autoplay: also send the app to the background and earn and spend coins and power-up uses "
@@ -102,6 +109,10 @@ int RunApp(int argc, char** argv) {
 
     // The remote-configuration stand-in reads its values from a local file when one is named.
     Services::SetRemoteConfig(std::make_shared<LocalRemoteConfigClient>(opt.remoteConfig));
+
+    // The backend: the shipped asset, then the command line; none configured plays offline.
+    PlayFabClient::Instance().Configure(LoadBackendSettings(opt.backend, opt.titleId));
+    if (PlayFabClient::Instance().IsConfigured()) TLOG_INFO("backend " << PlayFabClient::Instance().BaseUrl());
 
     bool wantsPicture = !opt.screenshot.empty();
     HostOptions hostOptions;
@@ -180,6 +191,9 @@ int RunApp(int argc, char** argv) {
     if (opt.dumpState) std::cout << ScenarioDriver::Dump().dump() << std::endl;
     TLOG_INFO("ran " << Time::frameCount() << " frames");
     host.reset();
+    // Requests still under way end within their time-outs; their answers are dropped.
+    PlayFabClient::Instance().Reset();
+    Services::SetHttp(nullptr);
     SaveSystem::Flush();
     Storage::Close();
     return exitCode;

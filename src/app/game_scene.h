@@ -43,6 +43,8 @@ struct GameSceneTuning {
 
     // The loading screen stays at least this long (seconds) before the main menu.
     float delayToSwitchScreen = 0.5f;
+    // ... and at most this long (real seconds) for a backend sign-in that does not answer.
+    float maxSignInWait = 6.0f;
 };
 
 // Builds the scene into the empty world.

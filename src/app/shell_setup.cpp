@@ -10,6 +10,7 @@
 #include "game/game_manager.h"
 #include "game/power_up_events.h"
 #include "online/playfab_manager.h"
+#include "online/score_reporter.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/ui/ui.h"
@@ -111,6 +112,7 @@ T* AddManager(const char* name) {
 void BuildShell(Host& /*host*/, const GameSceneTuning& tuning, ShellTemplates& templates) {
     ShellSceneData& data = ShellSceneData::Get();
     data.delayToSwitchScreen = tuning.delayToSwitchScreen;
+    data.maxSignInWait = tuning.maxSignInWait;
     AddShellTemplates(templates);
 
     Canvas* canvas = CreateUICanvas("ShellCanvas", kShellCanvasOrder);
@@ -119,8 +121,13 @@ void BuildShell(Host& /*host*/, const GameSceneTuning& tuning, ShellTemplates& t
 
     InstallShellHooks();
 
-    // The sign-in stand-in listens before the first screen is announced.
-    Object::Create("PlayFabManager")->AddComponent<PlayFabManager>();
+    // The backend manager listens before the first screen is announced.
+    Object* online = Object::Create("PlayFabManager");
+    online->AddComponent<PlayFabManager>();
+    online->AddComponent<ScoreReporter>();
+    GameHooks::Get().refreshLeaderboardRanks = [](GameMode mode) {
+        if (PlayFabManager* pf = PlayFabManager::Instance()) pf->GetAndUpdatePreiousLeaderboardRanksByMode(mode);
+    };
 
     Object* shell = Object::Create("Shell");
     shell->AddComponent<UIManager>();

@@ -1,11 +1,41 @@
 #include "online/playfab_manager.h"
 
+#include "config/game_config_manager.h"
+#include "game/game_hooks.h"
+#include "game/screen_events.h"
+#include "online/playfab_client.h"
 #include "platform/log.h"
+#include "platform/main_thread.h"
 #include "platform/ref.h"
+#include "platform/services/services.h"
+#include "platform/storage/prefs.h"
+#include "play/score_manager.h"
 
 namespace tessera {
 namespace {
+
 Ref<PlayFabManager> instance;
+
+void LogEvent(const std::string& name, const AnalyticsParams& params = {}) {
+    if (const auto& log = GameHooks::Get().logAnalytics) log(name, params);
+}
+
+PlayFabAuthService& Auth() { return PlayFabAuthService::Instance(); }
+
+// The rewards the backend may leave, in the order they are claimed (COINS_2X is never claimed).
+bool IsClaimablePrize(const std::string& name, RewardType& type) {
+    static const std::pair<const char*, RewardType> kPrizes[] = {
+        {"COINS", RewardType::COINS}, {"ROCKET", RewardType::ROCKET}, {"BOMB", RewardType::BOMB},
+        {"REFRESH", RewardType::REFRESH}};
+    for (const auto& [n, t] : kPrizes) {
+        if (name == n) {
+            type = t;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 PlayFabManager* PlayFabManager::Instance() { return instance.get(); }
@@ -18,25 +48,308 @@ void PlayFabManager::Awake() {
         return;
     }
     instance = this;
-}
+    AccountInfo.reset();
+    playFabLoginState = PlayFabLoginState::NONE;
 
-void PlayFabManager::OnEnable() {
-    if (duplicate_) return;
-    screenSub_ = ScreenEvents::ShowScreenEvent.Subscribe([this](SCREENS s) {
+    GetPlayerCombinedInfoRequestParams info;
+    info.GetUserAccountInfo = true;
+    info.GetPlayerProfile = true;
+    info.ShowDisplayName = true;
+    info.GetPlayerStatistics = true;
+    info.PlayerStatisticNames = {GetLbName(GameMode::Match3, PlayFabLeaderboard::ALL_TIME),
+                                 GetLbName(GameMode::MatchLine, PlayFabLeaderboard::ALL_TIME)};
+    for (RewardType t : {RewardType::COINS, RewardType::COINS_2X, RewardType::ROCKET, RewardType::BOMB,
+                         RewardType::REFRESH}) {
+        info.PlayerStatisticNames.push_back(EnumName(t));
+    }
+    Auth().InfoRequestParams = info;
+
+    subscriptions_ += PlayFabAuthService::OnLoginSuccess.Subscribe([this](const LoginResult& r) { HandleLoginSuccess(r); });
+    subscriptions_ += PlayFabAuthService::OnLoginPlayFabError.Subscribe([this](const PlayFabError& e) { HandleLoginError(e); });
+    subscriptions_ += PlayFabAuthService::OnPlayFabErrorAccountLink.Subscribe(
+        [this](const PlayFabError& e, AuthLinktypes t) { HandleAccountLinkError(e, t); });
+    subscriptions_ += PlayFabAuthService::NameUpdateSuccess.Subscribe(
+        [this](const UpdateUserTitleDisplayNameResult& r) { HandleNameUpdateSuccess(r); });
+    subscriptions_ += ScreenEvents::ShowScreenEvent.Subscribe([this](SCREENS s) {
         if (s == SCREENS::LOADING) Login();
     });
 }
 
-void PlayFabManager::OnDisable() { screenSub_.Unsubscribe(); }
+void PlayFabManager::Start() {
+    if (duplicate_) return;
+    IGameServices& games = Services::GameServices();
+    games.Configure(true, false, "profile");
+    games.Activate();
+}
 
 void PlayFabManager::OnDestroy() {
+    subscriptions_.Clear();
     if (!duplicate_ && instance.get() == this) instance.reset();
 }
 
+// ---- sign-in -----------------------------------------------------------------------------------
+
+int PlayFabManager::NumOfGoogleLoginAttempts() { return Prefs::GetInt(kGoogleAttemptsKey, 0); }
+
+bool PlayFabManager::IsConnectedToInternet() {
+    return PlayFabClient::Instance().IsConfigured() && Services::DeviceInfo().IsNetworkReachable();
+}
+
+void PlayFabManager::ShowNetworkConnectionErrorPopup() {
+    Services::NativeAlerts().Show("Oops",
+                                  "Network Error, Looks like your not connected to a stable internet connection, please "
+                                  "connect to internet for better experience");
+    LogEvent("not_connectedto_internet");
+}
+
 void PlayFabManager::Login() {
-    if (loggedIn_ || logInFailed_) return;
-    TLOG_INFO("PlayFabManager: no backend is configured; sign-in failed, playing offline");
-    logInFailed_ = true;
+    if (playFabLoginState == PlayFabLoginState::INPROGRESS || IsLoggedIn()) return;
+    const Authtypes stored = PlayFabAuthService::AuthType();
+    if (stored == Authtypes::None || stored == Authtypes::Silent) Authenticate(Authtypes::Silent);
+    TryGoogleLogin();
+}
+
+void PlayFabManager::Authenticate(Authtypes type) {
+    if (!PlayFabClient::Instance().IsConfigured()) {
+        // The offline build: nothing to reach, nothing to tell the player.
+        TLOG_INFO("PlayFabManager: no backend is configured; sign-in failed, playing offline");
+        playFabLoginState = PlayFabLoginState::FAILED;
+        return;
+    }
+    if (!IsConnectedToInternet()) {
+        ShowNetworkConnectionErrorPopup();
+        playFabLoginState = PlayFabLoginState::FAILED;
+        return;
+    }
+    playFabLoginState = PlayFabLoginState::INPROGRESS;
+    PlayFabAuthService::SetAuthType(type);
+    Auth().Authenticate();
+}
+
+void PlayFabManager::TryGoogleLogin() {
+    const int maxAttempts = static_cast<int>(GameConfigManager::Instance().RemoteConfig().MaxGoogleLoginAttempts);
+    if (PlayFabAuthService::AuthType() != Authtypes::Google && NumOfGoogleLoginAttempts() >= maxAttempts) return;
+    Prefs::SetInt(kGoogleAttemptsKey, NumOfGoogleLoginAttempts() + 1);
+    Ref<PlayFabManager> self = this;
+    Services::GameServices().Authenticate([self](bool succeeded) {
+        // The games service may answer on any thread.
+        MainThread::Post([self, succeeded] {
+            if (!self) return;
+            if (succeeded) {
+                Prefs::SetInt(kGoogleAttemptsKey, NumOfGoogleLoginAttempts() - 1);
+                self->GameServices_UserLoginSucceeded();
+                return;
+            }
+            // A player who signs in with Google only gets no backend sign-in at all this run:
+            // count it as a failed sign-in, so nothing waits for one.
+            if (PlayFabAuthService::AuthType() == Authtypes::Google &&
+                self->playFabLoginState == PlayFabLoginState::NONE) {
+                TLOG_INFO("PlayFabManager: Google sign-in failed; playing offline");
+                self->playFabLoginState = PlayFabLoginState::FAILED;
+            }
+        });
+    });
+}
+
+void PlayFabManager::GameServices_UserLoginSucceeded() {
+    const std::string code = Services::GameServices().GetServerAuthCode();
+    switch (PlayFabAuthService::AuthType()) {
+        case Authtypes::Google:
+            Auth().AuthTicket = code;
+            Authenticate(Authtypes::Google);
+            break;
+        case Authtypes::Silent:
+            Auth().AuthTicket = code;
+            StartRoutine(TryLinkGoogleAccount());
+            break;
+        default: break;
+    }
+}
+
+Routine PlayFabManager::TryLinkGoogleAccount() {
+    while (!IsLoggedIn()) co_await NextFrame();
+    if (!AccountInfo || AccountInfo->HasGoogleInfo) {
+        Authenticate(Authtypes::Google);
+        co_return;
+    }
+    playFabLoginState = PlayFabLoginState::INPROGRESS;
+    Auth().LinkAccount(AuthLinktypes::Google, false);
+}
+
+void PlayFabManager::HandleAccountLinkError(const PlayFabError&, AuthLinktypes type) {
+    if (type != AuthLinktypes::Google) return;
+    Auth().AuthTicket = Services::GameServices().GetServerAuthCode();
+    Authenticate(Authtypes::Google);
+}
+
+void PlayFabManager::HandleLoginError(const PlayFabError& error) {
+    const std::string report = error.GenerateErrorReport();
+    TLOG_INFO("PlayFabManager: sign-in failed: " << report);
+    LogEvent("playfab_login_error", {{"error", report}});
+    playFabLoginState = PlayFabLoginState::FAILED;
+}
+
+void PlayFabManager::HandleLoginSuccess(const LoginResult& result) {
+    playFabLoginState = PlayFabLoginState::LOGGEDIN;
+    PlayFabID = result.PlayFabId;
+    AccountInfo.reset();
+    if (result.InfoResultPayload && result.InfoResultPayload->AccountInfo) AccountInfo = result.InfoResultPayload->AccountInfo;
+    TLOG_INFO("PlayFabManager: signed in as " << PlayFabID);
+    AfterSignIn(result);
+}
+
+void PlayFabManager::HandleNameUpdateSuccess(const UpdateUserTitleDisplayNameResult& result) {
+    UserName = result.DisplayName;
+    LogEvent("user_name_updated", {{"user_name", UserName}});
+}
+
+// ---- after sign-in ---------------------------------------------------------------------------
+
+void PlayFabManager::AfterSignIn(const LoginResult& result) {
+    std::string payloadName;
+    if (result.InfoResultPayload && result.InfoResultPayload->PlayerProfile) {
+        payloadName = result.InfoResultPayload->PlayerProfile->DisplayName;
+    }
+    if (payloadName.empty()) Auth().UpdateName(kGuestName);
+    else UserName = payloadName;
+
+    if (PlayFabAuthService::AuthType() == Authtypes::Google) {
+        const std::string googleName = Services::GameServices().GetUserDisplayName();
+        const std::string flag = std::string(EnumName(Authtypes::Google)) + "USER_NAME";
+        if (googleName.empty() || Prefs::GetInt(flag, 0) != 0) {
+            UserName = payloadName;
+        } else {
+            Auth().UpdateName(googleName);
+            Prefs::SetInt(flag, 1);
+        }
+    }
+
+    RegisterForPush(PushToken);
+
+    if (result.InfoResultPayload && result.InfoResultPayload->PlayerStatistics) {
+        TrySubmitOfflineAllTimeHighScore(*result.InfoResultPayload->PlayerStatistics);
+        TryRewardLeaderboardRewards(*result.InfoResultPayload->PlayerStatistics);
+    }
+}
+
+void PlayFabManager::TrySubmitOfflineAllTimeHighScore(const std::vector<StatisticValue>& statisticValues) {
+    for (const StatisticValue& s : statisticValues) {
+        for (GameMode mode : {GameMode::MatchLine, GameMode::Match3}) {
+            if (s.StatisticName != GetLbName(mode, PlayFabLeaderboard::ALL_TIME)) continue;
+            const int32_t best = ScoreManager::GetHighScoreByMode(mode);
+            if (s.Value < best) SubmitAllTimeScore(s.StatisticName, best);
+        }
+    }
+}
+
+void PlayFabManager::TryRewardLeaderboardRewards(const std::vector<StatisticValue>& statisticValues) {
+    std::vector<Reward> rewards;
+    for (const StatisticValue& s : statisticValues) {
+        RewardType type{};
+        if (s.Value > 0 && IsClaimablePrize(s.StatisticName, type)) rewards.emplace_back(type, s.Value);
+    }
+    if (rewards.empty()) return;
+    GameConfigManager::Instance().RewardFromRewardList(rewards, "lb_reward", 1);
+    OnLeaderboardRewardsClaimed.Raise(rewards);
+    std::vector<StatisticUpdate> claimed;
+    for (const Reward& r : rewards) claimed.push_back({std::string(EnumName(r.rewardType)), 0});
+    PlayFabClient::Instance().UpdatePlayerStatistics(claimed, nullptr, nullptr);
+}
+
+// ---- scores and leaderboards ---------------------------------------------------------------------
+
+std::string PlayFabManager::GetLbName(GameMode mode, PlayFabLeaderboard board) {
+    return std::string(EnumName(mode)) + "_" + std::string(EnumName(board));
+}
+
+void PlayFabManager::PostStatistics(std::vector<StatisticUpdate> statistics) {
+    PlayFabClient::Instance().UpdatePlayerStatistics(
+        statistics, [] { LogEvent("playfab_score_update_success"); },
+        [](const PlayFabError& e) {
+            TLOG_INFO("PlayFabManager: score not posted: " << e.GenerateErrorReport());
+            LogEvent("playfab_score_update_fail");
+        });
+}
+
+void PlayFabManager::SubmitScore(GameMode mode, int32_t score) {
+    if (!IsLoggedIn() || mode == GameMode::None) {
+        Login();
+        return;
+    }
+    std::vector<StatisticUpdate> stats;
+    for (PlayFabLeaderboard b : {PlayFabLeaderboard::DAILY, PlayFabLeaderboard::WEEKLY, PlayFabLeaderboard::ALL_TIME}) {
+        stats.push_back({GetLbName(mode, b), score});
+    }
+    PostStatistics(std::move(stats));
+}
+
+void PlayFabManager::SubmitAllTimeScore(const std::string& _StatisticName, int32_t score) {
+    if (!IsLoggedIn()) {
+        Login();
+        return;
+    }
+    PostStatistics({{_StatisticName, score}});
+}
+
+void PlayFabManager::GetLeaderboardByName(const std::string& lbName, LeaderboardCallback callback) {
+    if (!IsLoggedIn()) {
+        if (callback) callback(nullptr);
+        Login();
+        return;
+    }
+    PlayFabClient::Instance().GetLeaderboard(
+        lbName, kTopCount, 0, [callback](const GetLeaderboardResult& r) { if (callback) callback(&r); },
+        [callback](const PlayFabError&) { if (callback) callback(nullptr); });
+}
+
+void PlayFabManager::GetLeaderboardAroundByName(const std::string& lbName, int ResultsCount, LeaderboardCallback callback) {
+    if (!IsLoggedIn()) {
+        if (callback) callback(nullptr);
+        Login();
+        return;
+    }
+    PlayFabClient::Instance().GetLeaderboardAroundPlayer(
+        lbName, ResultsCount, [callback](const GetLeaderboardResult& r) { if (callback) callback(&r); },
+        [callback](const PlayFabError&) { if (callback) callback(nullptr); });
+}
+
+int PlayFabManager::GetPreviousRank(const std::string& key) const {
+    auto it = previousRanksDic.find(key);
+    return it == previousRanksDic.end() ? -1 : it->second;
+}
+
+void PlayFabManager::UpdateUserPreviousRank(const std::string& key, int value) { previousRanksDic[key] = value; }
+
+void PlayFabManager::GetAndUpdatePreiousLeaderboardRanksByMode(GameMode mode) {
+    StopRoutine(ranksRoutine_);
+    ranksRoutine_ = StartRoutine(RefreshRanks(mode));
+}
+
+Routine PlayFabManager::RefreshRanks(GameMode mode) {
+    while (!IsLoggedIn()) co_await NextFrame();
+    for (PlayFabLeaderboard b : {PlayFabLeaderboard::ALL_TIME, PlayFabLeaderboard::DAILY, PlayFabLeaderboard::WEEKLY}) {
+        GetAndUpdatePreviousUserRank(mode, b);
+    }
+}
+
+void PlayFabManager::GetAndUpdatePreviousUserRank(GameMode mode, PlayFabLeaderboard board) {
+    const std::string name = GetLbName(mode, board);
+    if (GetPreviousRank(name) > 0) return;
+    Ref<PlayFabManager> self = this;
+    GetLeaderboardAroundByName(name, 1, [self, name](const GetLeaderboardResult* r) {
+        if (!self || !r) return;
+        for (const PlayerLeaderboardEntry& e : r->Leaderboard) {
+            if (e.PlayFabId == self->PlayFabID) {
+                self->UpdateUserPreviousRank(name, e.Position + 1);
+                return;
+            }
+        }
+    });
+}
+
+void PlayFabManager::RegisterForPush(const std::string& pushToken) {
+    if (pushToken.empty() || !IsLoggedIn()) return;
+    PlayFabClient::Instance().AndroidDevicePushNotificationRegistration(pushToken, kPushConfirmation, nullptr, nullptr);
 }
 
 }  // namespace tessera

@@ -1,6 +1,7 @@
 #include "shell/loading_screen.h"
 
 #include "online/playfab_manager.h"
+#include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/ui/ui.h"
 #include "shell/dialog_look.h"
@@ -21,7 +22,8 @@ void LoadingScreen::OnEnable() { StartRoutine(SwitchToMainMenu()); }
 Routine LoadingScreen::SwitchToMainMenu() {
     co_await Wait(delayToSwitchScreen);
     if (!SignInFinished()) {
-        auto finished = [] { return SignInFinished(); };
+        const double giveUpAt = Time::realtimeSinceStartup() + maxSignInWait;
+        auto finished = [giveUpAt] { return SignInFinished() || Time::realtimeSinceStartup() >= giveUpAt; };
         co_await Until(finished);
     }
     if (outAnimObject) outAnimObject->SetActive(true);
@@ -51,6 +53,7 @@ Object* LoadingScreenTemplate(Object* parent) {
     Object* root = BuildScreenRoot(parent, "LoadingScreen");
     auto* screen = root->AddComponent<LoadingScreen>();
     screen->delayToSwitchScreen = ShellSceneData::Get().delayToSwitchScreen;
+    screen->maxSignInWait = ShellSceneData::Get().maxSignInWait;
 
     Object* content = CreateUIObject("Content", root);
     Object* logo = BuildGameLogo(content, {0, 180});

@@ -1,7 +1,8 @@
 #pragma once
 // LoadingScreen (LOADING): on show for at least `delayToSwitchScreen` seconds and until the
-// backend sign-in has finished either way; then its exit animation (`outAnimObject`) plays and
-// ends by showing MAINMENU. If sign-in never finishes the screen stays.
+// backend sign-in has finished either way, but never longer than `maxSignInWait` seconds of
+// real time (a backend that never answers cannot keep the player out; the sign-in goes on behind
+// the menu); then its exit animation (`outAnimObject`) plays and ends by showing MAINMENU.
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
@@ -12,6 +13,7 @@ namespace tessera {
 class LoadingScreen : public BaseScreen {
 public:
     float delayToSwitchScreen = 1.0f;
+    float maxSignInWait = 6.0f;
     Ref<Object> outAnimObject;
 
     void OnEnable() override;

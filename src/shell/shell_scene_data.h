@@ -8,6 +8,9 @@ namespace tessera {
 
 struct ShellSceneData {
     float delayToSwitchScreen = 1.0f;
+    // The most the loading screen waits for the backend sign-in (seconds of real time); the
+    // sign-in goes on behind the main menu after that.
+    float maxSignInWait = 6.0f;
     std::string privacyPolicyUrl = "https://example.com/tessera/privacy";
     std::string termsUrl = "https://example.com/tessera/terms";
 

@@ -6,7 +6,17 @@ namespace {
 struct Registry {
     std::shared_ptr<IRemoteConfigClient> remoteConfig;
     std::shared_ptr<ICrashReporter> crashReporter;
+    std::shared_ptr<IHttpTransport> http;
+    std::shared_ptr<IGameServices> gameServices;
+    std::shared_ptr<IDeviceInfo> deviceInfo;
+    std::shared_ptr<INativeAlerts> nativeAlerts;
 };
+
+template <typename T, typename Default>
+T& GetOrMake(std::shared_ptr<T>& slot) {
+    if (!slot) slot = std::make_shared<Default>();
+    return *slot;
+}
 
 Registry& TheRegistry() {
     static Registry registry;
@@ -35,9 +45,31 @@ void Services::SetCrashReporter(std::shared_ptr<ICrashReporter> reporter) {
     TheRegistry().crashReporter = std::move(reporter);
 }
 
+IHttpTransport& Services::Http() { return GetOrMake<IHttpTransport, HttpLibTransport>(TheRegistry().http); }
+void Services::SetHttp(std::shared_ptr<IHttpTransport> transport) { TheRegistry().http = std::move(transport); }
+
+IGameServices& Services::GameServices() {
+    return GetOrMake<IGameServices, DesktopGameServices>(TheRegistry().gameServices);
+}
+void Services::SetGameServices(std::shared_ptr<IGameServices> services) {
+    TheRegistry().gameServices = std::move(services);
+}
+
+IDeviceInfo& Services::DeviceInfo() { return GetOrMake<IDeviceInfo, DesktopDeviceInfo>(TheRegistry().deviceInfo); }
+void Services::SetDeviceInfo(std::shared_ptr<IDeviceInfo> info) { TheRegistry().deviceInfo = std::move(info); }
+
+INativeAlerts& Services::NativeAlerts() {
+    return GetOrMake<INativeAlerts, LocalNativeAlerts>(TheRegistry().nativeAlerts);
+}
+void Services::SetNativeAlerts(std::shared_ptr<INativeAlerts> alerts) { TheRegistry().nativeAlerts = std::move(alerts); }
+
 void Services::ResetAll() {
     TheRegistry().remoteConfig.reset();
     TheRegistry().crashReporter.reset();
+    TheRegistry().http.reset();
+    TheRegistry().gameServices.reset();
+    TheRegistry().deviceInfo.reset();
+    TheRegistry().nativeAlerts.reset();
 }
 
 }  // namespace tessera

@@ -10,6 +10,10 @@
 #include <memory>
 
 #include "platform/services/crash_reporter.h"
+#include "platform/services/device_info.h"
+#include "platform/services/game_services.h"
+#include "platform/services/http_transport.h"
+#include "platform/services/native_alerts.h"
 #include "platform/services/remote_config.h"
 
 namespace tessera {
@@ -23,6 +27,19 @@ public:
     static ICrashReporter& CrashReporter();
     // nullptr puts the default local reporter back.
     static void SetCrashReporter(std::shared_ptr<ICrashReporter> reporter);
+
+    // The backend's transport. The default is HttpLibTransport.
+    static IHttpTransport& Http();
+    static void SetHttp(std::shared_ptr<IHttpTransport> transport);
+
+    static IGameServices& GameServices();
+    static void SetGameServices(std::shared_ptr<IGameServices> services);
+
+    static IDeviceInfo& DeviceInfo();
+    static void SetDeviceInfo(std::shared_ptr<IDeviceInfo> info);
+
+    static INativeAlerts& NativeAlerts();
+    static void SetNativeAlerts(std::shared_ptr<INativeAlerts> alerts);
 
     // Every service back to its default (tests).
     static void ResetAll();
