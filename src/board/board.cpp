@@ -1,0 +1,381 @@
+#include "board/board.h"
+
+#include <algorithm>
+
+namespace tessera {
+namespace {
+
+// Collects cells once each, in the order added.
+class CellList {
+public:
+    CellList(int32_t rows, int32_t cols) : cols_(cols), seen_(static_cast<size_t>(std::max(0, rows * cols)), false) {}
+    void Add(CellIndex c) {
+        const size_t k = static_cast<size_t>(c.row * cols_ + c.col);
+        if (k >= seen_.size() || seen_[k]) return;
+        seen_[k] = true;
+        cells_.push_back(c);
+    }
+    void AddAll(std::span<const CellIndex> cells) {
+        for (const CellIndex& c : cells) Add(c);
+    }
+    std::vector<CellIndex> Take() { return std::move(cells_); }
+
+private:
+    int32_t cols_;
+    std::vector<bool> seen_;
+    std::vector<CellIndex> cells_;
+};
+
+const BoardCell kNoCell{};
+
+}  // namespace
+
+CellIndex TurnCell(CellIndex p, int32_t turn) {
+    switch (((turn % 4) + 4) % 4) {
+        case 1: return {-p.col, p.row};
+        case 2: return {-p.row, -p.col};
+        case 3: return {p.col, -p.row};
+        default: return p;
+    }
+}
+
+Piece PieceFromCodes(std::span<const int32_t> codes, pentominoColor color) {
+    Piece piece;
+    for (int32_t code : codes) {
+        if (code <= 0) continue;
+        piece.push_back({{(code - 1) / 5, (code - 1) % 5}, Square{color}});
+    }
+    return piece;
+}
+
+Board::Board(int32_t rows, int32_t cols)
+    : rows_(std::clamp(rows, 0, kMaxSide)),
+      cols_(std::clamp(cols, 0, kMaxSide)),
+      cells_(static_cast<size_t>(rows_ * cols_)),
+      free_(static_cast<size_t>(rows_), cols_ > 0 ? (uint64_t{1} << cols_) - 1 : 0) {}
+
+Board Board::FromRows(const std::vector<std::string>& rows) {
+    size_t cols = 0;
+    for (const std::string& r : rows) cols = std::max(cols, r.size());
+    Board b(static_cast<int32_t>(rows.size()), static_cast<int32_t>(cols));
+    for (size_t r = 0; r < rows.size(); ++r) {
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            const char ch = rows[r][c];
+            if (ch == '.' || ch == ' ') continue;
+            const int32_t color = ch >= '1' && ch <= '6' ? ch - '0' : 1;
+            b.Set({static_cast<int32_t>(r), static_cast<int32_t>(c)}, Square{static_cast<pentominoColor>(color)});
+        }
+    }
+    return b;
+}
+
+std::vector<std::string> Board::ToRows() const {
+    std::vector<std::string> out(static_cast<size_t>(rows_), std::string(static_cast<size_t>(cols_), '.'));
+    for (int32_t r = 0; r < rows_; ++r) {
+        for (int32_t c = 0; c < cols_; ++c) {
+            if (const Square* s = SquareAt({r, c})) {
+                out[static_cast<size_t>(r)][static_cast<size_t>(c)] = static_cast<char>('0' + static_cast<int32_t>(s->color));
+            }
+        }
+    }
+    return out;
+}
+
+bool Board::Empty() const {
+    return std::none_of(cells_.begin(), cells_.end(), [](const BoardCell& c) { return c.square.has_value(); });
+}
+
+int32_t Board::SquareCount() const {
+    return static_cast<int32_t>(
+        std::count_if(cells_.begin(), cells_.end(), [](const BoardCell& c) { return c.square.has_value(); }));
+}
+
+const BoardCell& Board::At(CellIndex c) const { return OnBoard(c) ? cells_[Slot(c)] : kNoCell; }
+
+const Square* Board::SquareAt(CellIndex c) const {
+    if (!OnBoard(c)) return nullptr;
+    const BoardCell& cell = cells_[Slot(c)];
+    return cell.square ? &*cell.square : nullptr;
+}
+
+void Board::FreeBitsChanged(CellIndex c) {
+    const uint64_t bit = uint64_t{1} << c.col;
+    uint64_t& row = free_[static_cast<size_t>(c.row)];
+    row = cells_[Slot(c)].square ? (row & ~bit) : (row | bit);
+}
+
+void Board::Set(CellIndex c, std::optional<Square> square) {
+    if (!OnBoard(c)) return;
+    BoardCell& cell = cells_[Slot(c)];
+    if (square) cell.mark = square->color;
+    cell.square = std::move(square);
+    FreeBitsChanged(c);
+}
+
+void Board::SetSquare(CellIndex c, std::optional<Square> square) {
+    if (!OnBoard(c)) return;
+    cells_[Slot(c)].square = std::move(square);
+    FreeBitsChanged(c);
+}
+
+void Board::SetMark(CellIndex c, pentominoColor mark) {
+    if (OnBoard(c)) cells_[Slot(c)].mark = mark;
+}
+
+uint64_t Board::FreeBits(int32_t row) const {
+    if (row < 0 || row >= rows_) return 0;
+    return free_[static_cast<size_t>(row)];
+}
+
+// ---- fit ---------------------------------------------------------------------------------------
+
+std::vector<CellIndex> Board::CellsAt(std::span<const CellIndex> pattern, int32_t turn, CellIndex origin) {
+    std::vector<CellIndex> cells;
+    cells.reserve(pattern.size());
+    for (const CellIndex& p : pattern) {
+        const CellIndex t = TurnCell(p, turn);
+        cells.push_back({origin.row + t.row, origin.col + t.col});
+    }
+    return cells;
+}
+
+bool Board::Fits(std::span<const CellIndex> pattern, int32_t turn, CellIndex origin) const {
+    if (pattern.empty()) return false;
+    for (const CellIndex& p : pattern) {
+        const CellIndex t = TurnCell(p, turn);
+        if (!Free({origin.row + t.row, origin.col + t.col})) return false;
+    }
+    return true;
+}
+
+namespace {
+
+std::vector<CellIndex> PatternOf(const Piece& piece) {
+    std::vector<CellIndex> pattern;
+    pattern.reserve(piece.size());
+    for (const PieceSquare& s : piece) pattern.push_back(s.pattern);
+    return pattern;
+}
+
+bool IsPowerUpPiece(const Piece& piece) {
+    return std::any_of(piece.begin(), piece.end(), [](const PieceSquare& s) { return s.square.powerUp.has_value(); });
+}
+
+}  // namespace
+
+bool Board::Fits(const Piece& piece, int32_t turn, CellIndex origin) const {
+    const std::vector<CellIndex> pattern = PatternOf(piece);
+    return Fits(pattern, turn, origin);
+}
+
+bool Board::Accepts(const Piece& piece, std::span<const CellIndex> cells) const {
+    if (piece.empty() || cells.size() != piece.size()) return false;
+    if (IsPowerUpPiece(piece)) {
+        return std::all_of(cells.begin(), cells.end(), [this](const CellIndex& c) { return OnBoard(c); });
+    }
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (!Free(cells[i])) return false;
+        for (size_t j = 0; j < i; ++j) {
+            if (cells[j] == cells[i]) return false;
+        }
+    }
+    return true;
+}
+
+bool Board::FitsAnywhere(std::span<const CellIndex> pattern, int32_t turn) const {
+    if (pattern.empty() || pattern.size() > 64 || rows_ == 0 || cols_ == 0) return false;
+    // Turned offsets moved so that the smallest row and column are 0; the origin then ranges over
+    // every placement that keeps the piece on the board, whether or not the pattern origin itself
+    // is a cell.
+    CellIndex turned[64];
+    int32_t minR = 0, minC = 0, maxR = 0, maxC = 0;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        turned[i] = TurnCell(pattern[i], turn);
+        if (i == 0 || turned[i].row < minR) minR = turned[i].row;
+        if (i == 0 || turned[i].col < minC) minC = turned[i].col;
+        if (i == 0 || turned[i].row > maxR) maxR = turned[i].row;
+        if (i == 0 || turned[i].col > maxC) maxC = turned[i].col;
+    }
+    const int32_t height = maxR - minR, width = maxC - minC;
+    if (height >= rows_ || width >= cols_) return false;
+    for (int32_t top = 0; top + height < rows_; ++top) {
+        // Bit c of `candidates`: the piece with its left edge on column c keeps every square so
+        // far on a free cell.
+        uint64_t candidates = (uint64_t{1} << (cols_ - width)) - 1;
+        for (size_t i = 0; i < pattern.size() && candidates != 0; ++i) {
+            candidates &= FreeBits(top + turned[i].row - minR) >> (turned[i].col - minC);
+        }
+        if (candidates != 0) return true;
+    }
+    return false;
+}
+
+bool Board::FitsAnywhere(const Piece& piece, int32_t turn) const {
+    const std::vector<CellIndex> pattern = PatternOf(piece);
+    return FitsAnywhere(pattern, turn);
+}
+
+bool Board::FitsAnywhereInMode(const Piece& piece, GameMode mode, int32_t ownTurn) const {
+    if (mode == GameMode::MatchLine) return FitsAnywhere(piece, ownTurn);
+    if (mode != GameMode::Match3) return false;
+    const std::vector<CellIndex> pattern = PatternOf(piece);
+    for (int32_t turn = 0; turn < 4; ++turn) {
+        if (FitsAnywhere(pattern, turn)) return true;
+    }
+    return false;
+}
+
+// ---- placing -----------------------------------------------------------------------------------
+
+void Board::Land(CellIndex at, const Square& square) {
+    if (!OnBoard(at)) return;
+    BoardCell& cell = cells_[Slot(at)];
+    cell.mark = square.color;
+    if (cell.square && square.powerUp) {
+        // A power-up takes no cell of its own on a taken one: it arms the square there.
+        cell.square->powerUp = square.powerUp;
+        return;
+    }
+    cell.square = square;
+    FreeBitsChanged(at);
+}
+
+std::vector<CellIndex> Board::Place(const Piece& piece, int32_t turn, CellIndex origin) {
+    std::vector<CellIndex> cells;
+    cells.reserve(piece.size());
+    for (const PieceSquare& s : piece) {
+        const CellIndex t = TurnCell(s.pattern, turn);
+        const CellIndex at{origin.row + t.row, origin.col + t.col};
+        Land(at, s.square);
+        cells.push_back(at);
+    }
+    return cells;
+}
+
+std::vector<CellIndex> Board::Place(std::span<const int32_t> shapeCodes, int32_t turn, CellIndex origin,
+                                    pentominoColor color) {
+    return Place(PieceFromCodes(shapeCodes, color), turn, origin);
+}
+
+// ---- clearing ----------------------------------------------------------------------------------
+
+int32_t Board::BombCorner(int32_t maxCols, int32_t v) {
+    const int32_t s = v > 0 ? v - 1 : v;
+    return std::clamp(s, 0, std::max(0, maxCols - 3));
+}
+
+std::vector<CellIndex> Board::RocketArea(CellIndex target) const {
+    std::vector<CellIndex> cells;
+    if (!OnBoard(target)) return cells;
+    for (int32_t r = 0; r < rows_; ++r) cells.push_back({r, target.col});
+    for (int32_t c = 0; c < cols_; ++c) {
+        if (c != target.col) cells.push_back({target.row, c});
+    }
+    return cells;
+}
+
+std::vector<CellIndex> Board::BombArea(CellIndex target) const {
+    std::vector<CellIndex> cells;
+    if (!OnBoard(target)) return cells;
+    const CellIndex corner{BombCorner(cols_, target.row), BombCorner(cols_, target.col)};
+    if (!OnBoard(corner)) return cells;
+    for (int32_t r = corner.row; r < corner.row + 3; ++r) {
+        for (int32_t c = corner.col; c < corner.col + 3; ++c) {
+            if (OnBoard({r, c})) cells.push_back({r, c});
+        }
+    }
+    return cells;
+}
+
+std::vector<CellIndex> Board::Clears(GameMode mode, std::span<const CellIndex> placed, int32_t minGroup) const {
+    CellList cleared(rows_, cols_);
+    auto addSquares = [&](std::span<const CellIndex> cells) {
+        for (const CellIndex& c : cells) {
+            if (SquareAt(c)) cleared.Add(c);
+        }
+    };
+
+    for (int32_t r = 0; r < rows_; ++r) {
+        for (int32_t c = 0; c < cols_; ++c) {
+            const Square* s = SquareAt({r, c});
+            if (!s || !s->powerUp) continue;
+            if (*s->powerUp == PowerUpType::ROCKET) addSquares(RocketArea({r, c}));
+            if (*s->powerUp == PowerUpType::BOMB) addSquares(BombArea({r, c}));
+        }
+    }
+
+    if (mode == GameMode::MatchLine) {
+        std::vector<CellIndex> line;
+        for (int32_t i = 0; i < std::max(rows_, cols_); ++i) {
+            if (i < rows_ && free_[static_cast<size_t>(i)] == 0) {
+                line.clear();
+                for (int32_t c = 0; c < cols_; ++c) line.push_back({i, c});
+                cleared.AddAll(line);
+            }
+            if (i < cols_) {
+                bool full = true;
+                for (int32_t r = 0; r < rows_ && full; ++r) full = !Free({r, i});
+                if (full && rows_ > 0) {
+                    line.clear();
+                    for (int32_t r = 0; r < rows_; ++r) line.push_back({r, i});
+                    cleared.AddAll(line);
+                }
+            }
+        }
+    } else if (mode == GameMode::Match3) {
+        std::vector<bool> inGroup(cells_.size());
+        std::vector<CellIndex> group;
+        // Depth first, neighbours above, below, left, right: the order the squares are removed in.
+        auto grow = [&](auto&& self, CellIndex from) -> void {
+            const pentominoColor mark = At(from).mark;
+            const CellIndex next[4] = {{from.row - 1, from.col}, {from.row + 1, from.col}, {from.row, from.col - 1},
+                                       {from.row, from.col + 1}};
+            for (const CellIndex& n : next) {
+                const Square* s = SquareAt(n);
+                if (!s || s->color != mark || inGroup[Slot(n)]) continue;
+                inGroup[Slot(n)] = true;
+                group.push_back(n);
+                self(self, n);
+            }
+        };
+        for (const CellIndex& start : placed) {
+            if (!SquareAt(start)) continue;
+            std::fill(inGroup.begin(), inGroup.end(), false);
+            group.assign(1, start);
+            inGroup[Slot(start)] = true;
+            grow(grow, start);
+            if (static_cast<int32_t>(group.size()) >= minGroup) cleared.AddAll(group);
+        }
+    }
+    return cleared.Take();
+}
+
+std::vector<CellIndex> Board::ClearsIfPlaced(GameMode mode, const Piece& piece, int32_t turn, CellIndex origin,
+                                             int32_t minGroup, std::vector<CellIndex>* placed) const {
+    const std::vector<CellIndex> cells = CellsAt(PatternOf(piece), turn, origin);
+    if (placed) *placed = cells;
+    if (!Accepts(piece, cells)) return {};
+    Board after = *this;
+    after.Place(piece, turn, origin);
+    return after.Clears(mode, cells, minGroup);
+}
+
+std::vector<CellIndex> Board::Remove(std::span<const CellIndex> cleared) {
+    std::vector<CellIndex> freed;
+    for (const CellIndex& c : cleared) {
+        if (!OnBoard(c)) continue;
+        std::optional<Square>& square = cells_[Slot(c)].square;
+        if (!square) continue;
+        square->health -= 1;
+        if (square->health < 1) {
+            square.reset();
+            FreeBitsChanged(c);
+            freed.push_back(c);
+        } else {
+            square->powerUp.reset();
+        }
+    }
+    return freed;
+}
+
+}  // namespace tessera
