@@ -1,6 +1,7 @@
 #include "online/playfab_manager.h"
 
 #include "config/game_config_manager.h"
+#include "economy/reward_granting.h"
 #include "game/game_hooks.h"
 #include "game/screen_events.h"
 #include "online/playfab_client.h"
@@ -249,7 +250,7 @@ void PlayFabManager::TryRewardLeaderboardRewards(const std::vector<StatisticValu
         if (s.Value > 0 && IsClaimablePrize(s.StatisticName, type)) rewards.emplace_back(type, s.Value);
     }
     if (rewards.empty()) return;
-    GameConfigManager::Instance().RewardFromRewardList(rewards, "lb_reward", 1);
+    RewardFromRewardList(rewards, "lb_reward", 1);
     OnLeaderboardRewardsClaimed.Raise(rewards);
     std::vector<StatisticUpdate> claimed;
     for (const Reward& r : rewards) claimed.push_back({std::string(EnumName(r.rewardType)), 0});

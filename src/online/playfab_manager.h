@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "config/reward.h"
-#include "game/game_enums.h"
+#include "config/game_enums.h"
 #include "online/playfab_auth_service.h"
 #include "online/playfab_enums.h"
 #include "online/playfab_types.h"
