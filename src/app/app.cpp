@@ -20,6 +20,7 @@
 #include "config/game_enums.h"
 #include "platform/services/remote_config.h"
 #include "platform/services/services.h"
+#include "platform/services/desktop_notifications.h"
 #include "economy/player_data_audit.h"
 #include "online/backend_config.h"
 #include "online/playfab_client.h"
@@ -129,6 +130,9 @@ int RunApp(int argc, char** argv) {
             return 1;
         }
     }
+
+    // Reminders show on the desktop only from a window; headless runs log them.
+    if (!host->Headless()) Services::SetNotifications(std::make_shared<DesktopNotifications>(CreateDesktopNotificationDisplay()));
 
     std::string sceneName = opt.scene.empty() ? std::string(kDefaultScene) : opt.scene;
     if (!BuildScene(sceneName, *host)) {

@@ -8,6 +8,7 @@
 #include "app/ingame_setup.h"
 #include "app/power_up_setup.h"
 #include "app/progression_setup.h"
+#include "app/services_setup.h"
 #include "app/shell_setup.h"
 #include "app/host.h"
 #include "app/scenario.h"
@@ -228,6 +229,8 @@ void BuildGameScene(Host& host, const GameSceneTuning& tuning) {
     AddPowerUpTemplates(shellTemplates);
     BuildShell(host, tuning, shellTemplates);
     BuildSound();
+    // After the shell and the game controller: the main menu's listeners run in that order.
+    BuildServices();
 }
 
 }  // namespace tessera

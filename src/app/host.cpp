@@ -29,6 +29,7 @@ Host::~Host() {
     PlatformContext::sprites = nullptr;
     PlatformContext::input = nullptr;
     PlatformContext::window = nullptr;
+    PlatformContext::inBackground = false;
     world_.reset();
     sprites_.reset();
     renderer_.reset();
@@ -104,10 +105,12 @@ void Host::GatherInput() {
     const bool away = f.isMinimized || !f.hasFocus;
     if (away && !wasMinimized_) {
         wasMinimized_ = true;
+        PlatformContext::inBackground = true;
         Scene::Current().BroadcastApplicationPause(true);
     }
     if (!away && wasMinimized_) {
         wasMinimized_ = false;
+        PlatformContext::inBackground = false;
         Scene::Current().BroadcastApplicationPause(false);
     }
     if (f.focusLost) Scene::Current().BroadcastApplicationFocus(false);

@@ -14,7 +14,7 @@
 //   quit                    ends the run (so does the end of the file)
 //
 // Game subsystems add their own commands and dump fields (mode, drag slot S to cell R C, deal,
-// board, console ...) through Register*, so that this file knows no game folder.
+// board, console, notification open ...) through Register*, so that this file knows no game folder.
 #include <functional>
 #include <map>
 #include <memory>

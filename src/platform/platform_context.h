@@ -17,6 +17,8 @@ struct PlatformContext {
     static inline InputEvents* input = nullptr;
     static inline Window* window = nullptr;
     static inline bool headless = true;
+    // The app is in the background (minimised or without focus), as the host last reported it.
+    static inline bool inBackground = false;
 };
 
 }  // namespace tessera

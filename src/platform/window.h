@@ -45,6 +45,8 @@ public:
     void SetFullscreen(bool fullscreen);
     bool IsFullscreen() const;
     void ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
+    // Restores the window if minimised and brings it to the front with the focus.
+    void Raise();
     // Keeps the screen from dimming while the game runs.
     void SetKeepScreenOn(bool on);
 

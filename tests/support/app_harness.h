@@ -18,6 +18,7 @@
 #include "platform/input.h"
 #include "platform/main_thread.h"
 #include "platform/object.h"
+#include "platform/services/services.h"
 #include "platform/storage/save_system.h"
 #include "platform/storage/store.h"
 #include "platform/time.h"
@@ -61,6 +62,8 @@ protected:
         host.reset();
         SaveSystem::Flush();
         MainThread::RunPending();
+        // The reminder schedule belongs to this data folder's store.
+        Services::SetNotifications(nullptr);
         Storage::Close();
         MainThread::Clear();
     }

@@ -1,5 +1,7 @@
 #include "platform/services/services.h"
 
+#include "platform/services/desktop_notifications.h"
+
 namespace tessera {
 namespace {
 
@@ -10,6 +12,7 @@ struct Registry {
     std::shared_ptr<IGameServices> gameServices;
     std::shared_ptr<IDeviceInfo> deviceInfo;
     std::shared_ptr<INativeAlerts> nativeAlerts;
+    std::shared_ptr<ILocalNotifications> notifications;
 };
 
 template <typename T, typename Default>
@@ -62,8 +65,18 @@ INativeAlerts& Services::NativeAlerts() {
     return GetOrMake<INativeAlerts, LocalNativeAlerts>(TheRegistry().nativeAlerts);
 }
 void Services::SetNativeAlerts(std::shared_ptr<INativeAlerts> alerts) { TheRegistry().nativeAlerts = std::move(alerts); }
+ILocalNotifications& Services::Notifications() {
+    auto& slot = TheRegistry().notifications;
+    if (!slot) slot = std::make_shared<DesktopNotifications>(std::make_unique<LogNotificationDisplay>());
+    return *slot;
+}
+
+void Services::SetNotifications(std::shared_ptr<ILocalNotifications> notifications) {
+    TheRegistry().notifications = std::move(notifications);
+}
 
 void Services::ResetAll() {
+    TheRegistry().notifications.reset();
     TheRegistry().remoteConfig.reset();
     TheRegistry().crashReporter.reset();
     TheRegistry().http.reset();

@@ -14,6 +14,7 @@
 #include "platform/services/game_services.h"
 #include "platform/services/http_transport.h"
 #include "platform/services/native_alerts.h"
+#include "platform/services/local_notifications.h"
 #include "platform/services/remote_config.h"
 
 namespace tessera {
@@ -40,6 +41,10 @@ public:
 
     static INativeAlerts& NativeAlerts();
     static void SetNativeAlerts(std::shared_ptr<INativeAlerts> alerts);
+    // Local reminders; the default is the desktop schedule with a log line for a display.
+    static ILocalNotifications& Notifications();
+    // nullptr puts the default back.
+    static void SetNotifications(std::shared_ptr<ILocalNotifications> notifications);
 
     // Every service back to its default (tests).
     static void ResetAll();

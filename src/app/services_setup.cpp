@@ -1,0 +1,160 @@
+#include "app/services_setup.h"
+
+#include <chrono>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "app/scenario.h"
+#include "economy/daily_reward_controller.h"
+#include "game/game_hooks.h"
+#include "platform/assets.h"
+#include "platform/enum_util.h"
+#include "platform/input_events.h"
+#include "platform/log.h"
+#include "platform/platform_context.h"
+#include "platform/services/desktop_notifications.h"
+#include "platform/services/services.h"
+#include "services/notifications_manager.h"
+
+namespace tessera {
+namespace {
+
+using nlohmann::json;
+
+bool ReadNote(const json& j, const char* key, LocalNoteContent& out, std::string& error) {
+    auto it = j.find(key);
+    if (it == j.end()) return true;
+    if (!it->is_object()) {
+        error = std::string(key) + " is not an object";
+        return false;
+    }
+    out.title = it->value("title", "");
+    out.subTitle = it->value("subTitle", "");
+    out.body = it->value("body", "");
+    return true;
+}
+
+// notification open background|foreground [KEY=VALUE ...]: the player opens the app from a
+// reminder carrying that user data, with the app in the background (or not yet running) or in
+// front. Like a tap on a phone, it brings a backgrounded app back.
+Routine NotificationCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
+    if (args.size() < 2 || args[0] != "open" || (args[1] != "background" && args[1] != "foreground")) {
+        driver.Fail("usage: notification open background|foreground [KEY=VALUE ...]");
+        co_return;
+    }
+    OpenedLocalNotification opened;
+    opened.isAppInForeground = args[1] == "foreground";
+    for (size_t i = 2; i < args.size(); ++i) {
+        const size_t eq = args[i].find('=');
+        if (eq == std::string::npos || eq == 0) {
+            driver.Fail("notification: '" + args[i] + "' is not KEY=VALUE");
+            co_return;
+        }
+        opened.userData[args[i].substr(0, eq)] = args[i].substr(eq + 1);
+    }
+    ILocalNotifications::NotificationOpened.Raise(opened);
+    if (PlatformContext::inBackground && PlatformContext::input) {
+        PlatformContext::input->Inject(RawInputEvent::Of(RawInputEvent::Type::Restored));
+        PlatformContext::input->Inject(RawInputEvent::Of(RawInputEvent::Type::FocusGained));
+    }
+    co_await NextFrame();
+}
+
+json NotificationsField() {
+    json out = json::object();
+    NotificationsManager* nm = NotificationsManager::Instance();
+    out["gamemodeToLanuch"] = nm ? nm->gamemodeToLanuch : std::string();
+    json pending = json::array();
+    if (auto* desktop = dynamic_cast<DesktopNotifications*>(&Services::Notifications())) {
+        const auto now = NotificationClock::now();
+        for (const auto& p : desktop->PendingReminders()) {
+            const auto in = std::chrono::duration_cast<std::chrono::seconds>(p.notification.fireAt - now).count();
+            pending.push_back({{"id", p.id}, {"inSeconds", in}, {"userData", p.notification.userData}});
+        }
+    }
+    out["pending"] = pending;
+    return out;
+}
+
+void LoadTuning(NotificationsManager& manager) {
+    std::string text, error;
+    if (!Assets::ReadText(NotificationsTuning::kAssetPath, text)) {
+        TLOG_ERROR("notifications: \"" << NotificationsTuning::kAssetPath << "\" is missing; no reminder texts");
+        return;
+    }
+    if (!NotificationsTuning::Apply(text, manager, error)) {
+        TLOG_ERROR("notifications: \"" << NotificationsTuning::kAssetPath << "\" is unreadable (" << error
+                                       << "); no reminder texts");
+    }
+}
+
+}  // namespace
+
+bool NotificationsTuning::Apply(const std::string& text, NotificationsManager& manager, std::string& error) {
+    json j = json::parse(text, nullptr, false);
+    if (!j.is_object()) {
+        error = "not a JSON object";
+        return false;
+    }
+    try {
+        std::vector<GameModeLocalNoteContent> contents;
+        if (auto it = j.find("gameModeLocalNoteContents"); it != j.end()) {
+            if (!it->is_array()) {
+                error = "gameModeLocalNoteContents is not a list";
+                return false;
+            }
+            for (const json& c : *it) {
+                GameModeLocalNoteContent content;
+                if (!c.is_object() || !TryParseEnum(c.value("gameMode", ""), content.gameMode)) {
+                    error = "a gameModeLocalNoteContents entry has no known gameMode";
+                    return false;
+                }
+                content.title = c.value("title", "");
+                content.subTitle = c.value("subTitle", "");
+                content.body = c.value("body", "");
+                contents.push_back(std::move(content));
+            }
+        }
+        LocalNoteContent daily = manager.dailyRewardLocalNote, remainder = manager.dailyRewardLocalNoteRemainder;
+        if (!ReadNote(j, "dailyRewardLocalNote", daily, error) || !ReadNote(j, "dailyRewardLocalNoteRemainder", remainder, error)) {
+            return false;
+        }
+        const int32_t count = j.value("gameModeLocalNoteMaxNumber", manager.gameModeLocalNoteMaxNumber);
+        const int32_t hours = j.value("gameModeLocalNoteDelayInHours", manager.gameModeLocalNoteDelayInHours);
+        if (count < 0 || hours < 0) {
+            error = "negative reminder count or delay";
+            return false;
+        }
+        manager.gameModeLocalNoteContents = std::move(contents);
+        manager.dailyRewardLocalNote = daily;
+        manager.dailyRewardLocalNoteRemainder = remainder;
+        manager.gameModeLocalNoteMaxNumber = count;
+        manager.gameModeLocalNoteDelayInHours = hours;
+    } catch (const json::exception& e) {
+        error = e.what();
+        return false;
+    }
+    return true;
+}
+
+void BuildServices() {
+    Object* o = Object::Create("NotificationsManager");
+    o->SetActive(false);
+    auto* notifications = o->AddComponent<NotificationsManager>();
+    LoadTuning(*notifications);
+    o->SetActive(true);
+    // After the manager: it is torn down after it too, so the reminder set at quit can read it.
+    Object::Create("DailyRewardController")->AddComponent<DailyRewardController>();
+
+    GameHooks& hooks = GameHooks::Get();
+    hooks.scheduleGamePlaySaveNotification = [] {
+        if (NotificationsManager* nm = NotificationsManager::Instance()) nm->ScheduleGamePlaySaveLocalNotification();
+    };
+    hooks.cancelGamePlaySaveNotifications = [] {
+        if (NotificationsManager* nm = NotificationsManager::Instance()) nm->CancelGamePlaySaveLocalNotifications();
+    };
+    ScenarioDriver::RegisterCommand("notification", NotificationCommand);
+    ScenarioDriver::RegisterDumpField("notifications", NotificationsField);
+}
+
+}  // namespace tessera

@@ -1,0 +1,193 @@
+// Local reminders end to end: what saving, leaving and returning schedule and cancel, and
+// opening the app from a reminder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "economy/daily_reward_controller.h"
+#include "game/game_hooks.h"
+#include "game/game_manager.h"
+#include "platform/services/services.h"
+#include "platform/storage/prefs.h"
+#include "play/score_manager.h"
+#include "scenarios/game_scenario_fixture.h"
+#include "services/notifications_manager.h"
+#include "shell/screen_manager.h"
+#include "support/recording_notifications.h"
+
+namespace tessera {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RecordingNotifications;
+
+constexpr const char* kGameType = "player_prefs_gameplay_local_note";
+constexpr const char* kDailyType = "player_prefs_daily_reward";
+
+class NotificationsTest : public testing::HookedScenarioTest {
+protected:
+    void AfterBoot() override {
+        HookedScenarioTest::AfterBoot();
+        notes = std::make_shared<RecordingNotifications>();
+        Services::SetNotifications(notes);
+        RecordAnalytics();
+        pushed.clear();
+        GameHooks& h = GameHooks::Get();
+        auto push = h.pushDialog;
+        h.pushDialog = [this, push](DIALOGS id) -> Object* {
+            pushed.push_back(id);
+            return push ? push(id) : nullptr;
+        };
+    }
+    NotificationsManager& Manager() { return *NotificationsManager::Instance(); }
+    // A MatchLine game with a placed piece, so that there is something to save.
+    void PlayMatchLine() {
+        RunScript("mode MatchLine\nwait 3\ndeal 0:0:2 0:0:2 0:0:2\ndrag slot 0 to cell 4 4\nwait 0.5\n");
+        ASSERT_GT(ScoreManager::Instance()->Score, 0);
+    }
+    static void SetNextDailyReward(std::chrono::system_clock::duration fromNow) {
+        Prefs::SetString(DailyRewardController::kNextRewardTimeKey,
+                         DailyRewardController::PackDateTime(std::chrono::system_clock::now() + fromNow));
+    }
+    static double SecondsUntil(const LocalNotification& n) {
+        return std::chrono::duration<double>(n.fireAt - std::chrono::system_clock::now()).count();
+    }
+    int CountEvents(const std::string& prefix) const {
+        int n = 0;
+        for (const std::string& e : events) n += e.rfind(prefix, 0) == 0;
+        return n;
+    }
+
+    std::shared_ptr<RecordingNotifications> notes;
+    std::vector<DIALOGS> pushed;
+};
+
+TEST_F(NotificationsTest, SavingTwiceSchedulesThreeRemindersOnce) {
+    PlayMatchLine();
+    Game()->SaveGamePlayState(true);
+    Game()->SaveGamePlayState(true);
+
+    ASSERT_EQ(notes->scheduled.size(), 6u);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(notes->IsCancelled(notes->scheduled[i].id)) << "first save's reminder " << i;
+    const auto pending = notes->PendingOfType(kGameType);
+    ASSERT_EQ(pending.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const LocalNotification& n = pending[i].notification;
+        EXPECT_NEAR(SecondsUntil(n), 3600.0 * (i + 1), 5.0) << "an hour apart";
+        EXPECT_EQ(n.userData.at("game_mode"), "MatchLine");
+        EXPECT_EQ(n.category, "notification.category.gameplay");
+        EXPECT_FALSE(n.title.empty());
+        EXPECT_EQ(Prefs::GetString("player_prefs_gameplay_local_note" + std::to_string(i + 1)), pending[i].id);
+    }
+}
+
+TEST_F(NotificationsTest, ReturningCancelsEveryReminderAndLeavingAgainSchedulesTheDailyOneAnew) {
+    PlayMatchLine();
+    RunScript("app background\n");
+    EXPECT_EQ(notes->PendingOfType(kGameType).size(), 3u) << "leaving saves the game";
+    ASSERT_EQ(notes->PendingOfType(kDailyType).size(), 1u);
+    const std::string firstDaily = notes->PendingOfType(kDailyType)[0].id;
+
+    RunScript("app foreground\n");
+    EXPECT_TRUE(notes->Pending().empty());
+    EXPECT_EQ(notes->removedDelivered, 1) << "shown reminders leave the screen";
+
+    RunScript("app background\n");
+    const auto daily = notes->PendingOfType(kDailyType);
+    ASSERT_EQ(daily.size(), 1u);
+    EXPECT_NE(daily[0].id, firstDaily);
+    EXPECT_EQ(Prefs::GetString("player_prefs_daily_reward"), daily[0].id);
+}
+
+TEST_F(NotificationsTest, TheDailyReminderWaitsFiveMinutesForAReadyRewardElseFiresWhenTheNextOneIsReady) {
+    struct Case {
+        const char* name;
+        std::chrono::seconds nextReward;
+        double expectedSeconds;
+        bool remainderText;
+    };
+    const Case cases[] = {{"ready since a minute", -60s, 300, true},
+                          {"ready right now", 0s, 300, true},
+                          {"ready in two hours", 7200s, 7200, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetNextDailyReward(c.nextReward);
+        Manager().ScheduleDailyRewardLocalNotification();
+        const auto daily = notes->PendingOfType(kDailyType);
+        ASSERT_EQ(daily.size(), 1u) << "each schedule replaces the last";
+        EXPECT_NEAR(SecondsUntil(daily[0].notification), c.expectedSeconds, 3.0);
+        const LocalNoteContent& text = c.remainderText ? Manager().dailyRewardLocalNoteRemainder : Manager().dailyRewardLocalNote;
+        EXPECT_EQ(daily[0].notification.title, text.title);
+    }
+    EXPECT_NE(Manager().dailyRewardLocalNote.title, Manager().dailyRewardLocalNoteRemainder.title);
+}
+
+TEST_F(NotificationsTest, WithoutTextsForTheModeThereAreNoGameRemindersAndUnknownIdsAreSkipped) {
+    PlayMatchLine();
+    Manager().gameModeLocalNoteContents.erase(
+        std::remove_if(Manager().gameModeLocalNoteContents.begin(), Manager().gameModeLocalNoteContents.end(),
+                       [](const GameModeLocalNoteContent& c) { return c.gameMode == GameMode::MatchLine; }),
+        Manager().gameModeLocalNoteContents.end());
+    Game()->SaveGamePlayState(true);
+    EXPECT_TRUE(notes->scheduled.empty());
+    EXPECT_TRUE(notes->cancelled.empty()) << "no stored ids: nothing to cancel";
+}
+
+TEST_F(NotificationsTest, ATappedGameReminderStartsItsModeOnceTheMainMenuShowsAndOnlyOnce) {
+    // Fresh start: the reminder is tapped while the app opens (consent, then loading).
+    auto dumps = RunScript(std::string("notification open background game_mode=MatchLine local_notes_type=") + kGameType +
+                           "\nframes 10\ndump\ntap AcceptButton\nframes 5\ndump\nwait 2\ndump\n");
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_EQ(dumps[0]["screen"], "CONSENT");
+    EXPECT_EQ(dumps[0]["notifications"]["gamemodeToLanuch"], "MatchLine");
+    EXPECT_EQ(dumps[1]["screen"], "LOADING");
+    EXPECT_NE(dumps[1]["state"], "Playing") << "not before the main menu";
+    EXPECT_EQ(dumps[2]["state"], "Playing");
+    EXPECT_EQ(dumps[2]["mode"], "MatchLine");
+    EXPECT_EQ(dumps[2]["notifications"]["gamemodeToLanuch"], "");
+    EXPECT_EQ(CountEvents("local_note_opened value=player_prefs_gameplay_local_note"), 1);
+    EXPECT_EQ(CountEvents("local_notification value=MatchLine"), 1);
+
+    // Later visits of the main menu start nothing.
+    ScreenManager::Instance()->ShowScreen(SCREENS::MAINMENU);
+    dumps = RunScript("wait 1\ndump\n");
+    EXPECT_EQ(dumps[0]["screen"], "MAINMENU");
+    EXPECT_NE(dumps[0]["state"], "Playing");
+    EXPECT_EQ(CountEvents("local_notification"), 1);
+}
+
+TEST_F(NotificationsTest, ATappedReminderWhileTheAppIsInFrontDoesNothing) {
+    RunScript("tap AcceptButton\nwait 2\n");
+    const size_t cancels = notes->cancelled.size();
+    auto dumps = RunScript(std::string("notification open foreground game_mode=MatchLine local_notes_type=") + kGameType +
+                           "\nframes 5\ndump\n");
+    EXPECT_EQ(dumps[0]["notifications"]["gamemodeToLanuch"], "");
+    EXPECT_EQ(notes->cancelled.size(), cancels);
+    ScreenManager::Instance()->ShowScreen(SCREENS::GAMEOVER);
+    ScreenManager::Instance()->ShowScreen(SCREENS::MAINMENU);
+    dumps = RunScript("wait 1\ndump\n");
+    EXPECT_NE(dumps[0]["state"], "Playing");
+    EXPECT_EQ(CountEvents("local_note_opened"), 0);
+}
+
+TEST_F(NotificationsTest, TheDailyReminderOpensTheDailyRewardDialogWhenARewardIsDue) {
+    RunScript("tap AcceptButton\nwait 2\n");
+    for (bool due : {true, false}) {
+        SCOPED_TRACE(due ? "due" : "not due");
+        pushed.clear();
+        SetNextDailyReward(due ? -1s : 1h);
+        DailyRewardController::Instance()->SetAutoShowDailyReward(false);
+        RunScript(std::string("app background\nnotification open background local_notes_type=") + kDailyType + "\n");
+        EXPECT_TRUE(pushed.empty()) << "three frames later, not at once";
+        RunScript("frames 3\n");
+        EXPECT_EQ(std::count(pushed.begin(), pushed.end(), DIALOGS::DAILY_REWARD), due ? 1 : 0);
+        EXPECT_FALSE(DailyRewardController::Instance()->AutoShowDailyReward()) << "it opens by itself once";
+    }
+    EXPECT_EQ(CountEvents("local_note_opened value=player_prefs_daily_reward"), 2);
+}
+
+}  // namespace
+}  // namespace tessera
