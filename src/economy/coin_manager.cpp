@@ -32,18 +32,11 @@ void LogCoinEvent(const char* event, const char* reasonName, const std::string& 
 }  // namespace
 
 void CoinManager::Awake() {
-    if (instance_ && instance_.get() != this) {
-        TLOG_INFO("CoinManager: a coin manager exists already; the new one removes itself");
-        duplicate_ = true;
-        SetEnabled(false);
-        Object::Destroy(GetObject());
-        return;
-    }
-    instance_ = this;
+    if (!ClaimInstance()) return;
 }
 
 void CoinManager::Start() {
-    if (duplicate_) return;
+    if (IsDuplicate()) return;
     Reset();
 #if defined(TESSERA_DEV)
     RegisterConsoleActions();
@@ -53,7 +46,7 @@ void CoinManager::Start() {
 void CoinManager::OnDestroy() {
     for (int32_t id : consoleActions_) DevConsole::Unregister(id);
     consoleActions_.clear();
-    if (instance_.get() == this) instance_.reset();
+    ReleaseInstance();
 }
 
 void CoinManager::RegisterConsoleActions() {

@@ -26,10 +26,11 @@
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
+#include "platform/single_instance.h"
 
 namespace tessera {
 
-class CoinManager : public Component {
+class CoinManager : public Component, public SingleInstance<CoinManager> {
 public:
     static constexpr const char* kCoinsKey = "VANTOR_COINS";
     // The coin animation before a reward grant: the reward is granted this long after the coins
@@ -38,8 +39,6 @@ public:
     static constexpr float kAnimationTail = 0.6f;
     // Flying coins start at random x and y in [-kSpawnSpread, kSpawnSpread], z 0.
     static constexpr float kSpawnSpread = 3.0f;
-
-    static CoinManager* Instance() { return instance_.get(); }
 
     // After every AddCoins and RemoveCoins, with the new balance (shared with game/ listeners).
     inline static Event<int32_t>& CoinsUpdated = CoinEvents::CoinsUpdated;
@@ -84,9 +83,7 @@ private:
     void RegisterConsoleActions();
 
     int32_t coins_ = 0;
-    bool duplicate_ = false;
     std::vector<int32_t> consoleActions_;
-    inline static Ref<CoinManager> instance_;
 };
 
 }  // namespace tessera

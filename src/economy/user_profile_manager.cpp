@@ -21,14 +21,7 @@ int32_t SaturatingAdd(int32_t a, int64_t b) {
 }  // namespace
 
 void UserProfileManager::Awake() {
-    if (instance_ && instance_.get() != this) {
-        TLOG_INFO("UserProfileManager: a profile manager exists already; the new one removes itself");
-        duplicate_ = true;
-        SetEnabled(false);
-        Object::Destroy(GetObject());
-        return;
-    }
-    instance_ = this;
+    if (!ClaimInstance()) return;
     gameStateChanged_ = GameManager::GameStateChanged.Subscribe([](GameState now, GameState) {
         if (now == GameState::GameOver || now == GameState::Prepare) SaveUserProfile();
     });
@@ -36,12 +29,12 @@ void UserProfileManager::Awake() {
 }
 
 void UserProfileManager::OnDestroy() {
-    if (duplicate_) return;
+    if (IsDuplicate()) return;
     gameStateChanged_.Unsubscribe();
     // The app is quitting (or the manager is going for good): the last changes go to the store.
     // Shutdown flushes the save system before it closes the store, so this write completes.
     SaveUserProfile();
-    if (instance_.get() == this) instance_.reset();
+    ReleaseInstance();
 }
 
 void UserProfileManager::OnApplicationPause(bool paused) {

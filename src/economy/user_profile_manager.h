@@ -25,10 +25,11 @@
 #include "platform/event.h"
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/single_instance.h"
 
 namespace tessera {
 
-class UserProfileManager : public Component {
+class UserProfileManager : public Component, public SingleInstance<UserProfileManager> {
 public:
     static constexpr const char* kSaveKey = "USER_PROFILE";
 
@@ -37,8 +38,6 @@ public:
         Ready,     // loaded or seeded: saving allowed
         Failed,    // the stored profile could not be read; saving stays off for this run
     };
-
-    static UserProfileManager* Instance() { return instance_.get(); }
 
     // The one profile of the app.
     static UserProfile& Profile() { return profile_; }
@@ -80,10 +79,8 @@ private:
     void OnLoaded(uint64_t generation, bool ok, const nlohmann::json& value);
     void Seed();
 
-    bool duplicate_ = false;
     Subscription gameStateChanged_;
 
-    inline static Ref<UserProfileManager> instance_;
     inline static UserProfile profile_;
     inline static LoadState loadState_ = LoadState::Loading;
     // Each load belongs to the manager that started it: answers for an older one are ignored.

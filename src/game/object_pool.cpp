@@ -8,13 +8,8 @@
 namespace tessera {
 
 void ObjectPoolingManager::Awake() {
-    if (instance_ && instance_.get() != this) {
-        // One pool for the whole run: a second one (a scene loaded twice) removes itself.
-        TLOG_INFO("ObjectPoolingManager: a pool exists already; the new one removes itself");
-        Object::Destroy(this);
-        return;
-    }
-    instance_ = this;
+    // One pool for the whole run: a second one (a scene loaded twice) removes itself.
+    if (!ClaimInstance(Remove::Component)) return;
     objectPoolDic.clear();
     for (const ObjectToPool& row : objectToPools) {
         if (objectPoolDic.count(row.objectType)) {
@@ -29,7 +24,7 @@ void ObjectPoolingManager::Awake() {
 }
 
 void ObjectPoolingManager::OnDestroy() {
-    if (instance_.get() == this) instance_.reset();
+    ReleaseInstance();
 }
 
 const ObjectToPool* ObjectPoolingManager::RowFor(ObjectPoolType kind) const {

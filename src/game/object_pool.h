@@ -20,6 +20,7 @@
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
+#include "platform/single_instance.h"
 #include "config/object_pool_type.h"
 
 namespace tessera {
@@ -34,15 +35,13 @@ struct ObjectToPool {
     Ref<Object> parent;     // where pooled objects wait; none: under the pool's own object
 };
 
-class ObjectPoolingManager : public Component {
+class ObjectPoolingManager : public Component, public SingleInstance<ObjectPoolingManager> {
 public:
     // Most objects kept waiting per kind; a return beyond that destroys the object instead.
     static constexpr size_t MAX_POOL_OBJECTS = 100;
 
     ObjectPoolingManager() = default;
     explicit ObjectPoolingManager(std::vector<ObjectToPool> rows) : objectToPools(std::move(rows)) {}
-
-    static ObjectPoolingManager* Instance() { return instance_.get(); }
 
     std::vector<ObjectToPool> objectToPools;
     std::map<ObjectPoolType, std::deque<Ref<Object>>> objectPoolDic;
@@ -71,7 +70,6 @@ private:
     Object* CreatePooledObject(const ObjectToPool& row, size_t number);
     Routine ReturnLater(ObjectPoolType kind, Ref<Object> object, float delay);
 
-    inline static Ref<ObjectPoolingManager> instance_;
 };
 
 // On a pooled object that returns by itself (effects, texts).

@@ -15,8 +15,6 @@
 namespace tessera {
 namespace {
 
-Ref<PlayFabManager> instance;
-
 void LogEvent(const std::string& name, const AnalyticsParams& params = {}) {
     if (const auto& log = GameHooks::Get().logAnalytics) log(name, params);
 }
@@ -39,16 +37,8 @@ bool IsClaimablePrize(const std::string& name, RewardType& type) {
 
 }  // namespace
 
-PlayFabManager* PlayFabManager::Instance() { return instance.get(); }
-
 void PlayFabManager::Awake() {
-    if (instance && instance.get() != this) {
-        duplicate_ = true;
-        SetEnabled(false);
-        Object::Destroy(GetObject());
-        return;
-    }
-    instance = this;
+    if (!ClaimInstance()) return;
     AccountInfo.reset();
     playFabLoginState = PlayFabLoginState::NONE;
 
@@ -77,7 +67,7 @@ void PlayFabManager::Awake() {
 }
 
 void PlayFabManager::Start() {
-    if (duplicate_) return;
+    if (IsDuplicate()) return;
     IGameServices& games = Services::GameServices();
     games.Configure(true, false, "profile");
     games.Activate();
@@ -85,7 +75,7 @@ void PlayFabManager::Start() {
 
 void PlayFabManager::OnDestroy() {
     subscriptions_.Clear();
-    if (!duplicate_ && instance.get() == this) instance.reset();
+    ReleaseInstance();
 }
 
 // ---- sign-in -----------------------------------------------------------------------------------

@@ -26,17 +26,17 @@
 #include "platform/event.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "platform/single_instance.h"
 
 namespace tessera {
 
-class PlayFabManager : public Component {
+class PlayFabManager : public Component, public SingleInstance<PlayFabManager> {
 public:
     static constexpr const char* kGoogleAttemptsKey = "NumOfGoogleLoginAttempts";
     static constexpr const char* kGuestName = "Guest";
     static constexpr const char* kPushConfirmation = "Push notifications registered successfully";
     static constexpr int kTopCount = 20;
 
-    static PlayFabManager* Instance();
 
     // Prizes claimed at sign-in (already granted): the shell shows them in the reward dialog.
     inline static Event<const std::vector<Reward>&> OnLeaderboardRewardsClaimed;
@@ -96,7 +96,6 @@ private:
     std::map<std::string, int> previousRanksDic;
     SubscriptionBag subscriptions_;
     RoutineHandle ranksRoutine_;
-    bool duplicate_ = false;
 };
 
 }  // namespace tessera

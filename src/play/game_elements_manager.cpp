@@ -25,21 +25,15 @@ int32_t CurrentScore() {
 }  // namespace
 
 void GameElementsManager::Awake() {
-    if (instance_ && instance_.get() != this) {
-        TLOG_ERROR("GameElementsManager: a second one is ignored");
-        SetEnabled(false);
-        Object::Destroy(this);
-        return;
-    }
-    instance_ = this;
+    if (!ClaimInstance(Remove::Component)) return;
 }
 
 void GameElementsManager::OnDestroy() {
-    if (instance_.get() == this) instance_.reset();
+    ReleaseInstance();
 }
 
 void GameElementsManager::OnEnable() {
-    if (instance_.get() != this) return;
+    if (Instance() != this) return;
     subscriptions_ += pentominoBar::UpdateGameElements.Subscribe([this] { StartRoutine(UpdateGameElements()); });
     subscriptions_ += GameManager::OnPentoMinosCleared.Subscribe([this](int32_t n) { OnPentoMinosCleared(n); });
     subscriptions_ += ScoreManager::ScoreUpdated.Subscribe([this](int32_t score) { OnScoreUpdated(score); });

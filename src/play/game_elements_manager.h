@@ -28,12 +28,13 @@
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
+#include "platform/single_instance.h"
 
 namespace tessera {
 
 class PentominoUnit;
 
-class GameElementsManager : public Component {
+class GameElementsManager : public Component, public SingleInstance<GameElementsManager> {
 public:
     // Seconds between a complete fill and its decoration.
     static constexpr float kDecorateDelay = 0.4f;
@@ -43,8 +44,6 @@ public:
     // A milestone was reached and its dialog pushed: the reached one, the following one (none
     // after the last), the dialog's object (null when no dialog could be opened).
     inline static Event<const MilestoneConfig&, const std::optional<MilestoneConfig>&, Object*> MilestoneReached;
-
-    static GameElementsManager* Instance() { return instance_.get(); }
 
     // ---- state -------------------------------------------------------------------------------
     int32_t backToBackClearCount = 0;
@@ -91,7 +90,6 @@ private:
     PentominoUnit* TakeRandomCandidate();
     void FillCandidates();
 
-    inline static Ref<GameElementsManager> instance_;
     SubscriptionBag subscriptions_;
     bool milestonePending_ = false;
 };

@@ -13,22 +13,15 @@ GameHooks& Hooks() { return GameHooks::Get(); }
 }  // namespace
 
 void PowerUpManager::Awake() {
-    if (instance_ && instance_.get() != this) {
-        // One selection for the whole run: a second manager goes before it listens to anything.
-        TLOG_INFO("PowerUpManager: a power-up manager exists already; the new one removes itself");
-        duplicate_ = true;
-        SetEnabled(false);
-        Object::Destroy(GetObject());
-        return;
-    }
-    instance_ = this;
+    // One selection for the whole run: a second manager goes before it listens to anything.
+    if (!ClaimInstance()) return;
     executedSubscription_ = GameManager::OnPowerUpExcecuted.Subscribe([this] { OnPowerUpExcecuted(); });
 }
 
 void PowerUpManager::OnDestroy() {
     executedSubscription_.Unsubscribe();
-    if (duplicate_) return;
-    if (instance_.get() == this) instance_.reset();
+    if (IsDuplicate()) return;
+    ReleaseInstance();
 }
 
 bool PowerUpManager::IsPowerupUnlocked(const std::string& name) { return Prefs::HasKey(name); }

@@ -21,10 +21,11 @@
 #include "platform/event.h"
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/single_instance.h"
 
 namespace tessera {
 
-class PowerUpManager : public Component {
+class PowerUpManager : public Component, public SingleInstance<PowerUpManager> {
 public:
     // Raised after a power-up has been selected (and paid, outside tutorials).
     inline static Event<PowerUpType>& PowerUpSelected = PowerUpEvents::PowerUpSelected;
@@ -34,8 +35,6 @@ public:
     // power-up one; the second starts it (tutorial state powerup_tut) pointing at that button.
     inline static std::function<bool()> isPowerUpTutorialPending;
     inline static std::function<void(Object* button)> startPowerUpTutorial;
-
-    static PowerUpManager* Instance() { return instance_.get(); }
 
     // Paid for and waiting to be used; none at start and after Reset().
     std::optional<PowerUp> selectedPowerUp;
@@ -61,8 +60,6 @@ private:
     void Select(const PowerUp& powerUp);
     void OnPowerUpExcecuted();
 
-    inline static Ref<PowerUpManager> instance_;
-    bool duplicate_ = false;
     Subscription executedSubscription_;
 };
 

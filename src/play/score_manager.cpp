@@ -67,16 +67,9 @@ ScoreManager::ScoreManager(ScoreTables tables)
       tablesGiven_(true) {}
 
 void ScoreManager::Awake() {
-    if (instance_ && instance_.get() != this) {
-        // One score for the whole run: a second manager (a scene loaded twice) removes itself
-        // before it listens to anything.
-        TLOG_INFO("ScoreManager: a score manager exists already; the new one removes itself");
-        duplicate_ = true;
-        SetEnabled(false);
-        Object::Destroy(GetObject());
-        return;
-    }
-    instance_ = this;
+    // One score for the whole run: a second manager (a scene loaded twice) removes itself
+    // before it listens to anything.
+    if (!ClaimInstance()) return;
     if (!tablesGiven_) {
         ScoreTables tables = ScoreTables::Load();
         doduZevuziScores = std::move(tables.doduZevuziScores);
@@ -98,16 +91,16 @@ void ScoreManager::Awake() {
 }
 
 void ScoreManager::Start() {
-    if (duplicate_) return;
+    if (IsDuplicate()) return;
     Reset();
 }
 
 void ScoreManager::OnDestroy() {
     gridEmptySubscription_.Unsubscribe();
-    if (duplicate_) return;
+    if (IsDuplicate()) return;
     // The pool may be going too (shutdown): the texts are left where they are.
     CancelFlights(false);
-    if (instance_.get() == this) instance_.reset();
+    ReleaseInstance();
 }
 
 // ---- score and high score ------------------------------------------------------------------

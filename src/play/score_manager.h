@@ -35,6 +35,7 @@
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
+#include "platform/single_instance.h"
 #include "play/score_tables.h"
 
 namespace tessera {
@@ -63,7 +64,7 @@ public:
     Routine Tick(int32_t targetValue);
 };
 
-class ScoreManager : public Component {
+class ScoreManager : public Component, public SingleInstance<ScoreManager> {
 public:
     static constexpr const char* kMatch3HighScoreKey = "HIGHSCORE";
     static constexpr const char* kMatchLineHighScoreKey = "MATCH_LINE_HIGHSCORE";
@@ -100,8 +101,6 @@ public:
     ScoreManager() = default;
     // Tables given by the scene (tests); the asset is not read.
     explicit ScoreManager(ScoreTables tables);
-
-    static ScoreManager* Instance() { return instance_.get(); }
 
     // ---- state -------------------------------------------------------------------------------
     int32_t Score = 0;
@@ -183,8 +182,6 @@ private:
     Routine RunTicker(std::shared_ptr<Ticker> ticker, int32_t target);
     void GrantAllClearBonus();
 
-    inline static Ref<ScoreManager> instance_;
-    bool duplicate_ = false;
     bool tablesGiven_ = false;
     int32_t nextFlightId_ = 1;
     std::map<int32_t, Flight> flights_;

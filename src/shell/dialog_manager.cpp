@@ -8,26 +8,14 @@
 
 namespace tessera {
 namespace {
-
-Ref<DialogManager> instance;
-
 void LogDialog(const char* event, DIALOGS id) {
     if (auto& log = GameHooks::Get().logAnalytics) log(event, {{"dialog_name", EnumName(id)}});
 }
 
 }  // namespace
 
-DialogManager* DialogManager::Instance() { return instance.get(); }
-
 void DialogManager::Awake() {
-    if (instance && instance.get() != this) {
-        TLOG_INFO("DialogManager: a dialog manager exists already; the new one removes itself");
-        duplicate_ = true;
-        SetEnabled(false);
-        Object::Destroy(GetObject());
-        return;
-    }
-    instance = this;
+    if (!ClaimInstance()) return;
     dialogDataDic_.clear();
     for (const DialogData& d : dialogDataList) {
         if (!d.dialogTemplate) {
@@ -41,7 +29,7 @@ void DialogManager::Awake() {
 }
 
 void DialogManager::OnDestroy() {
-    if (!duplicate_ && instance.get() == this) instance.reset();
+    ReleaseInstance();
 }
 
 Object* DialogManager::PushDialog(DIALOGS id) {

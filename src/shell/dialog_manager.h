@@ -11,6 +11,7 @@
 #include "platform/event.h"
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/single_instance.h"
 
 namespace tessera {
 
@@ -20,12 +21,10 @@ struct DialogData {
     Ref<Object> dialogObject;           // in PushedDialogDatas: the live instance
 };
 
-class DialogManager : public Component {
+class DialogManager : public Component, public SingleInstance<DialogManager> {
 public:
     inline static Event<DIALOGS>& PopDialogEvent = DialogEvents::PopDialogEvent;
     inline static Event<DIALOGS>& OnDialogPushEvent = DialogEvents::OnDialogPushEvent;
-
-    static DialogManager* Instance();
 
     // Scene set-up, before Awake: the container and one template per id.
     Ref<Object> parent;
@@ -51,7 +50,6 @@ private:
 
     std::map<DIALOGS, Template> dialogDataDic_;
     std::vector<DialogData> pushed_;
-    bool duplicate_ = false;
 };
 
 }  // namespace tessera

@@ -5,21 +5,8 @@
 #include "platform/storage/prefs.h"
 
 namespace tessera {
-namespace {
-Ref<ScreenManager> instance;
-}  // namespace
-
-ScreenManager* ScreenManager::Instance() { return instance.get(); }
-
 void ScreenManager::Awake() {
-    if (instance && instance.get() != this) {
-        TLOG_INFO("ScreenManager: a screen manager exists already; the new one removes itself");
-        duplicate_ = true;
-        SetEnabled(false);
-        Object::Destroy(GetObject());
-        return;
-    }
-    instance = this;
+    if (!ClaimInstance()) return;
     screenDataDic_.clear();
     for (const ScreenData& d : screenDataList) {
         if (!d.screenTemplate) {
@@ -34,7 +21,7 @@ void ScreenManager::Awake() {
 }
 
 void ScreenManager::OnDestroy() {
-    if (!duplicate_ && instance.get() == this) instance.reset();
+    ReleaseInstance();
 }
 
 void ScreenManager::DestroryScreen() {

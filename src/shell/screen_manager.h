@@ -10,6 +10,7 @@
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
+#include "platform/single_instance.h"
 
 namespace tessera {
 
@@ -19,11 +20,9 @@ struct ScreenData {
     Ref<Object> screenObject;           // as the current screen: the live instance
 };
 
-class ScreenManager : public Component {
+class ScreenManager : public Component, public SingleInstance<ScreenManager> {
 public:
     inline static Event<SCREENS>& ShowScreenEvent = ScreenEvents::ShowScreenEvent;
-
-    static ScreenManager* Instance();
 
     // Scene set-up, before Awake: the container and one template per id.
     Ref<Object> parent;
@@ -58,7 +57,6 @@ private:
     std::map<SCREENS, Template> screenDataDic_;
     std::optional<ScreenData> current_;
     bool announced_ = false;
-    bool duplicate_ = false;
 };
 
 }  // namespace tessera

@@ -34,15 +34,8 @@ bool SelectedIs(PowerUpType type) {
 // ---- lifecycle -----------------------------------------------------------------------------
 
 void pentominoBar::Awake() {
-    if (instance_ && instance_.get() != this) {
-        // The first bar stays; this one goes before it can listen to anything.
-        duplicate_ = true;
-        TLOG_INFO("pentominoBar: a bar exists already; the new one destroys itself");
-        SetEnabled(false);
-        Object::Destroy(this);
-        return;
-    }
-    instance_ = this;
+    // The first bar stays; this one goes before it can listen to anything.
+    if (!ClaimInstance(Remove::Component)) return;
     subscriptions_ += GameManager::OnGridGenerated.Subscribe([this] { OnGridGenerated(); });
     subscriptions_ += GameManager::GameStateChanged.Subscribe([this](GameState now, GameState) { OnGameStateChanged(now); });
     subscriptions_ += GameManager::OnTutorialStepStarted.Subscribe([this](TUTState s) { OnTutorialStepStarted(s); });
@@ -51,14 +44,14 @@ void pentominoBar::Awake() {
 }
 
 void pentominoBar::Start() {
-    if (duplicate_) return;
+    if (IsDuplicate()) return;
     snapSubscription_ = PentominoHolder::pentominoSnapToGrid.Subscribe([this](Object* h) { OnPentominoSnapToGrid(h); });
 }
 
 void pentominoBar::OnDestroy() {
     subscriptions_.Clear();
     snapSubscription_.Unsubscribe();
-    if (instance_.get() == this) instance_.reset();
+    ReleaseInstance();
 }
 
 // ---- slots and holders ---------------------------------------------------------------------

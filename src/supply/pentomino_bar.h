@@ -20,15 +20,15 @@
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
+#include "platform/single_instance.h"
 #include "config/power_up_type.h"
 #include "supply/pentomino_holder.h"
 #include "supply/tap_to_turn_text.h"
 
 namespace tessera {
 
-class pentominoBar : public Component {
+class pentominoBar : public Component, public SingleInstance<pentominoBar> {
 public:
-    static pentominoBar* Instance() { return instance_.get(); }
 
     // ---- static events (each starts empty, so raising never fails) ---------------------------
     // After every complete fill, and after a tutorial step's holder has been added.
@@ -100,8 +100,6 @@ private:
     Routine ExecuteRefreshPowerup();
     Routine DealRoutine(std::vector<DealtPiece> pieces);
 
-    inline static Ref<pentominoBar> instance_;
-    bool duplicate_ = false;
     RoutineHandle fillRoutine_;
     RoutineHandle refillRoutine_;
     RoutineHandle dealRoutine_;

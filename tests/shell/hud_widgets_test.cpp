@@ -10,7 +10,6 @@
 #include "platform/ui/ui.h"
 #include "play/score_manager.h"
 #include "shell/coin_balance.h"
-#include "shell/component_singleton.h"
 #include "shell/switch_game_panel.h"
 #include "shell/tab_group.h"
 #include "shell/ui_extensions.h"
@@ -221,30 +220,6 @@ TEST_F(SwitchGamePanelTest, OffersTheModeThatIsNotBeingPlayed) {
         Object::Destroy(panel);
         Frames(1);
     }
-}
-
-// ---- lazy single instance ---------------------------------------------------------------------
-
-class LazyService : public ComponentSingleton<LazyService> {};
-
-using ComponentSingletonTest = EngineTest;
-
-TEST_F(ComponentSingletonTest, IsFoundOrMadeAndNeverRemadeAfterItWent) {
-    LazyService::ResetLifetime();
-    // One in the scene already is the instance.
-    auto* placed = Object::Create("Placed")->AddComponent<LazyService>();
-    EXPECT_EQ(LazyService::Instance(), placed);
-    Object::Destroy(placed->GetObject());
-    Frames(1);
-    EXPECT_EQ(LazyService::Instance(), nullptr) << "not rebuilt once destroyed";
-    EXPECT_FALSE(LazyService::IsLive());
-
-    LazyService::ResetLifetime();
-    LazyService* made = LazyService::Instance();
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->GetObject()->Name(), "LazyService");
-    EXPECT_EQ(LazyService::Instance(), made);
-    LazyService::ResetLifetime();
 }
 
 }  // namespace

@@ -58,12 +58,7 @@ Sound* SoundManager::GetSound(SFX sfx) {
 // ---- lifecycle -------------------------------------------------------------------------------
 
 void SoundManager::Awake() {
-    if (instance_ && instance_.get() != this) {
-        duplicate_ = true;
-        Object::Destroy(GetObject());
-        return;
-    }
-    instance_ = this;
+    if (!ClaimInstance()) return;
     if (!device_) device_ = PlatformContext::audio;
     if (!device_) {
         ownDevice_ = std::make_unique<SilentAudio>();
@@ -76,12 +71,12 @@ void SoundManager::Awake() {
 }
 
 void SoundManager::Start() {
-    if (duplicate_) return;
+    if (IsDuplicate()) return;
     SetMute(IsMuted());
 }
 
 void SoundManager::OnEnable() {
-    if (duplicate_) return;
+    if (IsDuplicate()) return;
     screenSubscription_ = ScreenEvents::ShowScreenEvent.Subscribe([this](SCREENS screen) {
         if (screen == SCREENS::GAMEOVER) {
             PauseMusic();
@@ -101,7 +96,7 @@ void SoundManager::OnDisable() {
 }
 
 void SoundManager::OnDestroy() {
-    if (instance_.get() == this) instance_.reset();
+    ReleaseInstance();
     // The players stop their voices on the device, which outlives the scene.
     sfx_.reset();
     music_.reset();

@@ -27,6 +27,7 @@
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
+#include "platform/single_instance.h"
 #include "shell/sound/sfx.h"
 
 namespace tessera {
@@ -43,7 +44,7 @@ enum class PlayingState : int32_t { Playing = 0, Paused = 1, Stopped = 2 };
 TESSERA_ENUM_NAMES(PlayingState, {PlayingState::Playing, "Playing"}, {PlayingState::Paused, "Paused"},
                    {PlayingState::Stopped, "Stopped"})
 
-class SoundManager : public Component {
+class SoundManager : public Component, public SingleInstance<SoundManager> {
 public:
     static constexpr const char* kMusicPreferenceKey = "MusicPreference";
     static constexpr const char* kMutePreferenceKey = "MutePreference";
@@ -58,8 +59,6 @@ public:
 
     inline static Event<bool> MuteStatusChanged;   // (isMuted), after the new value is stored
     inline static Event<bool> MusicStatusChanged;  // (isOn)
-
-    static SoundManager* Instance() { return instance_.get(); }
 
     // Plays on `device` (null: PlatformContext::audio when the manager wakes).
     explicit SoundManager(AudioDevice* device = nullptr) : device_(device) {}
@@ -124,14 +123,12 @@ private:
     void LoadClips();
     void LoadVolumes();
 
-    inline static Ref<SoundManager> instance_;
     AudioDevice* device_ = nullptr;
     std::unique_ptr<AudioDevice> ownDevice_;  // when the host gave none
     std::unique_ptr<MusicPlayer> music_;
     std::unique_ptr<SfxPlayer> sfx_;
     Subscription screenSubscription_;
     bool heldMusicForBackground_ = false;
-    bool duplicate_ = false;
 };
 
 }  // namespace tessera
