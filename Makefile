@@ -1,7 +1,8 @@
 # The two commands of the README:
 #   make play   install what is missing, build Release into build/, start the game
 #   make test   the same set-up, then every test
-# Other targets: make build, make debug, make bench, make fuzz, make deps, make clean.
+# Other targets: make build, make debug, make bench, make fuzz, make deps, make clean,
+#   make server (tessera-server on 127.0.0.1:8080 with its data in server-data/).
 
 SHELL := /bin/bash
 BUILD ?= build
@@ -14,11 +15,12 @@ PACKAGES := build-essential cmake pkg-config \
 	libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev \
 	nlohmann-json3-dev libsqlite3-dev libcpp-httplib-dev libssl-dev libcli11-dev libtweeny-dev libstb-dev libnotify-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core \
-	xvfb xauth imagemagick file time
+	xvfb xauth imagemagick file time \
+	libcpp-httplib-dev libhiredis-dev libssl-dev redis-server
 
 SUDO := $(shell [ "$$(id -u)" = "0" ] || echo sudo)
 
-.PHONY: play test build debug bench fuzz deps clean
+.PHONY: play test build debug bench fuzz deps clean server
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -41,6 +43,13 @@ play: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
+
+# The backend on 127.0.0.1:8080, SQLite in server-data/ (kept between runs).
+SERVER_DATA ?= server-data
+server: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target tessera-server
+	@mkdir -p $(SERVER_DATA)
+	./$(BUILD)/tessera-server --host 127.0.0.1 --port 8080 --db $(SERVER_DATA)/tessera-server.db $(SERVER_FLAGS)
 
 debug: deps
 	cmake -S . -B build-debug -DCMAKE_BUILD_TYPE=Debug -DTESSERA_SANITIZE=ON

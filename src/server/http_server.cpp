@@ -1,0 +1,77 @@
+#include "server/http_server.h"
+
+#include <httplib.h>
+
+#include <chrono>
+
+#include "server/api_error.h"
+#include "server/requests.h"
+
+namespace tessera::server {
+
+HttpServer::HttpServer(Service& service, HttpOptions options)
+    : service_(service), options_(std::move(options)), http_(std::make_unique<httplib::Server>()) {
+    auto& s = *http_;
+    const int threads = options_.threads > 0 ? options_.threads : 8;
+    s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
+    s.set_payload_max_length(kMaxBodyBytes);
+    s.set_tcp_nodelay(true);
+    s.set_keep_alive_max_count(10000);
+    s.set_keep_alive_timeout(5);
+    s.set_read_timeout(10, 0);
+    s.set_write_timeout(10, 0);
+
+    s.Post(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+        const auto start = std::chrono::steady_clock::now();
+        Request r{req.path, req.body, req.get_header_value("X-Authorization"), req.get_header_value("X-SecretKey"),
+                  req.remote_addr};
+        Answer a = service_.Handle(r);
+        res.status = a.status;
+        if (a.retryAfterSeconds > 0) res.set_header("Retry-After", std::to_string(a.retryAfterSeconds));
+        res.set_content(a.body, "application/json");
+        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        LogLine(req.path.size() > 1 ? req.path.substr(1) : req.path, a.player, a.status,
+                static_cast<long long>(us.count()));
+    });
+    // Whatever httplib refuses itself (a body past the limit, a GET) still gets an envelope.
+    s.set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (!res.body.empty()) return;
+        ApiError e = res.status == 413 ? ApiError(ErrorCode::BodyTooLarge, "The request body is larger than 65536 bytes.")
+                                       : ApiError(ErrorCode::InvalidAPIEndpoint, "The requested operation does not exist.");
+        res.status = e.HttpStatus();
+        res.set_content(e.ToJson().dump(), "application/json");
+        LogLine(req.path.size() > 1 ? req.path.substr(1) : req.path, "", res.status, 0);
+    });
+}
+
+HttpServer::~HttpServer() = default;
+
+bool HttpServer::Bind() {
+    if (options_.port == 0) {
+        port_ = http_->bind_to_any_port(options_.host.c_str());
+        return port_ > 0;
+    }
+    if (!http_->bind_to_port(options_.host.c_str(), options_.port)) return false;
+    port_ = options_.port;
+    return true;
+}
+
+void HttpServer::Run() { http_->listen_after_bind(); }
+
+void HttpServer::Stop() { http_->stop(); }
+
+void HttpServer::LogLine(const std::string& op, const std::string& player, int status, long long micros) {
+    if (!options_.log) return;
+    // The path is the caller's text: nothing but printable ASCII reaches the log.
+    std::string safeOp = op.substr(0, 120);
+    for (char& c : safeOp)
+        if (c < 0x21 || c > 0x7E) c = '?';
+    char line[320];
+    const int n = std::snprintf(line, sizeof line, "%s %s %d %lldus\n", safeOp.c_str(),
+                                player.empty() ? "-" : player.c_str(), status, micros);
+    if (n <= 0) return;
+    std::lock_guard lock(logMutex_);
+    std::fwrite(line, 1, static_cast<size_t>(std::min(n, static_cast<int>(sizeof line) - 1)), options_.log);
+}
+
+}  // namespace tessera::server

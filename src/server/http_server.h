@@ -1,0 +1,48 @@
+// The HTTP side: POST /Client/<Operation> and /Server/<Operation> on a thread pool, one log
+// line per request (operation, player, status, microseconds).
+#pragma once
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "server/service.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace tessera::server {
+
+struct HttpOptions {
+    std::string host = "127.0.0.1";
+    int port = 8080;  // 0: any free port
+    int threads = 32;
+    FILE* log = stdout;  // nullptr: no request log
+};
+
+class HttpServer {
+public:
+    HttpServer(Service& service, HttpOptions options);
+    ~HttpServer();
+
+    // Binds the socket; false when the address is taken.
+    bool Bind();
+    int Port() const { return port_; }
+    // Serves until Stop(); returns once every answer in progress has been sent.
+    void Run();
+    void Stop();
+
+private:
+    void LogLine(const std::string& op, const std::string& player, int status, long long micros);
+
+    Service& service_;
+    HttpOptions options_;
+    std::unique_ptr<httplib::Server> http_;
+    int port_ = 0;
+    std::mutex logMutex_;
+};
+
+}  // namespace tessera::server

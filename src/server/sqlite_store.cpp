@@ -1,0 +1,593 @@
+#include "server/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+
+namespace tessera::server {
+namespace {
+
+// Leaderboard counts kept per value bucket at four widths (the top 7, 15, 23 and all 31 bits
+// of the value), so a rank is a sum over at most 4 x 255 rows whatever the board's size.
+constexpr std::array<int, 4> kShifts = {24, 16, 8, 0};
+
+const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS accounts(
+  id TEXT PRIMARY KEY, created INTEGER NOT NULL, last_login INTEGER NOT NULL DEFAULT 0,
+  name TEXT, origination TEXT NOT NULL, android TEXT UNIQUE, custom TEXT UNIQUE,
+  google TEXT UNIQUE, google_name TEXT, push TEXT);
+CREATE INDEX IF NOT EXISTS accounts_name ON accounts(name);
+CREATE TABLE IF NOT EXISTS sessions(hash TEXT PRIMARY KEY, player TEXT NOT NULL, expires INTEGER NOT NULL)
+  WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS sessions_expiry ON sessions(expires);
+CREATE TABLE IF NOT EXISTS scores(board TEXT NOT NULL, version INTEGER NOT NULL, player TEXT NOT NULL,
+  value INTEGER NOT NULL, nseq INTEGER NOT NULL, PRIMARY KEY(board, version, player)) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS scores_rank ON scores(board, version, value, nseq);
+CREATE TABLE IF NOT EXISTS score_counts(board TEXT NOT NULL, version INTEGER NOT NULL, level INTEGER NOT NULL,
+  bucket INTEGER NOT NULL, n INTEGER NOT NULL, PRIMARY KEY(board, version, level, bucket)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
+INSERT OR IGNORE INTO meta(key, value) VALUES('seq', 0);
+)sql";
+
+const char* OriginFor(IdentityKind k) {
+    switch (k) {
+        case IdentityKind::AndroidDevice: return "Android";
+        case IdentityKind::Custom: return "CustomId";
+        case IdentityKind::Google: return "Google";
+    }
+    return "CustomId";
+}
+
+const char* ColumnFor(IdentityKind k) {
+    switch (k) {
+        case IdentityKind::AndroidDevice: return "android";
+        case IdentityKind::Custom: return "custom";
+        case IdentityKind::Google: return "google";
+    }
+    return "custom";
+}
+
+}  // namespace
+
+// One connection with its prepared statements. Every value reaches SQL through a bound
+// parameter; the only text spliced into SQL is the fixed column names above.
+class SqliteStore::Conn {
+public:
+    explicit Conn(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw StoreError("cannot open the database: " + why);
+        }
+        sqlite3_busy_timeout(db_, 5000);
+        Exec("PRAGMA journal_mode=WAL");
+        // FULL: a commit is on disk before the caller is answered.
+        Exec("PRAGMA synchronous=FULL");
+        Exec("PRAGMA foreign_keys=OFF");
+    }
+    ~Conn() {
+        for (auto& [sql, st] : cache_) sqlite3_finalize(st);
+        sqlite3_close(db_);
+    }
+    Conn(const Conn&) = delete;
+    Conn& operator=(const Conn&) = delete;
+
+    void Exec(const char* sql) {
+        char* err = nullptr;
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+            std::string why = err ? err : "unknown";
+            sqlite3_free(err);
+            throw StoreError("sqlite: " + why);
+        }
+    }
+
+    class Stmt {
+    public:
+        Stmt(sqlite3* db, sqlite3_stmt* st) : db_(db), st_(st) {}
+        ~Stmt() {
+            sqlite3_reset(st_);
+            sqlite3_clear_bindings(st_);
+        }
+        Stmt& Bind(int i, int64_t v) { return Check(sqlite3_bind_int64(st_, i, v)); }
+        Stmt& Bind(int i, const std::string& v) {
+            return Check(sqlite3_bind_text(st_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
+        }
+        Stmt& BindNull(int i) { return Check(sqlite3_bind_null(st_, i)); }
+        bool Step() {
+            const int rc = sqlite3_step(st_);
+            if (rc == SQLITE_ROW) return true;
+            if (rc == SQLITE_DONE) return false;
+            throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db_));
+        }
+        void Run() {
+            while (Step()) {
+            }
+        }
+        void Reset() { sqlite3_reset(st_); }
+        int64_t Int(int col) const { return sqlite3_column_int64(st_, col); }
+        bool IsNull(int col) const { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
+        std::string Text(int col) const {
+            const auto* p = sqlite3_column_text(st_, col);
+            return p ? std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st_, col)))
+                     : std::string();
+        }
+
+    private:
+        Stmt& Check(int rc) {
+            if (rc != SQLITE_OK) throw StoreError(std::string("sqlite bind: ") + sqlite3_errmsg(db_));
+            return *this;
+        }
+        sqlite3* db_;
+        sqlite3_stmt* st_;
+    };
+
+    Stmt Prepare(const std::string& sql) {
+        auto it = cache_.find(sql);
+        if (it == cache_.end()) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+                throw StoreError(std::string("sqlite prepare: ") + sqlite3_errmsg(db_));
+            it = cache_.emplace(sql, st).first;
+        }
+        return Stmt(db_, it->second);
+    }
+
+    std::optional<Account> AccountWhere(const std::string& column, const std::string& value) {
+        auto st = Prepare(
+            "SELECT id, created, last_login, name, origination, android, custom, google, google_name, push "
+            "FROM accounts WHERE " + column + " = ?1");
+        st.Bind(1, value);
+        if (!st.Step()) return std::nullopt;
+        Account a;
+        a.id = st.Text(0);
+        a.createdMs = st.Int(1);
+        a.lastLoginMs = st.Int(2);
+        a.displayName = st.Text(3);
+        a.origination = st.Text(4);
+        a.androidDeviceId = st.Text(5);
+        a.customId = st.Text(6);
+        a.googleId = st.Text(7);
+        a.googleName = st.Text(8);
+        a.pushToken = st.Text(9);
+        return a;
+    }
+
+    int64_t NextSeq() {
+        auto st = Prepare("UPDATE meta SET value = value + 1 WHERE key = 'seq' RETURNING value");
+        if (!st.Step()) throw StoreError("sqlite: sequence row missing");
+        return st.Int(0);
+    }
+
+    void AdjustCounts(const std::string& board, int64_t version, int64_t value, int64_t delta) {
+        auto st = Prepare(
+            "INSERT INTO score_counts(board, version, level, bucket, n) VALUES(?1, ?2, ?3, ?4, ?5) "
+            "ON CONFLICT(board, version, level, bucket) DO UPDATE SET n = n + excluded.n");
+        for (size_t level = 0; level < kShifts.size(); ++level) {
+            st.Bind(1, board).Bind(2, version).Bind(3, static_cast<int64_t>(level)).Bind(4, value >> kShifts[level]);
+            st.Bind(5, delta);
+            st.Run();
+            st.Reset();
+        }
+    }
+
+    // Entries strictly ahead of (value, nseq) on a board.
+    int64_t CountAhead(const std::string& board, int64_t version, int64_t value, int64_t nseq) {
+        auto st = Prepare(
+            "SELECT "
+            " (SELECT coalesce(sum(n), 0) FROM score_counts WHERE board=?1 AND version=?2 AND level=0 AND bucket>?3)"
+            "+(SELECT coalesce(sum(n), 0) FROM score_counts WHERE board=?1 AND version=?2 AND level=1 AND bucket>?4 AND bucket<=?5)"
+            "+(SELECT coalesce(sum(n), 0) FROM score_counts WHERE board=?1 AND version=?2 AND level=2 AND bucket>?6 AND bucket<=?7)"
+            "+(SELECT coalesce(sum(n), 0) FROM score_counts WHERE board=?1 AND version=?2 AND level=3 AND bucket>?8 AND bucket<=?9)"
+            "+(SELECT count(*) FROM scores WHERE board=?1 AND version=?2 AND value=?10 AND nseq>?11)");
+        st.Bind(1, board).Bind(2, version).Bind(3, value >> 24);
+        int idx = 4;
+        for (int shift : {16, 8, 0}) {
+            const int64_t b = value >> shift;
+            st.Bind(idx, b).Bind(idx + 1, b | 0xFF);
+            idx += 2;
+        }
+        st.Bind(10, value).Bind(11, nseq);
+        st.Step();
+        return st.Int(0);
+    }
+
+    int64_t BoardSize(const std::string& board, int64_t version) {
+        auto st = Prepare("SELECT coalesce(sum(n), 0) FROM score_counts WHERE board=?1 AND version=?2 AND level=0");
+        st.Bind(1, board).Bind(2, version);
+        st.Step();
+        return st.Int(0);
+    }
+
+    std::vector<BoardEntry> Entries(const std::string& sqlTail, const std::string& board, int64_t version,
+                                    const std::function<void(Stmt&)>& bindRest) {
+        auto st = Prepare(
+            "SELECT s.player, s.value, coalesce(a.name, '') FROM scores s LEFT JOIN accounts a ON a.id = s.player "
+            "WHERE s.board = ?1 AND s.version = ?2 " + sqlTail);
+        st.Bind(1, board).Bind(2, version);
+        bindRest(st);
+        std::vector<BoardEntry> out;
+        while (st.Step()) out.push_back({st.Text(0), st.Text(2), st.Int(1), 0});
+        return out;
+    }
+
+    sqlite3* db_ = nullptr;
+
+private:
+    std::unordered_map<std::string, sqlite3_stmt*> cache_;
+};
+
+SqliteStore::SqliteStore(const std::string& path) : path_(path) {
+    writer_ = std::make_unique<Conn>(path);
+    writer_->Exec(kSchema);
+    writerThread_ = std::thread([this] { WriterLoop(); });
+}
+
+SqliteStore::~SqliteStore() {
+    {
+        std::lock_guard lock(queueMutex_);
+        stopping_ = true;
+    }
+    queueCv_.notify_all();
+    if (writerThread_.joinable()) writerThread_.join();
+    try {
+        writer_->Exec("PRAGMA wal_checkpoint(PASSIVE)");
+    } catch (const StoreError&) {
+    }
+}
+
+void SqliteStore::Write(std::function<void(Conn&)> work) {
+    Job job{std::move(work), {}};
+    auto done = job.done.get_future();
+    {
+        std::lock_guard lock(queueMutex_);
+        if (stopping_) throw StoreError("the store is shutting down");
+        queue_.push_back(std::move(job));
+    }
+    queueCv_.notify_one();
+    done.get();  // rethrows the job's own failure, or a failed commit
+}
+
+void SqliteStore::WriterLoop() {
+    for (;;) {
+        std::deque<Job> batch;
+        {
+            std::unique_lock lock(queueMutex_);
+            queueCv_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty() && stopping_) return;
+            batch.swap(queue_);
+        }
+        // One transaction for the batch; each job in its own savepoint so one failing job
+        // leaves the others' writes in.
+        std::vector<std::exception_ptr> errors(batch.size());
+        try {
+            writer_->Exec("BEGIN IMMEDIATE");
+            for (size_t i = 0; i < batch.size(); ++i) {
+                writer_->Exec("SAVEPOINT job");
+                try {
+                    batch[i].work(*writer_);
+                    writer_->Exec("RELEASE job");
+                } catch (...) {
+                    errors[i] = std::current_exception();
+                    writer_->Exec("ROLLBACK TO job");
+                    writer_->Exec("RELEASE job");
+                }
+            }
+            writer_->Exec("COMMIT");
+        } catch (...) {
+            auto failure = std::current_exception();
+            try {
+                writer_->Exec("ROLLBACK");
+            } catch (...) {
+            }
+            for (auto& e : errors) e = failure;
+        }
+        for (size_t i = 0; i < batch.size(); ++i) {
+            if (errors[i]) batch[i].done.set_exception(errors[i]);
+            else batch[i].done.set_value();
+        }
+    }
+}
+
+std::unique_ptr<SqliteStore::Conn> SqliteStore::AcquireReader() {
+    {
+        std::lock_guard lock(readersMutex_);
+        if (!readers_.empty()) {
+            auto c = std::move(readers_.back());
+            readers_.pop_back();
+            return c;
+        }
+    }
+    return std::make_unique<Conn>(path_);
+}
+
+void SqliteStore::ReleaseReader(std::unique_ptr<Conn> c) {
+    std::lock_guard lock(readersMutex_);
+    readers_.push_back(std::move(c));
+}
+
+template <typename F>
+auto SqliteStore::Read(F&& f) {
+    auto c = AcquireReader();
+    struct Return {
+        SqliteStore* self;
+        std::unique_ptr<Conn>* c;
+        ~Return() { self->ReleaseReader(std::move(*c)); }
+    } back{this, &c};
+    // Several statements read one snapshot.
+    c->Exec("BEGIN");
+    struct End {
+        Conn* c;
+        ~End() {
+            try {
+                c->Exec("COMMIT");
+            } catch (...) {
+            }
+        }
+    } end{c.get()};
+    return f(*c);
+}
+
+LoginOutcome SqliteStore::Login(IdentityKind kind, const std::string& identity, const std::string& googleName,
+                                bool create, const std::string& newId, int64_t nowMs, const NewSession& session) {
+    LoginOutcome out;
+    Write([&](Conn& c) {
+        const std::string column = ColumnFor(kind);
+        auto found = c.AccountWhere(column, identity);
+        if (!found) {
+            if (!create) return;
+            auto st = c.Prepare("INSERT INTO accounts(id, created, last_login, origination, " + column +
+                                (kind == IdentityKind::Google ? ", google_name" : "") + ") VALUES(?1, ?2, 0, ?3, ?4" +
+                                (kind == IdentityKind::Google ? ", ?5" : "") + ")");
+            st.Bind(1, newId).Bind(2, nowMs).Bind(3, std::string(OriginFor(kind))).Bind(4, identity);
+            if (kind == IdentityKind::Google) st.Bind(5, googleName);
+            st.Run();
+            found = c.AccountWhere("id", newId);
+            out.newlyCreated = true;
+        }
+        out.found = true;
+        out.previousLoginMs = found->lastLoginMs;
+        found->lastLoginMs = nowMs;
+        out.account = *found;
+        c.Prepare("UPDATE accounts SET last_login = ?2 WHERE id = ?1").Bind(1, found->id).Bind(2, nowMs).Run();
+        c.Prepare("INSERT OR REPLACE INTO sessions(hash, player, expires) VALUES(?1, ?2, ?3)")
+            .Bind(1, session.ticketHash)
+            .Bind(2, found->id)
+            .Bind(3, session.expiresMs)
+            .Run();
+        // Expired sessions go a few at a time, so no single login pays for a large sweep.
+        c.Prepare("DELETE FROM sessions WHERE hash IN (SELECT hash FROM sessions WHERE expires < ?1 LIMIT 8)")
+            .Bind(1, nowMs)
+            .Run();
+    });
+    return out;
+}
+
+std::optional<std::string> SqliteStore::SessionPlayer(const std::string& ticketHash, int64_t nowMs) {
+    return Read([&](Conn& c) -> std::optional<std::string> {
+        auto st = c.Prepare("SELECT player, expires FROM sessions WHERE hash = ?1");
+        st.Bind(1, ticketHash);
+        if (!st.Step() || st.Int(1) <= nowMs) return std::nullopt;
+        return st.Text(0);
+    });
+}
+
+std::optional<Account> SqliteStore::GetAccount(const std::string& id) {
+    return Read([&](Conn& c) { return c.AccountWhere("id", id); });
+}
+
+NameResult SqliteStore::SetDisplayName(const std::string& id, const std::string& name, bool unique) {
+    NameResult result = NameResult::Ok;
+    Write([&](Conn& c) {
+        if (!c.AccountWhere("id", id)) {
+            result = NameResult::NoAccount;
+            return;
+        }
+        if (unique) {
+            auto st = c.Prepare("SELECT 1 FROM accounts WHERE name = ?1 AND id <> ?2 LIMIT 1");
+            st.Bind(1, name).Bind(2, id);
+            if (st.Step()) {
+                result = NameResult::Taken;
+                return;
+            }
+        }
+        c.Prepare("UPDATE accounts SET name = ?2 WHERE id = ?1").Bind(1, id).Bind(2, name).Run();
+    });
+    return result;
+}
+
+LinkResult SqliteStore::LinkGoogle(const std::string& id, const std::string& googleId, const std::string& googleName,
+                                   bool force) {
+    LinkResult result = LinkResult::Ok;
+    Write([&](Conn& c) {
+        auto me = c.AccountWhere("id", id);
+        if (!me) {
+            result = LinkResult::NoAccount;
+            return;
+        }
+        auto owner = c.AccountWhere("google", googleId);
+        if (owner && owner->id != id) {
+            if (!force) {
+                result = LinkResult::ClaimedByOther;
+                return;
+            }
+            c.Prepare("UPDATE accounts SET google = NULL, google_name = NULL WHERE id = ?1").Bind(1, owner->id).Run();
+        }
+        if (!me->googleId.empty() && me->googleId != googleId && !force) {
+            result = LinkResult::AlreadyLinkedToOther;
+            return;
+        }
+        c.Prepare("UPDATE accounts SET google = ?2, google_name = ?3 WHERE id = ?1")
+            .Bind(1, id)
+            .Bind(2, googleId)
+            .Bind(3, googleName)
+            .Run();
+    });
+    return result;
+}
+
+void SqliteStore::SetPushToken(const std::string& id, const std::string& token) {
+    Write([&](Conn& c) { c.Prepare("UPDATE accounts SET push = ?2 WHERE id = ?1").Bind(1, id).Bind(2, token).Run(); });
+}
+
+std::vector<int64_t> SqliteStore::WriteStatistics(const std::string& player, const std::vector<StatWrite>& writes) {
+    std::vector<int64_t> values;
+    Write([&](Conn& c) {
+        values.clear();
+        for (const auto& w : writes) {
+            std::optional<int64_t> old;
+            {
+                auto st = c.Prepare("SELECT value FROM scores WHERE board = ?1 AND version = ?2 AND player = ?3");
+                st.Bind(1, w.name).Bind(2, w.version).Bind(3, player);
+                if (st.Step()) old = st.Int(0);
+            }
+            int64_t next = w.value;
+            if (old && !w.force) {
+                if (w.aggregation == Aggregation::Max) next = std::max(*old, w.value);
+                else if (w.aggregation == Aggregation::Sum) next = std::min<int64_t>(*old + w.value, INT32_MAX);
+            }
+            values.push_back(next);
+            if (old && *old == next) continue;  // unchanged: keeps the moment it was first reached
+            const int64_t nseq = -c.NextSeq();
+            if (old) c.AdjustCounts(w.name, w.version, *old, -1);
+            c.AdjustCounts(w.name, w.version, next, +1);
+            c.Prepare("INSERT OR REPLACE INTO scores(board, version, player, value, nseq) VALUES(?1, ?2, ?3, ?4, ?5)")
+                .Bind(1, w.name)
+                .Bind(2, w.version)
+                .Bind(3, player)
+                .Bind(4, next)
+                .Bind(5, nseq)
+                .Run();
+        }
+    });
+    return values;
+}
+
+std::vector<std::optional<int64_t>> SqliteStore::ReadStatistics(const std::string& player,
+                                                                const std::vector<StatKey>& keys) {
+    return Read([&](Conn& c) {
+        std::vector<std::optional<int64_t>> out;
+        for (const auto& k : keys) {
+            auto st = c.Prepare("SELECT value FROM scores WHERE board = ?1 AND version = ?2 AND player = ?3");
+            st.Bind(1, k.name).Bind(2, k.version).Bind(3, player);
+            out.push_back(st.Step() ? std::optional<int64_t>(st.Int(0)) : std::nullopt);
+        }
+        return out;
+    });
+}
+
+std::vector<BoardEntry> SqliteStore::Top(const StatKey& board, int64_t start, int64_t count) {
+    return Read([&](Conn& c) {
+        auto out = c.Entries("ORDER BY s.value DESC, s.nseq DESC LIMIT ?3 OFFSET ?4", board.name, board.version,
+                             [&](Conn::Stmt& st) { st.Bind(3, count).Bind(4, start); });
+        for (size_t i = 0; i < out.size(); ++i) out[i].position = start + static_cast<int64_t>(i);
+        return out;
+    });
+}
+
+std::vector<BoardEntry> SqliteStore::AroundPlayer(const StatKey& board, const std::string& player, int64_t count) {
+    return Read([&](Conn& c) {
+        std::optional<std::pair<int64_t, int64_t>> mine;
+        {
+            auto st = c.Prepare("SELECT value, nseq FROM scores WHERE board = ?1 AND version = ?2 AND player = ?3");
+            st.Bind(1, board.name).Bind(2, board.version).Bind(3, player);
+            if (st.Step()) mine = std::make_pair(st.Int(0), st.Int(1));
+        }
+        std::vector<BoardEntry> out;
+        if (!mine) {
+            const int64_t size = c.BoardSize(board.name, board.version);
+            auto last = c.Entries("ORDER BY s.value ASC, s.nseq ASC LIMIT ?3", board.name, board.version,
+                                  [&](Conn::Stmt& st) { st.Bind(3, count - 1); });
+            std::reverse(last.begin(), last.end());
+            int64_t pos = size - static_cast<int64_t>(last.size());
+            for (auto& e : last) e.position = pos++;
+            out = std::move(last);
+            auto acct = c.AccountWhere("id", player);
+            out.push_back({player, acct ? acct->displayName : std::string(), 0, size});
+            return out;
+        }
+        const auto [value, nseq] = *mine;
+        const int64_t rank = c.CountAhead(board.name, board.version, value, nseq);
+        auto above = c.Entries("AND (s.value, s.nseq) > (?3, ?4) ORDER BY s.value ASC, s.nseq ASC LIMIT ?5",
+                               board.name, board.version,
+                               [&](Conn::Stmt& st) { st.Bind(3, value).Bind(4, nseq).Bind(5, count - 1); });
+        auto below = c.Entries("AND (s.value, s.nseq) < (?3, ?4) ORDER BY s.value DESC, s.nseq DESC LIMIT ?5",
+                               board.name, board.version,
+                               [&](Conn::Stmt& st) { st.Bind(3, value).Bind(4, nseq).Bind(5, count - 1); });
+        // Centre on the player; what one side lacks the other side fills.
+        const int64_t half = (count - 1) / 2;
+        int64_t takeAbove = std::min<int64_t>(static_cast<int64_t>(above.size()), half);
+        int64_t takeBelow = std::min<int64_t>(static_cast<int64_t>(below.size()), count - 1 - takeAbove);
+        takeAbove = std::min<int64_t>(static_cast<int64_t>(above.size()), count - 1 - takeBelow);
+        for (int64_t i = takeAbove - 1; i >= 0; --i) {
+            above[static_cast<size_t>(i)].position = rank - 1 - i;
+            out.push_back(above[static_cast<size_t>(i)]);
+        }
+        auto acct = c.AccountWhere("id", player);
+        out.push_back({player, acct ? acct->displayName : std::string(), value, rank});
+        for (int64_t i = 0; i < takeBelow; ++i) {
+            below[static_cast<size_t>(i)].position = rank + 1 + i;
+            out.push_back(below[static_cast<size_t>(i)]);
+        }
+        return out;
+    });
+}
+
+std::vector<Account> SqliteStore::ListPlayers(int64_t offset, int64_t limit) {
+    return Read([&](Conn& c) {
+        std::vector<Account> out;
+        auto st = c.Prepare("SELECT id FROM accounts ORDER BY rowid LIMIT ?1 OFFSET ?2");
+        st.Bind(1, limit).Bind(2, offset);
+        std::vector<std::string> ids;
+        while (st.Step()) ids.push_back(st.Text(0));
+        for (const auto& id : ids)
+            if (auto a = c.AccountWhere("id", id)) out.push_back(*a);
+        return out;
+    });
+}
+
+// A single SQLite file serves one server process, so its request counts live in memory.
+bool SqliteStore::AllowRequest(const std::string& key, int64_t limit, int64_t windowMs, int64_t nowMs) {
+    const int64_t window = nowMs / windowMs;
+    std::lock_guard lock(rateMutex_);
+    if (window != rateSweepWindow_) {
+        for (auto it = rate_.begin(); it != rate_.end();)
+            it = it->second.first < window - 1 ? rate_.erase(it) : std::next(it);
+        rateSweepWindow_ = window;
+    }
+    auto& [w, n] = rate_[key];
+    if (w != window) {
+        w = window;
+        n = 0;
+    }
+    return ++n <= limit;
+}
+
+void SqliteStore::Seed(const std::vector<SeedPlayer>& players, int64_t nowMs) {
+    Write([&](Conn& c) {
+        for (const auto& p : players) {
+            c.Prepare("INSERT INTO accounts(id, created, last_login, name, origination, custom) "
+                      "VALUES(?1, ?2, ?2, ?3, 'CustomId', ?4)")
+                .Bind(1, p.id)
+                .Bind(2, nowMs)
+                .Bind(3, p.displayName)
+                .Bind(4, p.customId)
+                .Run();
+            for (const auto& [key, value] : p.stats) {
+                const int64_t nseq = -c.NextSeq();
+                c.Prepare("INSERT INTO scores(board, version, player, value, nseq) VALUES(?1, ?2, ?3, ?4, ?5)")
+                    .Bind(1, key.name)
+                    .Bind(2, key.version)
+                    .Bind(3, p.id)
+                    .Bind(4, value)
+                    .Bind(5, nseq)
+                    .Run();
+                c.AdjustCounts(key.name, key.version, value, +1);
+            }
+        }
+    });
+}
+
+}  // namespace tessera::server

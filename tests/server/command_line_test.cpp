@@ -1,0 +1,135 @@
+// The binary's command line: its help, the admin commands on a store, the secret's sources,
+// and a clean stop on SIGTERM.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "server_process.h"
+#include "store_factory.h"
+
+namespace tessera::server::testing {
+namespace {
+
+using nlohmann::json;
+
+struct Served {
+    int port;
+    std::unique_ptr<ChildProcess> process;
+    std::string log;
+};
+
+Served Serve(const std::string& name, std::vector<std::string> extra, const std::vector<std::string>& env = {}) {
+    Served s;
+    s.port = FreePort();
+    s.log = TempDir() + "/" + name + ".log";
+    std::vector<std::string> args = {TESSERA_SERVER_BINARY, "--port", std::to_string(s.port)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    s.process = std::make_unique<ChildProcess>(args, s.log, env);
+    EXPECT_TRUE(WaitForPort(s.port)) << ReadFile(s.log);
+    return s;
+}
+
+json Post(int port, const std::string& path, const json& body, const httplib::Headers& headers = {}) {
+    httplib::Client c("127.0.0.1", port);
+    auto r = c.Post(path.c_str(), headers, body.dump(), "application/json");
+    return r ? json::parse(r->body, nullptr, false) : json();
+}
+
+TEST(CommandLine, HelpListsEveryOptionAndCommand) {
+    auto [code, out] = RunToEnd({TESSERA_SERVER_BINARY, "--help"}, TempDir() + "/help.log");
+    EXPECT_EQ(code, 0);
+    for (const char* option : {"--db", "--redis", "--title", "--host", "--port", "--threads", "--secret-file",
+                               "--google-test-codes", "--rate-session", "--rate-address", "--quiet", "players", "grant",
+                               "stats", "leaderboard"})
+        EXPECT_NE(out.find(option), std::string::npos) << option;
+    auto [bad, why] = RunToEnd({TESSERA_SERVER_BINARY, "--title", "/nonexistent/title.json"}, TempDir() + "/bad.log");
+    EXPECT_EQ(bad, 2);
+    EXPECT_NE(why.find("cannot read"), std::string::npos) << why;
+}
+
+TEST(CommandLine, AdminCommandsSeeAndSetWhatPlayersHave) {
+    const std::string db = TempDir() + "/admin.db";
+    std::string player;
+    {
+        auto s = Serve("admin-serve", {"--db", db});
+        auto login = Post(s.port, "/Client/LoginWithCustomID", {{"TitleId", "7E55A"}, {"CustomId", "admin-me"}, {"CreateAccount", true}});
+        player = login["data"]["PlayFabId"];
+        s.process->Signal(SIGTERM);
+        EXPECT_EQ(s.process->Wait(), 0);
+    }
+    const std::string log = TempDir() + "/admin.log";
+    auto [listed, players] = RunToEnd({TESSERA_SERVER_BINARY, "--db", db, "players"}, log);
+    EXPECT_EQ(listed, 0);
+    EXPECT_NE(players.find(player), std::string::npos) << players;
+
+    auto [granted, out] = RunToEnd({TESSERA_SERVER_BINARY, "grant", player, "COINS", "250", "--db", db}, log);
+    EXPECT_EQ(granted, 0) << out;
+    auto [shown, stats] = RunToEnd({TESSERA_SERVER_BINARY, "stats", player, "--db", db}, log);
+    EXPECT_NE(stats.find("COINS\t250"), std::string::npos) << stats;
+
+    struct Refused {
+        std::vector<std::string> args;
+    };
+    for (const auto& r : {Refused{{"grant", player, "NOPE", "1"}}, Refused{{"grant", player, "COINS", "-5"}},
+                          Refused{{"grant", "0000000000000000", "COINS", "1"}}}) {
+        std::vector<std::string> args = {TESSERA_SERVER_BINARY, "--db", db};
+        args.insert(args.end(), r.args.begin(), r.args.end());
+        EXPECT_EQ(RunToEnd(args, log).first, 1) << r.args[2];
+    }
+
+    // The prize is what the player sees at the next sign-in.
+    auto s = Serve("admin-again", {"--db", db});
+    auto again = Post(s.port, "/Client/LoginWithCustomID",
+                      {{"TitleId", "7E55A"}, {"CustomId", "admin-me"},
+                       {"InfoRequestParameters", {{"GetPlayerStatistics", true}, {"PlayerStatisticNames", {"COINS"}}}}});
+    EXPECT_EQ(again["data"]["InfoResultPayload"]["PlayerStatistics"][0]["Value"], 250) << again.dump();
+    auto [boardCode, board] = RunToEnd({TESSERA_SERVER_BINARY, "--db", db, "leaderboard", "COINS"}, log);
+    EXPECT_NE(board.find(player), std::string::npos);
+}
+
+TEST(CommandLine, TheTitleSecretComesFromAFileOrTheEnvironment) {
+    const std::string secretFile = TempDir() + "/secret.txt";
+    std::ofstream(secretFile) << "file-secret\n";
+    const json body = {{"PlayFabId", "0000000000000000"}};
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        std::string good;
+    };
+    const Case cases[] = {
+        {{"--secret-file", secretFile}, {}, "file-secret"},
+        {{}, {"TESSERA_SECRET_KEY=env-secret"}, "env-secret"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--db", TempDir() + "/secret" + std::to_string(n) + ".db"});
+        auto s = Serve("secret" + std::to_string(n++), args, c.env);
+        EXPECT_EQ(Post(s.port, "/Server/GetPlayerStatistics", body, {{"X-SecretKey", c.good}})["error"], "AccountNotFound");
+        EXPECT_EQ(Post(s.port, "/Server/GetPlayerStatistics", body, {{"X-SecretKey", "guess"}})["error"], "NotAuthenticated");
+        // The secret is never printed.
+        s.process->Signal(SIGTERM);
+        s.process->Wait();
+        EXPECT_EQ(ReadFile(s.log).find(c.good), std::string::npos);
+    }
+    // Without either, the Server API is off.
+    auto s = Serve("nosecret", {"--db", TempDir() + "/nosecret.db"});
+    EXPECT_EQ(Post(s.port, "/Server/GetPlayerStatistics", body, {{"X-SecretKey", ""}})["error"], "NotAuthenticated");
+}
+
+TEST(CommandLine, SigtermStopsCleanlyAndLogsOneLinePerRequest) {
+    auto s = Serve("sigterm", {"--db", TempDir() + "/sigterm.db"});
+    auto login = Post(s.port, "/Client/LoginWithCustomID", {{"TitleId", "7E55A"}, {"CustomId", "log-me"}, {"CreateAccount", true}});
+    const std::string id = login["data"]["PlayFabId"];
+    s.process->Signal(SIGTERM);
+    EXPECT_EQ(s.process->Wait(), 0);
+    const std::string log = ReadFile(s.log);
+    EXPECT_NE(log.find("listening on http://127.0.0.1:" + std::to_string(s.port)), std::string::npos) << log;
+    EXPECT_NE(log.find("title 7E55A"), std::string::npos);
+    EXPECT_NE(log.find("Client/LoginWithCustomID " + id + " 200 "), std::string::npos) << log;
+    EXPECT_EQ(log.find(login["data"]["SessionTicket"].get<std::string>()), std::string::npos);
+    EXPECT_NE(log.find("stopped"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tessera::server::testing
