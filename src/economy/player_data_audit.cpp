@@ -21,8 +21,8 @@ PlayerDataCommitLog::PlayerDataCommitLog(std::ostream& out) : out_(out) {
     subscriptions_ += CoinManager::CoinsUpdated.Subscribe(
         [this](int32_t balance) { out_ << "commit " << CoinManager::kCoinsKey << " " << balance << std::endl; });
     subscriptions_ += ScoreManager::HighscoreUpdated.Subscribe([this](int32_t high) {
-        GameManager* gm = GameManager::Instance();
-        out_ << "commit " << ScoreManager::HighScoreKey(gm ? gm->CurrGameMode : GameMode::None) << " " << high << std::endl;
+        ScoreManager* score = ScoreManager::Instance();
+        out_ << "commit " << ScoreManager::HighScoreKey(score ? score->ScoredMode() : GameMode::None) << " " << high << std::endl;
     });
     subscriptions_ += UserProfileManager::OnProfileSaveQueued.Subscribe([this](int64_t seq, const nlohmann::json& value) {
         out_ << "write " << UserProfileManager::kSaveKey << " " << seq << " " << value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;

@@ -114,7 +114,10 @@ const char* ScoreManager::HighScoreKey(GameMode mode) {
     return mode == GameMode::MatchLine ? kMatchLineHighScoreKey : kMatch3HighScoreKey;
 }
 
-void ScoreManager::AddScore(int32_t amount) {
+void ScoreManager::AddScore(int32_t amount) { AddScoreIn(CurrentMode(), amount); }
+
+void ScoreManager::AddScoreIn(GameMode mode, int32_t amount) {
+    if (mode != GameMode::None) scoredMode_ = mode;
     Score += amount;
     ScoreUpdated.Raise(Score);
     if (Score > HighScore) {
@@ -132,9 +135,9 @@ void ScoreManager::UpdateHighScore(int32_t newHighScore) {
     HighscoreUpdated.Raise(HighScore);
 }
 
-void ScoreManager::SaveHighScore() { Prefs::SetInt(HighScoreKey(CurrentMode()), HighScore); }
+void ScoreManager::SaveHighScore() { Prefs::SetInt(HighScoreKey(scoredMode_), HighScore); }
 
-int32_t ScoreManager::GetPrevHighScore() const { return Prefs::GetInt(HighScoreKey(CurrentMode()), 0); }
+int32_t ScoreManager::GetPrevHighScore() const { return Prefs::GetInt(HighScoreKey(scoredMode_), 0); }
 
 int32_t ScoreManager::GetHighScoreByMode(GameMode mode) {
     return Prefs::GetInt(mode == GameMode::Match3 ? kMatch3HighScoreKey : kMatchLineHighScoreKey, 0);
@@ -144,6 +147,7 @@ bool ScoreManager::IsNewHighScore() const { return PrevHighScore > 0 && Score >=
 
 void ScoreManager::Reset() {
     CancelFlights(true);
+    scoredMode_ = CurrentMode();
     Score = 0;
     HighScore = GetPrevHighScore();
     PrevHighScore = HighScore;
@@ -195,9 +199,10 @@ void ScoreManager::SetText(Object* o, const std::string& text) {
     if (auto* label = o->GetComponent<WorldText>()) label->text = text;
 }
 
-int32_t ScoreManager::StartFlight(Object* plus, Object* multiplier) {
+int32_t ScoreManager::StartFlight(GameMode mode, Object* plus, Object* multiplier) {
     const int32_t id = nextFlightId_++;
     Flight& f = flights_[id];
+    f.mode = mode;
     f.plus = plus;
     f.multiplier = multiplier;
     f.tweenId = "ScoreManager.Flight." + std::to_string(id);
@@ -267,7 +272,7 @@ void ScoreManager::CalculateScoreOnClear(Vec3 position, int32_t value) {
         return;
     }
 
-    const int32_t id = StartFlight(plus, multiplierText);
+    const int32_t id = StartFlight(mode, plus, multiplierText);
     // Without a multiplier text to fly, the multiplied amount is given all the same.
     auto amount = std::make_shared<int32_t>(multiplierText ? row.gratitudeScore : finalAmount);
     const int32_t gratitude = row.gratitudeScore;
@@ -325,8 +330,9 @@ void ScoreManager::CalculateScoreOnClear(Vec3 position, int32_t value) {
     seq.Append(Tweens::Scale(plus, 0.0f, kVanishSeconds).SetEase(Ease::InSine));
     seq.AppendCallback([this, id, amount] {
         // The flight is gone when the game was reset meanwhile: its points belong to no game.
-        if (!flights_.count(id)) return;
-        AddScore(*amount);
+        auto it = flights_.find(id);
+        if (it == flights_.end()) return;
+        AddScoreIn(it->second.mode, *amount);
         ScoreUpdatedAndAnimated.Raise();
         EndFlight(id);
     });
@@ -357,11 +363,11 @@ void ScoreManager::OnGridEmpty() {
     if (!plus || !GetObject()->ActiveInHierarchy()) {
         TLOG_ERROR("ScoreManager: no score text for the all-clear bonus; it is granted at once");
         if (plus && pool) pool->PutBack(ObjectPoolType::SCORE_GRATITUDE, plus);
-        GrantAllClearBonus();
+        GrantAllClearBonus(CurrentMode());
         return;
     }
 
-    const int32_t id = StartFlight(plus, nullptr);
+    const int32_t id = StartFlight(CurrentMode(), plus, nullptr);
     Tweens::KillTarget(plus);
     SetText(plus, PlusText(gridEmptyBonusScore));
     plus->SetPosition(bannerPosition + bonusTextOffset);
@@ -379,15 +385,16 @@ void ScoreManager::OnGridEmpty() {
     seq.Append(Tweens::Move(plus, scorePosition, kBonusFlySeconds).SetEase(Ease::InSine));
     seq.Append(Tweens::Scale(plus, 0.0f, kBonusPopSeconds).SetEase(Ease::InSine));
     seq.AppendCallback([this, id] {
-        if (!flights_.count(id)) return;
-        GrantAllClearBonus();
+        auto it = flights_.find(id);
+        if (it == flights_.end()) return;
+        GrantAllClearBonus(it->second.mode);
         EndFlight(id);
     });
     seq.OnKill([this, id] { EndFlight(id); });
 }
 
-void ScoreManager::GrantAllClearBonus() {
-    AddScore(gridEmptyBonusScore);
+void ScoreManager::GrantAllClearBonus(GameMode mode) {
+    AddScoreIn(mode, gridEmptyBonusScore);
     const RemoteConfig& remote = GameConfigManager::Instance().RemoteConfig();
     const Reward& reward = remote.AllClearBonusReward;
     if (reward.qty > 0) {

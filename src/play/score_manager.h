@@ -129,11 +129,17 @@ public:
     std::shared_ptr<Ticker> scoreTicker = std::make_shared<Ticker>();
 
     // ---- operations --------------------------------------------------------------------------
+    // Adds to the game being scored: the controller's mode, or while it has none (the main menu
+    // is up) the mode of the game the points came from.
     void AddScore(int32_t amount);
     void UpdateHighScore(int32_t newHighScore);
+    // Stores HighScore under the key of the mode being scored.
     void SaveHighScore();
-    // The stored high score of the current mode (0 when absent).
+    // The stored high score of the mode being scored (0 when absent).
     int32_t GetPrevHighScore() const;
+    // The mode whose score and high score this manager holds: set at Reset and by every point
+    // scored in a mode. Points still flying when the player goes home land in this mode.
+    GameMode ScoredMode() const { return scoredMode_; }
     static int32_t GetHighScoreByMode(GameMode mode);
     // "MATCH_LINE_HIGHSCORE" for MatchLine, "HIGHSCORE" for any other mode.
     static const char* HighScoreKey(GameMode mode);
@@ -164,6 +170,7 @@ public:
 
 private:
     struct Flight {
+        GameMode mode = GameMode::None;  // of the clear: the points land there, whatever comes meanwhile
         Ref<Object> plus;
         Ref<Object> multiplier;
         std::shared_ptr<Ticker> ticker;
@@ -174,15 +181,17 @@ private:
     GameMode CurrentMode() const;
     Vec3 MultiplierStart() const;
     Vec3 BoardCentre() const;
-    int32_t StartFlight(Object* plus, Object* multiplier);
+    int32_t StartFlight(GameMode mode, Object* plus, Object* multiplier);
+    void AddScoreIn(GameMode mode, int32_t amount);
     // Forgets the flight and stops its count-up; with handBackTexts its texts go back to the pool.
     void EndFlight(int32_t id, bool handBackTexts = true);
     void CancelFlights(bool handBackTexts);
     static void SetText(Object* o, const std::string& text);
     Routine RunTicker(std::shared_ptr<Ticker> ticker, int32_t target);
-    void GrantAllClearBonus();
+    void GrantAllClearBonus(GameMode mode);
 
     bool tablesGiven_ = false;
+    GameMode scoredMode_ = GameMode::None;
     int32_t nextFlightId_ = 1;
     std::map<int32_t, Flight> flights_;
     Subscription gridEmptySubscription_;

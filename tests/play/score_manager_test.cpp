@@ -375,6 +375,41 @@ TEST_F(ScoreTest, HighScoreIsStoredPerModeAndReadBack) {
     }
 }
 
+// Going home while points are still flying: the main menu takes the controller's mode away
+// before they land, and the points must still count for the mode they were scored in.
+TEST_F(ScoreTest, PointsLandingAfterGoingHomeKeepTheirMode) {
+    struct Case {
+        const char* name;
+        GameMode mode;
+        bool allClear;
+    };
+    for (Case c : {Case{"MatchLine clear", GameMode::MatchLine, false}, Case{"MatchLine all-clear", GameMode::MatchLine, true},
+                   Case{"Match3 clear", GameMode::Match3, false}}) {
+        SCOPED_TRACE(c.name);
+        Engine::ResetWorld();
+        SetUp();
+        const char* key = ScoreManager::HighScoreKey(c.mode);
+        const char* otherKey = ScoreManager::HighScoreKey(c.mode == GameMode::MatchLine ? GameMode::Match3 : GameMode::MatchLine);
+        Prefs::SetInt(key, 10);
+        Prefs::SetInt(otherKey, 777);
+        gm->CurrGameMode = c.mode;
+        ScoreManager* s = MakeScore();
+        if (c.allClear) {
+            s->OnGridEmpty();
+        } else {
+            s->CalculateScoreOnClear({0, 0, 0}, c.mode == GameMode::MatchLine ? 19 : 5);
+        }
+        Seconds(0.3);
+        ASSERT_EQ(s->FlightsInProgress(), 1u);
+        gm->OnShowScreen(SCREENS::MAINMENU);
+        ASSERT_EQ(gm->CurrGameMode, GameMode::None);
+        Seconds(4);
+        EXPECT_EQ(s->FlightsInProgress(), 0u);
+        EXPECT_GT(Prefs::GetInt(key), 10) << "the points raised this mode's high score";
+        EXPECT_EQ(Prefs::GetInt(otherKey), 777) << "the other mode's high score is untouched";
+    }
+}
+
 TEST_F(ScoreTest, NewHighScoreFlags) {
     struct Step {
         int add;
