@@ -133,3 +133,31 @@ TEST(CommandLine, SigtermStopsCleanlyAndLogsOneLinePerRequest) {
 
 }  // namespace
 }  // namespace tessera::server::testing
+
+namespace tessera::server::testing {
+namespace {
+
+TEST(CommandLine, RedisStoreAndGoogleTestCodesFromTheCommandLine) {
+    const std::string codes = TempDir() + "/google-codes.json";
+    std::ofstream(codes) << R"({"code-1": "google-account-1", "code-2": {"GoogleId": "google-account-2", "GoogleName": "Two"}})";
+    const json google = {{"TitleId", "7E55A"}, {"ServerAuthCode", "code-2"}, {"CreateAccount", true},
+                         {"InfoRequestParameters", {{"GetUserAccountInfo", true}}}};
+    auto s = Serve("redis-google", {"--redis", SharedRedis().Address(), "--google-test-codes", codes});
+    auto first = Post(s.port, "/Client/LoginWithGoogleAccount", google);
+    ASSERT_EQ(first["code"], 200) << first.dump();
+    EXPECT_EQ(first["data"]["InfoResultPayload"]["AccountInfo"]["GoogleInfo"]["GoogleId"], "google-account-2");
+    s.process->Signal(SIGTERM);
+    EXPECT_EQ(s.process->Wait(), 0);
+    // A second process on the same Redis knows the same player.
+    auto other = Serve("redis-google-2", {"--redis", SharedRedis().Address(), "--google-test-codes", codes});
+    EXPECT_EQ(Post(other.port, "/Client/LoginWithGoogleAccount", google)["data"]["PlayFabId"], first["data"]["PlayFabId"]);
+    // Without the mapping every code is refused.
+    auto plain = Serve("no-google", {"--db", TempDir() + "/no-google.db"});
+    EXPECT_EQ(Post(plain.port, "/Client/LoginWithGoogleAccount", google)["error"], "InvalidGoogleToken");
+    auto [code, out] = RunToEnd({TESSERA_SERVER_BINARY, "--redis", "127.0.0.1:1"}, TempDir() + "/no-redis.log");
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(out.find("cannot open the store"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace tessera::server::testing

@@ -326,7 +326,7 @@ TEST_P(Contract, PushRegistrationIsKeptWithTheAccount) {
     EXPECT_EQ(b.store().GetAccount(p.id)->pushToken, "fcm-token-1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, Contract, ::testing::Values(StoreKind::Sqlite),
+INSTANTIATE_TEST_SUITE_P(Stores, Contract, ::testing::Values(StoreKind::Sqlite, StoreKind::Redis),
                          [](const auto& info) { return StoreName(info.param); });
 
 }  // namespace

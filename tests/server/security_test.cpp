@@ -232,7 +232,7 @@ TEST(SecurityAnswers, AFailingStoreIsAnsweredWithoutItsDetails) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, Security, ::testing::Values(StoreKind::Sqlite),
+INSTANTIATE_TEST_SUITE_P(Stores, Security, ::testing::Values(StoreKind::Sqlite, StoreKind::Redis),
                          [](const auto& info) { return StoreName(info.param); });
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "server/redis_store.h"
 #include "server/sqlite_store.h"
+#include "server_process.h"
 
 namespace tessera::server::testing {
 namespace {
@@ -48,13 +50,59 @@ int FreePort() {
     return port;
 }
 
+RedisServer::RedisServer(const std::string& dir, bool appendOnly) : dir_(dir) {
+    port_ = FreePort();
+    std::vector<std::string> args = {"/usr/bin/redis-server", "--port", std::to_string(port_), "--bind", "127.0.0.1",
+                                     "--save", "", "--dir", dir, "--daemonize", "no", "--protected-mode", "yes"};
+    if (appendOnly) args.insert(args.end(), {"--appendonly", "yes", "--appendfsync", "always"});
+    else args.insert(args.end(), {"--appendonly", "no"});
+    Start(args);
+    args_ = args;
+}
+
+void RedisServer::Start(const std::vector<std::string>& args) {
+    process_ = std::make_unique<ChildProcess>(args, dir_ + "/redis.log");
+    for (int i = 0; i < 500; ++i) {
+        try {
+            RedisStore probe(Address());
+            return;
+        } catch (const StoreError&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    throw std::runtime_error("redis-server did not start; see " + dir_ + "/redis.log");
+}
+
+RedisServer::~RedisServer() {
+    if (process_) {
+        process_->Signal(SIGTERM);
+        process_->Wait();
+    }
+}
+
+void RedisServer::Kill() {
+    process_->Signal(SIGKILL);
+    process_->Wait();
+    process_.reset();
+}
+
+void RedisServer::Restart() { Start(args_); }
+
+std::string RedisServer::Address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+RedisServer& SharedRedis() {
+    static RedisServer server(TempDir(), false);
+    return server;
+}
+
 std::string StoreName(StoreKind kind) { return kind == StoreKind::Sqlite ? "Sqlite" : "Redis"; }
 
 std::unique_ptr<Store> MakeStore(StoreKind kind) {
     static std::atomic<int> counter{0};
     if (kind == StoreKind::Sqlite)
         return std::make_unique<SqliteStore>(TempDir() + "/store" + std::to_string(counter++) + ".db");
-    throw std::runtime_error("no such store");
+    // Every store of the process shares one redis-server, each under its own key prefix.
+    return std::make_unique<RedisStore>(SharedRedis().Address(), "t" + std::to_string(counter++) + ":");
 }
 
 }  // namespace tessera::server::testing
