@@ -132,11 +132,12 @@ void Host::Draw() {
 
 void Host::Step() {
     // Headless runs step a manual clock far faster than real time; letting the storage worker
-    // finish first keeps a saved game, profile load or remote-configuration fetch from arriving a
+    // finish first keeps a saved game, profile load, remote-configuration fetch or backend answer from arriving a
     // different number of frames late on every run (scripts, bots and tests then replay exactly).
     if (options_.headless) {
         SaveSystem::Flush();
         Services::RemoteConfig().WaitForFetch();
+        Services::WaitForNetwork();
     }
     engine_->Step();
     if (audio_) audio_->Update(Time::unscaledDeltaTime());

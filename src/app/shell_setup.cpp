@@ -14,7 +14,9 @@
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/ui/ui.h"
+#include "shell/alert_notice.h"
 #include "shell/back_button.h"
+#include "shell/leaderboard/leaderboard_dialogs.h"
 #include "shell/consent_screen.h"
 #include "shell/loading_circle_dialog.h"
 #include "shell/loading_screen.h"
@@ -47,7 +49,9 @@ void AddShellTemplates(ShellTemplates& t) {
         if (!HasScreen(t, s.sCREEN)) t.screens.push_back(s);
     }
     const DialogData dialogs[] = {{DIALOGS::OUT_OF_COINS, &OutOfCoinsDialogTemplate, {}},
-                                  {DIALOGS::LOADING_CIRCLE, &LoadingCircleDialogTemplate, {}}};
+                                  {DIALOGS::LOADING_CIRCLE, &LoadingCircleDialogTemplate, {}},
+                                  {DIALOGS::LEADERBOARD, &LeaderboardDialogTemplate, {}},
+                                  {DIALOGS::LEADERBOARD_GAMEOVER, &LeaderboardDialogGameOverTemplate, {}}};
     for (const DialogData& d : dialogs) {
         if (!HasDialog(t, d.dIALOGS)) t.dialogs.push_back(d);
     }
@@ -118,6 +122,8 @@ void BuildShell(Host& /*host*/, const GameSceneTuning& tuning, ShellTemplates& t
     Canvas* canvas = CreateUICanvas("ShellCanvas", kShellCanvasOrder);
     Object* screens = CreateUIObject("Screens", canvas->GetObject());
     Object* dialogs = CreateUIObject("Dialogs", canvas->GetObject());
+    // Alerts of the platform (the network notice) over every dialog.
+    CreateUIObject("Alerts", canvas->GetObject())->AddComponent<AlertNotice>();
 
     InstallShellHooks();
 
@@ -134,6 +140,11 @@ void BuildShell(Host& /*host*/, const GameSceneTuning& tuning, ShellTemplates& t
     shell->AddComponent<AndroidBackButtonHandler>();
     auto* subs = shell->AddComponent<ShellSubscriptions>();
     InstallGameStartStandIn(subs->bag);
+    // Prizes the backend left, once granted, are shown in the reward dialog.
+    subs->bag += PlayFabManager::OnLeaderboardRewardsClaimed.Subscribe([](const std::vector<Reward>& rewards) {
+        DialogManager* dm = DialogManager::Instance();
+        if (!dm || !dm->PushDialog(DIALOGS::REWARD)) TLOG_INFO("prizes granted: " << rewards.size() << " (no reward dialog to show them)");
+    });
 
     auto* dm = AddManager<DialogManager>("DialogManager");
     dm->parent = dialogs;

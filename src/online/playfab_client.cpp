@@ -17,6 +17,7 @@ void PlayFabClient::Configure(BackendSettings settings) {
     while (!settings.baseUrl.empty() && settings.baseUrl.back() == '/') settings.baseUrl.pop_back();
     settings_ = std::move(settings);
     sessionTicket_.clear();
+    backendReachable_ = true;
     generation_ = std::make_shared<int>(0);
 }
 
@@ -102,6 +103,7 @@ void PlayFabClient::Call(const std::string& operation, json body, bool signedIn,
             if (alive.expired()) return;
             PlayFabError error;
             json data;
+            Instance().backendReachable_ = response.Answered();
             if (!response.Answered()) {
                 error.Error = "ConnectionError";
                 error.ErrorCode = PlayFabError::kConnectionError;

@@ -48,6 +48,10 @@ public:
     const std::string& SessionTicket() const { return sessionTicket_; }
     void SetSessionTicket(std::string ticket) { sessionTicket_ = std::move(ticket); }
 
+    // False once a call could not reach the backend at all (refused, timed out), true again after
+    // any answer from it.
+    bool BackendReachable() const { return backendReachable_; }
+
     // Sign-in.
     void LoginWithAndroidDeviceID(const std::string& androidDevice, const std::string& os,
                                   const std::string& androidDeviceId, const GetPlayerCombinedInfoRequestParams& info,
@@ -83,6 +87,7 @@ private:
 
     BackendSettings settings_;
     std::string sessionTicket_;
+    bool backendReachable_ = true;
     // Replaced on Configure/Reset: answers of older requests see it gone and are dropped.
     std::shared_ptr<int> generation_ = std::make_shared<int>(0);
 };

@@ -1,5 +1,7 @@
 #include "online/playfab_manager.h"
 
+#include <random>
+
 #include "config/game_config_manager.h"
 #include "economy/reward_granting.h"
 #include "game/game_hooks.h"
@@ -33,6 +35,16 @@ bool IsClaimablePrize(const std::string& name, RewardType& type) {
         }
     }
     return false;
+}
+
+// A signed-in call that could not reach the backend, or that the backend no longer takes as
+// signed in: the session is over, and the next Login() signs in afresh.
+void SessionCallFailed(const PlayFabError& error) {
+    PlayFabManager* pf = PlayFabManager::Instance();
+    if (!pf || pf->playFabLoginState != PlayFabLoginState::LOGGEDIN) return;
+    if (!error.IsConnectionError() && error.Error != "NotAuthenticated" && error.Error != "InvalidSessionTicket") return;
+    TLOG_INFO("PlayFabManager: backend session lost (" << error.GenerateErrorReport() << "); playing offline");
+    pf->playFabLoginState = PlayFabLoginState::FAILED;
 }
 
 }  // namespace
@@ -83,7 +95,8 @@ void PlayFabManager::OnDestroy() {
 int PlayFabManager::NumOfGoogleLoginAttempts() { return Prefs::GetInt(kGoogleAttemptsKey, 0); }
 
 bool PlayFabManager::IsConnectedToInternet() {
-    return PlayFabClient::Instance().IsConfigured() && Services::DeviceInfo().IsNetworkReachable();
+    return PlayFabClient::Instance().IsConfigured() && Services::DeviceInfo().IsNetworkReachable() &&
+           PlayFabClient::Instance().BackendReachable();
 }
 
 void PlayFabManager::ShowNetworkConnectionErrorPopup() {
@@ -107,7 +120,8 @@ void PlayFabManager::Authenticate(Authtypes type) {
         playFabLoginState = PlayFabLoginState::FAILED;
         return;
     }
-    if (!IsConnectedToInternet()) {
+    // The device's network only: whether the backend answers is what the sign-in finds out.
+    if (!Services::DeviceInfo().IsNetworkReachable()) {
         ShowNetworkConnectionErrorPopup();
         playFabLoginState = PlayFabLoginState::FAILED;
         return;
@@ -201,7 +215,7 @@ void PlayFabManager::AfterSignIn(const LoginResult& result) {
     if (result.InfoResultPayload && result.InfoResultPayload->PlayerProfile) {
         payloadName = result.InfoResultPayload->PlayerProfile->DisplayName;
     }
-    if (payloadName.empty()) Auth().UpdateName(kGuestName);
+    if (payloadName.empty()) SetGuestName(0);
     else UserName = payloadName;
 
     if (PlayFabAuthService::AuthType() == Authtypes::Google) {
@@ -247,6 +261,25 @@ void PlayFabManager::TryRewardLeaderboardRewards(const std::vector<StatisticValu
     PlayFabClient::Instance().UpdatePlayerStatistics(claimed, nullptr, nullptr);
 }
 
+void PlayFabManager::SetGuestName(int attempt) {
+    // Display names are unique in a title: once "Guest" is taken, later guests get a numbered
+    // guest name (still a guest name, so they are still asked to choose one).
+    std::string name = kGuestName;
+    // Not the game's seeded engine: a network answer must not shift a seeded game.
+    if (attempt > 0) name += std::to_string(10000 + std::random_device{}() % 90000);
+    Ref<PlayFabManager> self = this;
+    PlayFabClient::Instance().UpdateUserTitleDisplayName(
+        name, [](const UpdateUserTitleDisplayNameResult& r) { PlayFabAuthService::NameUpdateSuccess.Raise(r); },
+        [self, attempt](const PlayFabError& e) {
+            if (self && e.Error == "NameNotAvailable" && attempt < 3) {
+                self->SetGuestName(attempt + 1);
+                return;
+            }
+            TLOG_INFO("PlayFabManager: guest name not set: " << e.GenerateErrorReport());
+            PlayFabAuthService::NameUpdateFailed.Raise();
+        });
+}
+
 // ---- scores and leaderboards ---------------------------------------------------------------------
 
 std::string PlayFabManager::GetLbName(GameMode mode, PlayFabLeaderboard board) {
@@ -259,6 +292,7 @@ void PlayFabManager::PostStatistics(std::vector<StatisticUpdate> statistics) {
         [](const PlayFabError& e) {
             TLOG_INFO("PlayFabManager: score not posted: " << e.GenerateErrorReport());
             LogEvent("playfab_score_update_fail");
+            SessionCallFailed(e);
         });
 }
 
@@ -290,7 +324,10 @@ void PlayFabManager::GetLeaderboardByName(const std::string& lbName, Leaderboard
     }
     PlayFabClient::Instance().GetLeaderboard(
         lbName, kTopCount, 0, [callback](const GetLeaderboardResult& r) { if (callback) callback(&r); },
-        [callback](const PlayFabError&) { if (callback) callback(nullptr); });
+        [callback](const PlayFabError& e) {
+            SessionCallFailed(e);
+            if (callback) callback(nullptr);
+        });
 }
 
 void PlayFabManager::GetLeaderboardAroundByName(const std::string& lbName, int ResultsCount, LeaderboardCallback callback) {
@@ -301,7 +338,10 @@ void PlayFabManager::GetLeaderboardAroundByName(const std::string& lbName, int R
     }
     PlayFabClient::Instance().GetLeaderboardAroundPlayer(
         lbName, ResultsCount, [callback](const GetLeaderboardResult& r) { if (callback) callback(&r); },
-        [callback](const PlayFabError&) { if (callback) callback(nullptr); });
+        [callback](const PlayFabError& e) {
+            SessionCallFailed(e);
+            if (callback) callback(nullptr);
+        });
 }
 
 int PlayFabManager::GetPreviousRank(const std::string& key) const {

@@ -91,6 +91,7 @@ private:
     void HandleNameUpdateSuccess(const UpdateUserTitleDisplayNameResult& result);
     void AfterSignIn(const LoginResult& result);
     void PostStatistics(std::vector<StatisticUpdate> statistics);
+    void SetGuestName(int attempt);
     Routine RefreshRanks(GameMode mode);
 
     std::map<std::string, int> previousRanksDic;

@@ -150,6 +150,12 @@ Object* MainMenuScreenTemplate(Object* parent) {
     Ref<ShowDialog> settingsRef = showSettings;
     settings->AddListener([settingsRef] { if (settingsRef) settingsRef->PushDialog(); });
 
+    UIButton* leaderboard = CreateUIIconButton(root, "LeaderboardButton", "icon_trophy", "circle", Color::FromHex(0x7B5CE0));
+    leaderboard->rectTransform()->Place(UIAnchor::TopRight, {-180, -45}, {120, 120});
+    auto* showLeaderboard = leaderboard->GetObject()->AddComponent<ShowDialog>(DIALOGS::LEADERBOARD);
+    Ref<ShowDialog> leaderboardRef = showLeaderboard;
+    leaderboard->AddListener([leaderboardRef] { if (leaderboardRef) leaderboardRef->PushDialog(); });
+
     Object* logo = BuildGameLogo(root, {0, 0});
     logo->GetComponent<RectTransform>()->Place(UIAnchor::Top, {0, -210}, {900, 620});
     logo->SetLocalScale(0.9f);

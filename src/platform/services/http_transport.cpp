@@ -24,6 +24,7 @@ HttpLibTransport::~HttpLibTransport() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        busy_ -= static_cast<int>(queue_.size());
         queue_.clear();
     }
     wake_.notify_all();
@@ -37,6 +38,7 @@ void HttpLibTransport::Post(HttpRequest request, std::function<void(HttpResponse
         std::lock_guard lock(mutex_);
         if (stopping_) return;
         queue_.emplace_back(std::move(request), std::move(done));
+        ++busy_;
     }
     wake_.notify_one();
 }
@@ -53,7 +55,17 @@ void HttpLibTransport::Work() {
         }
         HttpResponse response = Send(job.first);
         if (job.second) job.second(std::move(response));
+        {
+            std::lock_guard lock(mutex_);
+            --busy_;
+        }
+        idle_.notify_all();
     }
+}
+
+void HttpLibTransport::WaitIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return busy_ <= 0 || stopping_; });
 }
 
 HttpResponse HttpLibTransport::Send(const HttpRequest& request) {

@@ -40,6 +40,10 @@ public:
     virtual ~IHttpTransport() = default;
     // Queues the request; `done` runs once, on a worker thread, with the answer or the failure.
     virtual void Post(HttpRequest request, std::function<void(HttpResponse)> done) = 0;
+    // Blocks until no request is queued or under way (each is bounded by its time-outs). Only
+    // headless runs call it, between frames, so that an answer arrives the same number of frames
+    // after its request on every run; the game in a window never waits on the network.
+    virtual void WaitIdle() {}
 };
 
 // The transport of the desktop build: cpp-httplib (OpenSSL for https) on a few worker threads.
@@ -50,6 +54,7 @@ public:
     explicit HttpLibTransport(int workers = 3);
     ~HttpLibTransport() override;
     void Post(HttpRequest request, std::function<void(HttpResponse)> done) override;
+    void WaitIdle() override;
 
     // One blocking request on the calling thread (the workers' body; tests and tools).
     static HttpResponse Send(const HttpRequest& request);
@@ -59,6 +64,8 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idle_;
+    int busy_ = 0;  // queued or under way
     std::deque<std::pair<HttpRequest, std::function<void(HttpResponse)>>> queue_;
     std::vector<std::thread> threads_;
     bool stopping_ = false;

@@ -49,6 +49,9 @@ void Services::SetCrashReporter(std::shared_ptr<ICrashReporter> reporter) {
 }
 
 IHttpTransport& Services::Http() { return GetOrMake<IHttpTransport, HttpLibTransport>(TheRegistry().http); }
+void Services::WaitForNetwork() {
+    if (auto t = TheRegistry().http) t->WaitIdle();
+}
 void Services::SetHttp(std::shared_ptr<IHttpTransport> transport) { TheRegistry().http = std::move(transport); }
 
 IGameServices& Services::GameServices() {

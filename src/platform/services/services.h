@@ -32,6 +32,8 @@ public:
     // The backend's transport. The default is HttpLibTransport.
     static IHttpTransport& Http();
     static void SetHttp(std::shared_ptr<IHttpTransport> transport);
+    // Headless hosts, between frames: waits for the requests in flight, if a transport exists.
+    static void WaitForNetwork();
 
     static IGameServices& GameServices();
     static void SetGameServices(std::shared_ptr<IGameServices> services);

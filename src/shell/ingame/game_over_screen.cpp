@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "config/game_config_manager.h"
 #include "economy/coin_manager.h"
+#include "online/playfab_manager.h"
+#include "shell/leaderboard/leaderboard_dialogs.h"
 #include "game/ad_events.h"
 #include "game/game_hooks.h"
 #include "game/game_manager.h"
@@ -54,7 +57,6 @@ void GameOverScreen::OnEnable() {
     if (parts_.coinsEarnedText) parts_.coinsEarnedText->text = "+" + std::to_string(gm ? gm->CoinsCollected : 0);
     if (auto at = UIElementWorldPosition(parts_.coinCounter.get())) CoinManager::CoinsWalletPosition = *at;
     if (Object* leaderboard = parts_.leaderboardButton.get()) {
-        // Until the leaderboard views exist there is nothing to open.
         if (auto* button = leaderboard->GetComponent<UIButton>()) button->interactable = HasDialogTemplate(DIALOGS::LEADERBOARD_GAMEOVER);
     }
     StartRoutine(EntryAnimation());
@@ -85,15 +87,43 @@ Routine GameOverScreen::EntryAnimation() {
 }
 
 void GameOverScreen::StartRankCheck() {
-    // The daily leaderboard around the player would answer here; there is no backend yet, so
-    // there is no answer and the rank stays -1.
     userCurrRank = -1;
+    PlayFabManager* pf = PlayFabManager::Instance();
+    GameManager* gm = GameManager::Instance();
+    if (!pf || !gm) return;
+    Ref<GameOverScreen> self = this;
+    const std::string me = pf->PlayFabID;
+    pf->GetLeaderboardAroundByName(PlayFabManager::GetLbName(gm->CurrGameMode, PlayFabLeaderboard::DAILY), 1,
+                                   [self, me](const GetLeaderboardResult* r) {
+                                       if (!self) return;
+                                       self->userCurrRank = -1;
+                                       if (!r) return;
+                                       for (const auto& e : r->Leaderboard) {
+                                           if (e.PlayFabId == me) self->userCurrRank = e.Position + 1;
+                                       }
+                                   });
 }
 
 void GameOverScreen::OnGameOverAnimationDone() {
     entryDone_ = true;
-    // A rank-up needs a rank (userCurrRank > 0, better than the stored one); without one the
-    // screenshot would be shared at once - the game has no sharing yet.
+    PlayFabManager* pf = PlayFabManager::Instance();
+    GameManager* gm = GameManager::Instance();
+    if (pf && gm && !rankUpShown_) {
+        const std::string daily = PlayFabManager::GetLbName(gm->CurrGameMode, PlayFabLeaderboard::DAILY);
+        const int previous = pf->GetPreviousRank(daily);
+        // A better place today than the one the game last knew (a smaller number).
+        if (userCurrRank > 0 && userCurrRank < previous) {
+            rankUpShown_ = true;
+            DialogManager* dialogs = DialogManager::Instance();
+            Object* shown = dialogs ? dialogs->PushDialog(DIALOGS::LEADERBOARD_GAMEOVER) : nullptr;
+            if (auto* board = shown ? shown->GetComponent<LeaderboardDialogGameOver>() : nullptr) board->ShowRankUpCheerUp();
+            if (CoinManager* coins = CoinManager::Instance()) {
+                coins->RewardCoinsWithAnimation(GameConfigManager::Instance().RemoteConfig().LeaderboardRankUpReward,
+                                                kRankUpSource, kRewardDelay);
+            }
+            if (const auto& log = GameHooks::Get().logAnalytics) log("lb_rank_up", {{"lb_selected_tab", daily}});
+        }
+    }
     SetUpDoublingOffer();
 }
 

@@ -4,8 +4,9 @@
 // (shown only while a video is ready and coins were earned), play again, main menu and the
 // daily leaderboard.
 //
-// The daily rank check asks the backend for the player's place; until the game has a backend it
-// gets no answer and userCurrRank stays -1, so no rank-up is ever shown.
+// The daily rank check asks the backend for the player's place today; a place better than the
+// one the game last knew opens the game-over leaderboard with its cheer and grants the
+// rank-up reward (once per showing).
 //
 // Object names: root "GameOverScreen", "RetryButton", "HomeButton", "LeaderboardButton",
 // "DoubleCoinsButton", "ScoreText", "CoinsEarnedText", "NewHighScoreBadge", "CoinPanel".
@@ -29,6 +30,7 @@ public:
     static constexpr float kEntrySeconds = 0.4f;
     static constexpr float kRewardDelay = 0.5f;
     static constexpr const char* kDoublingSource = "gameover_2x";
+    static constexpr const char* kRankUpSource = "lb_rankup_reward";
     // The card's height, and what it grows by while the doubling offer shows.
     static constexpr float kCardHeight = 700;
     static constexpr float kOfferRow = 190;
@@ -81,6 +83,7 @@ private:
     SubscriptionBag subscriptions_;
     bool entryDone_ = false;
     bool doublingGranted_ = false;
+    bool rankUpShown_ = false;
 };
 
 // The screen's object tree (SCREENS::GAMEOVER).
