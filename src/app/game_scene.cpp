@@ -227,6 +227,7 @@ void BuildGameScene(Host& host, const GameSceneTuning& tuning) {
     ShellTemplates shellTemplates;
     AddInGameTemplates(shellTemplates);
     AddPowerUpTemplates(shellTemplates);
+    AddServiceTemplates(shellTemplates);
     BuildShell(host, tuning, shellTemplates);
     BuildSound();
     // After the shell and the game controller: the main menu's listeners run in that order.

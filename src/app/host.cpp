@@ -30,6 +30,7 @@ Host::~Host() {
     PlatformContext::input = nullptr;
     PlatformContext::window = nullptr;
     PlatformContext::inBackground = false;
+    PlatformContext::readFrame = nullptr;
     world_.reset();
     sprites_.reset();
     renderer_.reset();
@@ -71,6 +72,10 @@ bool Host::Init() {
     PlatformContext::input = input_.get();
     PlatformContext::window = window_.get();
     PlatformContext::headless = options_.headless;
+    PlatformContext::readFrame = [this](Image& out) {
+        if (!drawEveryFrame) Draw();
+        return renderer_->ReadPixels(out);
+    };
     engine_->pollInput = [this] { GatherInput(); };
     engine_->draw = [this] {
         if (drawEveryFrame) Draw();

@@ -14,7 +14,12 @@
 #include "platform/platform_context.h"
 #include "platform/services/desktop_notifications.h"
 #include "platform/services/services.h"
+#include "app/shell_setup.h"
 #include "services/notifications_manager.h"
+#include "services/screenshot_helper.h"
+#include "services/share_screenshot_dialog.h"
+#include "services/share_texts.h"
+#include "shell/ingame/game_over_screen.h"
 
 namespace tessera {
 namespace {
@@ -88,7 +93,84 @@ void LoadTuning(NotificationsManager& manager) {
     }
 }
 
+struct Sharing {
+    std::string screenshotName = "screenshot_gameover";
+    std::vector<ScoreReferenceToShare> references;
+};
+Sharing& TheSharing() {
+    static Sharing sharing;
+    return sharing;
+}
+
+Object* GameOverScreenWithShareTemplate(Object* parent) {
+    Object* root = GameOverScreenTemplate(parent);
+    auto* helper = root->AddComponent<ScreenshotHelper>();
+    helper->captureRect = root->FindDeep("Card");
+    helper->screenshotName = TheSharing().screenshotName;
+    helper->scoreReferenceToShares = TheSharing().references;
+    return root;
+}
+
 }  // namespace
+
+bool SharingTuning::Apply(const std::string& text, std::string& error) {
+    json j = json::parse(text, nullptr, false);
+    if (!j.is_object()) {
+        error = "not a JSON object";
+        return false;
+    }
+    try {
+        Sharing parsed;
+        parsed.screenshotName = j.value("screenshotName", parsed.screenshotName);
+        // The name becomes a file in the data folder: no folders, no hidden files.
+        if (parsed.screenshotName.empty() || parsed.screenshotName.find_first_of("/\\") != std::string::npos ||
+            parsed.screenshotName[0] == '.') {
+            error = "screenshotName must be a plain file name";
+            return false;
+        }
+        if (auto it = j.find("scoreReferenceToShares"); it != j.end()) {
+            for (const json& r : *it) {
+                ScoreReferenceToShare ref;
+                if (!TryParseEnum(r.at("gameMode").get<std::string>(), ref.gameMode)) {
+                    error = "a scoreReferenceToShares entry has no known gameMode";
+                    return false;
+                }
+                ref.score = r.value("score", ref.score);
+                ref.highscoreRefForEvent = r.value("highscoreRefForEvent", ref.highscoreRefForEvent);
+                parsed.references.push_back(ref);
+            }
+        }
+        const std::string appName = j.value("appName", AppInfo::APP_NAME);
+        const std::string link = j.value("shareLink", AppInfo::PLAYSTORE_SHARE_LINK);
+        std::string caption = ShareTexts::shareMsg1, message = ShareTexts::shareSendMsg;
+        if (auto it = j.find("texts"); it != j.end()) {
+            caption = it->value("shareMsg1", caption);
+            message = it->value("shareSendMsg", message);
+        }
+        TheSharing() = std::move(parsed);
+        AppInfo::APP_NAME = appName;
+        AppInfo::PLAYSTORE_SHARE_LINK = link;
+        ShareTexts::shareMsg1 = caption;
+        ShareTexts::shareSendMsg = message;
+    } catch (const json::exception& e) {
+        error = e.what();
+        return false;
+    }
+    return true;
+}
+
+void AddServiceTemplates(ShellTemplates& templates) {
+    std::string text, error;
+    if (!Assets::ReadText(SharingTuning::kAssetPath, text)) {
+        TLOG_ERROR("sharing: \"" << SharingTuning::kAssetPath << "\" is missing; using the built-in values");
+    } else if (!SharingTuning::Apply(text, error)) {
+        TLOG_ERROR("sharing: \"" << SharingTuning::kAssetPath << "\" is unreadable (" << error << "); using the built-in values");
+    }
+    for (ScreenData& screen : templates.screens) {
+        if (screen.sCREEN == SCREENS::GAMEOVER) screen.screenTemplate = &GameOverScreenWithShareTemplate;
+    }
+    templates.dialogs.push_back({DIALOGS::SCREENSHOT_SHARE, &ShareScreenshotDialogTemplate, {}});
+}
 
 bool NotificationsTuning::Apply(const std::string& text, NotificationsManager& manager, std::string& error) {
     json j = json::parse(text, nullptr, false);

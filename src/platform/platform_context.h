@@ -2,6 +2,10 @@
 // The backends the host picked for this run, for the few engine-level systems that need them
 // (sound manager, sprite lookups, screenshots). Set by the host before the scene is built;
 // any of them may be null in a test that does not need it.
+#include <functional>
+
+#include "platform/gfx/image.h"
+
 namespace tessera {
 
 class Renderer;
@@ -19,6 +23,9 @@ struct PlatformContext {
     static inline bool headless = true;
     // The app is in the background (minimised or without focus), as the host last reported it.
     static inline bool inBackground = false;
+    // The frame as drawn (headless runs that do not draw every frame draw it first); false when
+    // there are no pixels to read (no renderer, or the null renderer).
+    static inline std::function<bool(Image&)> readFrame;
 };
 
 }  // namespace tessera

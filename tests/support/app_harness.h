@@ -29,6 +29,8 @@ class AppHarness : public ::testing::Test {
 protected:
     // The scene to boot; a test fixture may override it before SetUp runs.
     std::string sceneName = kDefaultScene;
+    // Draw into an offscreen target (pictures, screen captures) instead of drawing nothing.
+    bool offscreen = false;
 
     void SetUp() override {
         char pattern[] = "/tmp/tessera-test-XXXXXX";
@@ -53,6 +55,7 @@ protected:
         ASSERT_TRUE(Storage::Open(dataDir));
         HostOptions options;
         options.headless = true;
+        options.offscreen = offscreen;
         host = std::make_unique<Host>(options);
         ASSERT_TRUE(host->Init());
         ASSERT_TRUE(BuildScene(sceneName, *host));

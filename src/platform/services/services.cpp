@@ -13,6 +13,7 @@ struct Registry {
     std::shared_ptr<IDeviceInfo> deviceInfo;
     std::shared_ptr<INativeAlerts> nativeAlerts;
     std::shared_ptr<ILocalNotifications> notifications;
+    std::shared_ptr<IShareSheet> shareSheet;
 };
 
 template <typename T, typename Default>
@@ -78,7 +79,11 @@ void Services::SetNotifications(std::shared_ptr<ILocalNotifications> notificatio
     TheRegistry().notifications = std::move(notifications);
 }
 
+IShareSheet& Services::ShareSheet() { return GetOrMake<IShareSheet, DesktopShareSheet>(TheRegistry().shareSheet); }
+void Services::SetShareSheet(std::shared_ptr<IShareSheet> sheet) { TheRegistry().shareSheet = std::move(sheet); }
+
 void Services::ResetAll() {
+    TheRegistry().shareSheet.reset();
     TheRegistry().notifications.reset();
     TheRegistry().remoteConfig.reset();
     TheRegistry().crashReporter.reset();

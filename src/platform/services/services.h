@@ -16,6 +16,7 @@
 #include "platform/services/native_alerts.h"
 #include "platform/services/local_notifications.h"
 #include "platform/services/remote_config.h"
+#include "platform/services/share_sheet.h"
 
 namespace tessera {
 
@@ -47,6 +48,10 @@ public:
     static ILocalNotifications& Notifications();
     // nullptr puts the default back.
     static void SetNotifications(std::shared_ptr<ILocalNotifications> notifications);
+
+    // Sharing a picture with a message; the default is the desktop sheet.
+    static IShareSheet& ShareSheet();
+    static void SetShareSheet(std::shared_ptr<IShareSheet> sheet);
 
     // Every service back to its default (tests).
     static void ResetAll();

@@ -106,6 +106,7 @@ void GameOverScreen::StartRankCheck() {
 
 void GameOverScreen::OnGameOverAnimationDone() {
     entryDone_ = true;
+    bool rankUp = false;
     PlayFabManager* pf = PlayFabManager::Instance();
     GameManager* gm = GameManager::Instance();
     if (pf && gm && !rankUpShown_) {
@@ -116,7 +117,16 @@ void GameOverScreen::OnGameOverAnimationDone() {
             rankUpShown_ = true;
             DialogManager* dialogs = DialogManager::Instance();
             Object* shown = dialogs ? dialogs->PushDialog(DIALOGS::LEADERBOARD_GAMEOVER) : nullptr;
-            if (auto* board = shown ? shown->GetComponent<LeaderboardDialogGameOver>() : nullptr) board->ShowRankUpCheerUp();
+            if (auto* board = shown ? shown->GetComponent<LeaderboardDialogGameOver>() : nullptr) {
+                board->ShowRankUpCheerUp();
+                // The result is offered for sharing once the player has seen the climb.
+                rankUp = true;
+                Ref<GameOverScreen> self = this;
+                board->OnCloseCallBack = [self, before = board->OnCloseCallBack] {
+                    if (before) before();
+                    if (self) self->ShareResult();
+                };
+            }
             if (CoinManager* coins = CoinManager::Instance()) {
                 coins->RewardCoinsWithAnimation(GameConfigManager::Instance().RemoteConfig().LeaderboardRankUpReward,
                                                 kRankUpSource, kRewardDelay);
@@ -124,7 +134,12 @@ void GameOverScreen::OnGameOverAnimationDone() {
             if (const auto& log = GameHooks::Get().logAnalytics) log("lb_rank_up", {{"lb_selected_tab", daily}});
         }
     }
+    if (!rankUp) ShareResult();
     SetUpDoublingOffer();
+}
+
+void GameOverScreen::ShareResult() {
+    if (auto* share = GetObject()->GetComponent<IResultShare>()) share->ShareScreenshot();
 }
 
 void GameOverScreen::SetUpDoublingOffer() {

@@ -24,6 +24,15 @@ namespace tessera {
 
 class UILabel;
 
+// The screen's screenshot component: offers a picture of the result for sharing once the entry
+// animation has played. Sharing comes later in the include order; the app adds its component
+// to the screen.
+class IResultShare {
+public:
+    virtual ~IResultShare() = default;
+    virtual void ShareScreenshot() = 0;
+};
+
 class GameOverScreen : public BaseScreen {
 public:
     static constexpr float kRetryDelay = 0.2f;
@@ -78,6 +87,8 @@ private:
     Routine EntryAnimation();
     void StartRankCheck();
     void SetUpDoublingOffer();
+    // Hands the result to the screen's screenshot component, if it has one.
+    void ShareResult();
 
     Parts parts_;
     SubscriptionBag subscriptions_;
