@@ -191,3 +191,35 @@ TEST_F(NotificationsTest, TheDailyReminderOpensTheDailyRewardDialogWhenARewardIs
 
 }  // namespace
 }  // namespace tessera
+
+namespace tessera {
+namespace {
+
+// The app's own desktop schedule (no recorder): reminders set before a restart are still
+// pending after it, and coming back to the app cancels them by the ids kept in the settings.
+class DesktopScheduleTest : public testing::HookedScenarioTest {};
+
+TEST_F(DesktopScheduleTest, RemindersSetBeforeARestartAreCancelledByTheirKeptIdsAfterIt) {
+    RunScript("mode MatchLine\nwait 3\ndeal 0:0:2 0:0:2 0:0:2\ndrag slot 0 to cell 4 4\nwait 0.5\napp background\n");
+    auto dumps = RunScript("dump\n");
+    const auto pending = dumps[0]["notifications"]["pending"];
+    ASSERT_EQ(pending.size(), 4u) << "three game reminders and the daily one";
+    std::vector<std::string> ids;
+    for (const auto& p : pending) ids.push_back(p["id"]);
+
+    RestartApp();
+    dumps = RunScript("dump\n");
+    // Quitting set the daily one anew, in place of the one set on leaving.
+    ASSERT_EQ(dumps[0]["notifications"]["pending"].size(), 4u);
+    RunScript("app background\napp foreground\n");
+    dumps = RunScript("dump\n");
+    EXPECT_TRUE(dumps[0]["notifications"]["pending"].empty());
+    RunScript("app background\n");
+    dumps = RunScript("dump\n");
+    ASSERT_EQ(dumps[0]["notifications"]["pending"].size(), 1u);
+    const std::string fresh = dumps[0]["notifications"]["pending"][0]["id"];
+    for (const std::string& old : ids) EXPECT_NE(fresh, old) << "ids are never handed out twice";
+}
+
+}  // namespace
+}  // namespace tessera
