@@ -11,12 +11,15 @@
 
 #include "game/dialog_ids.h"
 #include "game/game_hooks.h"
+#include "game/game_manager.h"
 #include "platform/object.h"
 #include "platform/services/services.h"
 #include "platform/storage/prefs.h"
 #include "platform/storage/store.h"
 #include "platform/ui/ui.h"
+#include "online/playfab_manager.h"
 #include "play/score_manager.h"
+#include "shell/base_dialog.h"
 #include "services/screenshot_helper.h"
 #include "services/share_screenshot_dialog.h"
 #include "shell/dialog_manager.h"
@@ -72,6 +75,10 @@ protected:
         ScreenManager::Instance()->ShowScreen(SCREENS::GAMEOVER);
         Seconds(1);
     }
+    static GameMode Game_Mode() {
+        GameManager* gm = GameManager::Instance();
+        return gm ? gm->CurrGameMode : GameMode::None;
+    }
     bool Offered() const { return DialogManager::Instance()->IsShowingDialog(DIALOGS::SCREENSHOT_SHARE); }
     ShareScreenshotUIDialog* Dialog() const {
         auto all = Scene::Current().FindAll<ShareScreenshotUIDialog>();
@@ -107,6 +114,25 @@ TEST_F(SharingTest, SharingIsOfferedForAHighScoreOrFromTheModeThresholdButNeverI
         GameOver(c.score, c.previousBest);
         EXPECT_EQ(Offered(), c.offered);
     }
+}
+
+TEST_F(SharingTest, AfterALeaderboardClimbTheResultIsOfferedOnceTheClimbIsClosed) {
+    ScoreManager* s = ScoreManager::Instance();
+    s->PrevHighScore = 40;
+    s->Score = s->HighScore = 50;
+    const std::string daily = PlayFabManager::GetLbName(Game_Mode(), PlayFabLeaderboard::DAILY);
+    PlayFabManager::Instance()->UpdateUserPreviousRank(daily, 9);
+    ScreenManager::Instance()->ShowScreen(SCREENS::GAMEOVER);
+    Object::Find("GameOverScreen")->GetComponent<GameOverScreen>()->userCurrRank = 3;
+    Seconds(1);
+    DialogManager* dialogs = DialogManager::Instance();
+    ASSERT_TRUE(dialogs->IsShowingDialog(DIALOGS::LEADERBOARD_GAMEOVER));
+    EXPECT_FALSE(Offered()) << "not over the climb";
+    for (const DialogData& d : dialogs->PushedDialogDatas()) {
+        if (d.dIALOGS == DIALOGS::LEADERBOARD_GAMEOVER) d.dialogObject->GetComponent<BaseDialog>()->OnClose();
+    }
+    Seconds(0.5);
+    EXPECT_TRUE(Offered());
 }
 
 TEST_F(SharingTest, TheSavedPictureIsTheDrawnScoreCard) {
