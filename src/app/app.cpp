@@ -192,6 +192,8 @@ int RunApp(int argc, char** argv) {
     } else {
         host->RunUntilQuit();
     }
+    // Leaving keeps the game in progress, as sending the app to the background does.
+    host->Quit();
     if (opt.dumpState) std::cout << ScenarioDriver::Dump().dump() << std::endl;
     TLOG_INFO("ran " << Time::frameCount() << " frames");
     host.reset();

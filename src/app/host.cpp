@@ -9,6 +9,7 @@
 #include "platform/input.h"
 #include "platform/input_events.h"
 #include "platform/log.h"
+#include "platform/main_thread.h"
 #include "platform/platform_context.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/world_drawer.h"
@@ -159,6 +160,12 @@ void Host::RunUntilQuit() {
         Step();
         pacer.Wait();
     }
+}
+
+void Host::Quit() {
+    Scene::Current().BroadcastApplicationQuit();
+    SaveSystem::Flush();
+    MainThread::RunPending();
 }
 
 bool Host::SaveScreenshot(const std::string& path) {

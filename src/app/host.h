@@ -35,6 +35,9 @@ public:
     void Step();
     // Runs until the game quits or the window closes (windowed), or for `frames` frames.
     void RunUntilQuit();
+    // The app is leaving: every component hears OnApplicationQuit, then the writes it made reach
+    // the store.
+    void Quit();
     void RunFrames(int frames);
     bool SaveScreenshot(const std::string& path);
 

@@ -42,6 +42,10 @@ void BuildProgression() {
     SavedGameHooks::addScore = [](int32_t amount) {
         if (ScoreManager* s = ScoreManager::Instance()) s->AddScore(amount);
     };
+    SavedGameHooks::pointsInFlight = [] {
+        ScoreManager* s = ScoreManager::Instance();
+        return s ? s->PointsInFlight() : 0;
+    };
 
     using nlohmann::json;
     ScenarioDriver::RegisterDumpField("rotateUsesLeft", [] {

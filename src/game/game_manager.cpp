@@ -103,6 +103,8 @@ void GameManager::OnDestroy() {
 
 void GameManager::OnApplicationPause(bool paused) { SaveGamePlayState(paused); }
 
+void GameManager::OnApplicationQuit() { SaveGamePlayState(true); }
+
 int GameManager::GamesPlayed() { return Prefs::GetInt(kGamesPlayedKey, 0); }
 
 // ---- state ---------------------------------------------------------------------------------

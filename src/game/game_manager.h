@@ -328,6 +328,8 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
+    // Quitting saves the game in progress as pausing does.
+    void OnApplicationQuit() override;
 
     // ---- BoardHost ---------------------------------------------------------------------------
     GameMode BoardGameMode() const override { return CurrGameMode; }

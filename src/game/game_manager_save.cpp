@@ -1,5 +1,7 @@
 // GameManager: the saved game in progress (store on pause or background, restore at the start of
 // the next game of the mode, delete when the game can no longer go on).
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "board/grid_unit.h"
@@ -33,9 +35,11 @@ void AddRestoredScore(int32_t amount) {
 // then the record goes).
 void ApplySavedGame(GameManager& gm, GameMode mode, const SaveGamePlayState& record) {
     LoadFromSaveStateCoroutinue(gm, record.pentoUnitDatas);
-    const int32_t previousHigh = Hooks().highScore ? Hooks().highScore() : 0;
-    // The new-high-score celebration already happened in the game that was saved.
-    if (previousHigh > 0 && previousHigh < record.Score) gm.NewHighScoreReached = true;
+    // The best is stored as it rises, so a saved game that set a new best finds it equal to its
+    // own score: its celebration (and reward) already happened, or it was the mode's first game,
+    // which earns none. Either way it must not come again.
+    const int32_t storedBest = Hooks().highScore ? Hooks().highScore() : 0;
+    if (storedBest > 0 && storedBest <= record.Score) gm.NewHighScoreReached = true;
     AddRestoredScore(record.Score);
     gm.NumOfpentominoClearTriggerCount = record.NumOfpentominoClearTriggerCount > 0 ? record.NumOfpentominoClearTriggerCount : 0;
     gm.CoinsCollected = record.CoinsCollected > 0 ? record.CoinsCollected : 0;
@@ -164,9 +168,13 @@ void GameManager::SaveGamePlayState(bool value) {
             record.pentoUnitDatas.push_back(d);
         }
     }
-    const int32_t score = Hooks().currentScore ? Hooks().currentScore() : 0;
-    // Nothing worth resuming: an older record of the mode stays as it was.
-    if (record.pentoUnitDatas.empty() || score < 1) return;
+    // Every point earned counts, those of a clear still flying to the score text included.
+    const int64_t earned = static_cast<int64_t>(Hooks().currentScore ? Hooks().currentScore() : 0) +
+                           (SavedGameHooks::pointsInFlight ? SavedGameHooks::pointsInFlight() : 0);
+    const int32_t score = static_cast<int32_t>(std::min<int64_t>(earned, std::numeric_limits<int32_t>::max()));
+    // Nothing earned yet: nothing worth resuming. An empty board with points is written all the
+    // same, so that no older record of this game outlives the state that overtook it.
+    if (score < 1) return;
     record.Score = score;
     record.NumOfpentominoClearTriggerCount = NumOfpentominoClearTriggerCount;
     record.CoinsCollected = CoinsCollected;

@@ -47,10 +47,12 @@ struct SavedGameKeys {
 };
 
 // What the saved game needs from later subsystems beyond GameHooks (filled by the composition
-// root): adding the stored score (ScoreManager::AddScore). Empty: the score is added through
-// GameHooks::addScoreOnMinoDroped, which adds the same points at once.
+// root): adding the stored score (ScoreManager::AddScore; empty: the score is added through
+// GameHooks::addScoreOnMinoDroped, which adds the same points at once), and the points of clears
+// still flying to the score text, which the player has earned and a save keeps (empty: 0).
 struct SavedGameHooks {
     inline static std::function<void(int32_t amount)> addScore;
+    inline static std::function<int32_t()> pointsInFlight;
 };
 
 // Places the stored squares on the board of `gm` (the restore's placing step): squares whose cell

@@ -337,6 +337,14 @@ void Scene::BroadcastApplicationFocus(bool focused) {
     }
 }
 
+void Scene::BroadcastApplicationQuit() {
+    size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->IsActiveAndEnabled()) c->OnApplicationQuit();
+    }
+}
+
 void Scene::QueueDestroy(Object* object) {
     if (object->destroyQueued_) return;
     object->destroyQueued_ = true;

@@ -57,6 +57,8 @@ public:
     // The app went to the background (true) or came back (false).
     virtual void OnApplicationPause(bool paused) {}
     virtual void OnApplicationFocus(bool focused) {}
+    // The app is quitting (the window closed, the run ended): the last frame has been played.
+    virtual void OnApplicationQuit() {}
 
 private:
     friend class Object;
@@ -207,6 +209,7 @@ public:
     // The app went to the background / came back; focus lost / gained.
     void BroadcastApplicationPause(bool paused);
     void BroadcastApplicationFocus(bool focused);
+    void BroadcastApplicationQuit();
 
     const std::vector<Object*>& Roots() const { return roots_; }
     size_t ObjectCount() const { return objects_.size(); }

@@ -1,6 +1,9 @@
 #include "play/score_manager.h"
 
 #include <algorithm>
+#include <limits>
+
+#include <algorithm>
 #include <cstdlib>
 
 #include "board/game_play_constants.h"
@@ -199,10 +202,17 @@ void ScoreManager::SetText(Object* o, const std::string& text) {
     if (auto* label = o->GetComponent<WorldText>()) label->text = text;
 }
 
-int32_t ScoreManager::StartFlight(GameMode mode, Object* plus, Object* multiplier) {
+int32_t ScoreManager::PointsInFlight() const {
+    int64_t sum = 0;
+    for (const auto& [id, f] : flights_) sum += f.points;
+    return static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
+}
+
+int32_t ScoreManager::StartFlight(GameMode mode, Object* plus, Object* multiplier, int32_t points) {
     const int32_t id = nextFlightId_++;
     Flight& f = flights_[id];
     f.mode = mode;
+    f.points = points;
     f.plus = plus;
     f.multiplier = multiplier;
     f.tweenId = "ScoreManager.Flight." + std::to_string(id);
@@ -272,7 +282,7 @@ void ScoreManager::CalculateScoreOnClear(Vec3 position, int32_t value) {
         return;
     }
 
-    const int32_t id = StartFlight(mode, plus, multiplierText);
+    const int32_t id = StartFlight(mode, plus, multiplierText, finalAmount);
     // Without a multiplier text to fly, the multiplied amount is given all the same.
     auto amount = std::make_shared<int32_t>(multiplierText ? row.gratitudeScore : finalAmount);
     const int32_t gratitude = row.gratitudeScore;
@@ -367,7 +377,7 @@ void ScoreManager::OnGridEmpty() {
         return;
     }
 
-    const int32_t id = StartFlight(CurrentMode(), plus, nullptr);
+    const int32_t id = StartFlight(CurrentMode(), plus, nullptr, gridEmptyBonusScore);
     Tweens::KillTarget(plus);
     SetText(plus, PlusText(gridEmptyBonusScore));
     plus->SetPosition(bannerPosition + bonusTextOffset);

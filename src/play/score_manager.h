@@ -144,6 +144,8 @@ public:
     // "MATCH_LINE_HIGHSCORE" for MatchLine, "HIGHSCORE" for any other mode.
     static const char* HighScoreKey(GameMode mode);
     bool IsNewHighScore() const;
+    // Points of clears and bonuses still flying to the score text: earned, not yet added.
+    int32_t PointsInFlight() const;
     // Score 0, high scores from storage, and every flying number of the old game dropped (its
     // points must not land in the next game).
     void Reset();
@@ -176,12 +178,13 @@ private:
         std::shared_ptr<Ticker> ticker;
         RoutineHandle tick;
         std::string tweenId;
+        int32_t points = 0;  // what the flight adds when it arrives
     };
 
     GameMode CurrentMode() const;
     Vec3 MultiplierStart() const;
     Vec3 BoardCentre() const;
-    int32_t StartFlight(GameMode mode, Object* plus, Object* multiplier);
+    int32_t StartFlight(GameMode mode, Object* plus, Object* multiplier, int32_t points);
     void AddScoreIn(GameMode mode, int32_t amount);
     // Forgets the flight and stops its count-up; with handBackTexts its texts go back to the pool.
     void EndFlight(int32_t id, bool handBackTexts = true);

@@ -146,15 +146,16 @@ TEST_F(SavedGameTest, PausingWritesTheBoardScoreAndCountersUnderTheModesName) {
     }
 }
 
-TEST_F(SavedGameTest, PausingWithNothingToResumeWritesNothingAndKeepsTheOlderRecord) {
+TEST_F(SavedGameTest, PausingAtScoreZeroWritesNothingAndAnEmptyBoardWithPointsReplacesTheOlderRecord) {
     const json older = Record(json::array({Square(3, 3, 4)}), 90);
     struct Case {
         const char* name;
         std::vector<std::string> board;
         int32_t score;
+        bool written;  // the pause writes this game's state over the older record
     };
     const std::vector<std::string> empty(10, "..........");
-    for (const Case& c : std::vector<Case>{{"score 0", kFewSquares, 0}, {"an empty board", empty, 12}}) {
+    for (const Case& c : std::vector<Case>{{"score 0", kFewSquares, 0, false}, {"an empty board", empty, 12, true}}) {
         SCOPED_TRACE(c.name);
         RestartApp();
         RunScript("mode MatchLine\nwait 3\n");
@@ -162,8 +163,15 @@ TEST_F(SavedGameTest, PausingWithNothingToResumeWritesNothingAndKeepsTheOlderRec
         RunScript(BoardLine(c.board));
         if (c.score) ScoreManager::Instance()->AddScore(c.score);
         Game()->PauseGame();
-        EXPECT_EQ(Stored("MatchLine"), std::optional<json>(older));
-        EXPECT_EQ(scheduled, 0);
+        if (c.written) {
+            const std::optional<json> stored = Stored("MatchLine");
+            ASSERT_TRUE(stored);
+            EXPECT_EQ((*stored)["Score"], ScoreManager::Instance()->Score);
+            EXPECT_EQ((*stored)["pentoUnitDatas"], json::array());
+        } else {
+            EXPECT_EQ(Stored("MatchLine"), std::optional<json>(older));
+        }
+        EXPECT_EQ(scheduled, c.written ? 1 : 0);
     }
 }
 
