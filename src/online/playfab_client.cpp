@@ -92,6 +92,7 @@ void PlayFabClient::Call(const std::string& operation, json body, bool signedIn,
     }
     HttpRequest request;
     request.baseUrl = BaseUrl();
+    TLOG_DEBUG("backend call " << request.baseUrl << "/Client/" << operation);
     request.path = "/Client/" + operation;
     request.body = body.dump();
     request.headers.emplace_back("X-PlayFabSDK", std::string("TesseraDesktop-") + TESSERA_VERSION);

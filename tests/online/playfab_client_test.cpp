@@ -172,26 +172,8 @@ TEST_F(PlayFabClientTest, FailuresBecomeErrors) {
     }
 }
 
-TEST_F(PlayFabClientTest, NoServerOrNoAddressFailsAndLateAnswersAreDropped) {
-    // Nothing listens on the port of a stopped server.
-    httplib::Server other;
-    const int freePort = other.bind_to_any_port("127.0.0.1");
-    other.stop();
-    PlayFabClient::Instance().Configure({"T", "http://127.0.0.1:" + std::to_string(freePort), 1, 1});
-    std::optional<PlayFabError> got;
-    PlayFabClient::Instance().LoginWithGoogleAccount("code", {}, nullptr, [&](const PlayFabError& e) { got = e; });
-    ASSERT_TRUE(PumpUntil([&] { return got.has_value(); }));
-    EXPECT_TRUE(got->IsConnectionError());
-
-    PlayFabClient::Instance().Reset();
-    EXPECT_FALSE(PlayFabClient::Instance().IsConfigured());
-    got.reset();
-    PlayFabClient::Instance().LoginWithGoogleAccount("code", {}, nullptr, [&](const PlayFabError& e) { got = e; });
-    ASSERT_TRUE(PumpUntil([&] { return got.has_value(); }));
-    EXPECT_TRUE(got->IsConnectionError());
-
+TEST_F(PlayFabClientTest, LateAnswersAreDroppedAndNoServerOrNoAddressFails) {
     // An answer to a request made before the client was configured again is not delivered.
-    PlayFabClient::Instance().Configure({"T", "http://127.0.0.1:" + std::to_string(port), 2, 2});
     PlayFabClient::Instance().SetSessionTicket("T1");
     bool delivered = false;
     PlayFabClient::Instance().GetLeaderboardAroundPlayer("Match3_DAILY", 9,
@@ -199,8 +181,26 @@ TEST_F(PlayFabClientTest, NoServerOrNoAddressFailsAndLateAnswersAreDropped) {
                                                          [&](const PlayFabError&) { delivered = true; });
     PlayFabClient::Instance().Configure({"T", "http://127.0.0.1:" + std::to_string(port), 2, 2});
     release = true;
-    PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    Services::Http().WaitIdle();
+    PumpUntil([] { return false; }, std::chrono::milliseconds(100));
     EXPECT_FALSE(delivered);
+
+    // Nothing listens on the port once the test's server has stopped.
+    server.stop();
+    thread.join();
+    thread = std::thread([] {});
+    std::optional<PlayFabError> got;
+    PlayFabClient::Instance().LoginWithGoogleAccount("code", {}, nullptr, [&](const PlayFabError& e) { got = e; });
+    ASSERT_TRUE(PumpUntil([&] { return got.has_value(); }));
+    EXPECT_TRUE(got->IsConnectionError());
+    EXPECT_FALSE(PlayFabClient::Instance().BackendReachable());
+
+    PlayFabClient::Instance().Reset();
+    EXPECT_FALSE(PlayFabClient::Instance().IsConfigured());
+    got.reset();
+    PlayFabClient::Instance().LoginWithGoogleAccount("code", {}, nullptr, [&](const PlayFabError& e) { got = e; });
+    ASSERT_TRUE(PumpUntil([&] { return got.has_value(); }));
+    EXPECT_TRUE(got->IsConnectionError());
 }
 
 TEST(BackendConfigTest, AddressesAndTimes) {
