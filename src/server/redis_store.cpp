@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace tessera::server {
 namespace {
@@ -460,6 +461,7 @@ void RedisStore::Seed(const std::vector<SeedPlayer>& players, int64_t nowMs) {
     With([&](Connection& c) {
         const Keys k{prefix_};
         size_t queued = 0;
+        std::map<std::string, std::pair<int64_t, int64_t>> seqs;  // key -> (last used, last reserved)
         auto maybeFlush = [&] {
             if (++queued >= 2000) {
                 c.Flush();
@@ -475,7 +477,15 @@ void RedisStore::Seed(const std::vector<SeedPlayer>& players, int64_t nowMs) {
             c.Append({"ZADD", k.Players(), std::to_string(nowMs), p.id});
             maybeFlush();
             for (const auto& [board, value] : p.stats) {
-                const int64_t seq = Int(c.Run({"INCR", k.Seq(board)}).r);
+                auto& next = seqs[k.Seq(board)];
+                if (next.first == next.second) {
+                    // Reserve sequence numbers a block at a time.
+                    c.Flush();
+                    queued = 0;
+                    next.second = Int(c.Run({"INCRBY", k.Seq(board), "10000"}).r);
+                    next.first = next.second - 10000;
+                }
+                const int64_t seq = ++next.first;
                 char digits[32];
                 std::snprintf(digits, sizeof digits, "%015lld", 999999999999999LL - static_cast<long long>(seq));
                 const std::string member = std::string(digits) + ":" + p.id;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <map>
+#include <tuple>
 
 namespace tessera::server {
 namespace {
@@ -63,6 +66,9 @@ public:
             throw StoreError("cannot open the database: " + why);
         }
         sqlite3_busy_timeout(db_, 5000);
+        // Small pages: a commit writes every page it touched to the log, and a score update
+        // touches a handful of pages scattered over the board.
+        Exec("PRAGMA page_size=1024");
         Exec("PRAGMA journal_mode=WAL");
         // FULL: a commit is on disk before the caller is answered.
         Exec("PRAGMA synchronous=FULL");
@@ -220,9 +226,30 @@ private:
 };
 
 SqliteStore::SqliteStore(const std::string& path) : path_(path) {
+    // Per-allocation statistics take a process-wide lock; nothing here reads them.
+    static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)configured;
     writer_ = std::make_unique<Conn>(path);
     writer_->Exec(kSchema);
+    // Checkpoints run beside the writer, not inside its commits.
+    writer_->Exec("PRAGMA wal_autocheckpoint=0");
+    checkpointer_ = std::make_unique<Conn>(path);
     writerThread_ = std::thread([this] { WriterLoop(); });
+    checkpointThread_ = std::thread([this] { CheckpointLoop(); });
+}
+
+void SqliteStore::CheckpointLoop() {
+    std::unique_lock lock(queueMutex_);
+    while (!stopping_) {
+        stopCv_.wait_for(lock, std::chrono::milliseconds(1000), [&] { return stopping_; });
+        if (stopping_) break;
+        lock.unlock();
+        try {
+            checkpointer_->Exec("PRAGMA wal_checkpoint(PASSIVE)");
+        } catch (const StoreError&) {
+        }
+        lock.lock();
+    }
 }
 
 SqliteStore::~SqliteStore() {
@@ -231,7 +258,9 @@ SqliteStore::~SqliteStore() {
         stopping_ = true;
     }
     queueCv_.notify_all();
+    stopCv_.notify_all();
     if (writerThread_.joinable()) writerThread_.join();
+    if (checkpointThread_.joinable()) checkpointThread_.join();
     try {
         writer_->Exec("PRAGMA wal_checkpoint(PASSIVE)");
     } catch (const StoreError&) {
@@ -567,6 +596,8 @@ bool SqliteStore::AllowRequest(const std::string& key, int64_t limit, int64_t wi
 
 void SqliteStore::Seed(const std::vector<SeedPlayer>& players, int64_t nowMs) {
     Write([&](Conn& c) {
+        // Bucket counts are summed first and written once per bucket.
+        std::map<std::tuple<std::string, int64_t, int64_t, int64_t>, int64_t> counts;
         for (const auto& p : players) {
             c.Prepare("INSERT INTO accounts(id, created, last_login, name, origination, custom) "
                       "VALUES(?1, ?2, ?2, ?3, 'CustomId', ?4)")
@@ -584,8 +615,17 @@ void SqliteStore::Seed(const std::vector<SeedPlayer>& players, int64_t nowMs) {
                     .Bind(4, value)
                     .Bind(5, nseq)
                     .Run();
-                c.AdjustCounts(key.name, key.version, value, +1);
+                for (size_t level = 0; level < kShifts.size(); ++level)
+                    ++counts[{key.name, key.version, static_cast<int64_t>(level), value >> kShifts[level]}];
             }
+        }
+        auto st = c.Prepare(
+            "INSERT INTO score_counts(board, version, level, bucket, n) VALUES(?1, ?2, ?3, ?4, ?5) "
+            "ON CONFLICT(board, version, level, bucket) DO UPDATE SET n = n + excluded.n");
+        for (const auto& [k, n] : counts) {
+            st.Bind(1, std::get<0>(k)).Bind(2, std::get<1>(k)).Bind(3, std::get<2>(k)).Bind(4, std::get<3>(k)).Bind(5, n);
+            st.Run();
+            st.Reset();
         }
     });
 }

@@ -54,6 +54,7 @@ private:
 
     void Write(std::function<void(Conn&)> work);
     void WriterLoop();
+    void CheckpointLoop();
     std::unique_ptr<Conn> AcquireReader();
     void ReleaseReader(std::unique_ptr<Conn> c);
     template <typename F>
@@ -66,9 +67,12 @@ private:
 
     std::mutex queueMutex_;
     std::condition_variable queueCv_;
+    std::condition_variable stopCv_;  // wakes the checkpointer at shutdown
     std::deque<Job> queue_;
     bool stopping_ = false;
     std::thread writerThread_;
+    std::unique_ptr<Conn> checkpointer_;
+    std::thread checkpointThread_;
 
     std::mutex rateMutex_;
     std::unordered_map<std::string, std::pair<int64_t, int64_t>> rate_;  // key -> (window, count)
