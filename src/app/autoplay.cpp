@@ -11,12 +11,10 @@
 
 #include "app/host.h"
 #include "app/scenario.h"
-#include "board/grid_unit.h"
+#include "board/board.h"
 #include "board/pentomino_unit.h"
-#include "game/clear_preview.h"
 #include "game/game_hooks.h"
 #include "game/game_manager.h"
-#include "game/placement_rules.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/random.h"
@@ -51,45 +49,27 @@ bool RunCommands(Host& host, const std::string& text) {
     return ok;
 }
 
-struct Piece {
+struct BarPiece {
     int32_t slot = 0;
-    std::vector<CellIndex> offsets;  // from the first square, in cells
-    std::vector<int32_t> colors;
+    int32_t turn = 0;
+    Piece piece;
 };
 
 struct Move {
     int32_t slot = -1;
-    CellIndex at;
+    CellIndex at;  // where the first square goes
     double value = -1e18;
 };
 
-// The piece as it lies now: where each square lands relative to the first one.
-bool ReadPiece(const PentominoHolder& holder, float spacing, Piece& out) {
-    out = Piece{};
-    out.slot = holder.slotIndex;
-    const auto& squares = holder.pentominoUnitList;
-    if (squares.empty() || !squares[0]) return false;
-    const Vec3 first = squares[0]->GetObject()->LocalPosition();
-    const float turn = holder.GetObject()->Rotation();
-    for (const Ref<PentominoUnit>& ref : squares) {
-        if (!ref) return false;
-        const Vec3 d = RotateZ(ref->GetObject()->LocalPosition() - first, turn);
-        out.offsets.push_back({static_cast<int32_t>(std::lround(-d.y / spacing)),
-                               static_cast<int32_t>(std::lround(d.x / spacing))});
-        out.colors.push_back(static_cast<int32_t>(ref->PentominoUnitColor));
-    }
-    return true;
-}
-
 // How tidy a board is: shut-in free cells cost most, squares high up a little.
-double Tidiness(const BoardPicture& board) {
+double Tidiness(const Board& board) {
     double cost = 0;
     for (int32_t r = 0; r < board.Rows(); ++r) {
         for (int32_t c = 0; c < board.Cols(); ++c) {
-            if (board.Occupied(r, c)) {
+            if (!board.Free({r, c})) {
                 cost += 0.05 * static_cast<double>(board.Rows() - 1 - r);
-            } else if (board.Occupied(r - 1, c) && board.Occupied(r + 1, c) && board.Occupied(r, c - 1) &&
-                       board.Occupied(r, c + 1)) {
+            } else if (!board.Free({r - 1, c}) && !board.Free({r + 1, c}) && !board.Free({r, c - 1}) &&
+                       !board.Free({r, c + 1})) {
                 cost += 40;
             }
         }
@@ -97,45 +77,26 @@ double Tidiness(const BoardPicture& board) {
     return -cost;
 }
 
-Move BestMove(const GameManager& gm, const std::vector<Piece>& pieces) {
-    const BoardPicture board = gm.GetBoardPicture();
-    ColorPicture colors(board.Rows(), board.Cols());
-    for (int32_t r = 0; r < board.Rows(); ++r) {
-        for (int32_t c = 0; c < board.Cols(); ++c) {
-            const GridUnit* cell = gm.GetGridUnit(r, c);
-            const PentominoUnit* unit = cell ? cell->pentominoUnitAtThisPosition.get() : nullptr;
-            if (unit) colors.Set(r, c, static_cast<int32_t>(unit->PentominoUnitColor));
-        }
-    }
+// Every place each piece fits, with the turn it has: the most squares cleared, then the tidiest
+// board left behind.
+Move BestMove(const GameManager& gm, const std::vector<BarPiece>& pieces) {
+    const Board board = gm.GetBoard();
     Move best;
-    std::vector<CellIndex> cells;
-    for (const Piece& piece : pieces) {
-        for (int32_t r = 0; r < board.Rows(); ++r) {
-            for (int32_t c = 0; c < board.Cols(); ++c) {
-                cells.clear();
-                bool fits = true;
-                for (const CellIndex& o : piece.offsets) {
-                    const CellIndex at{r + o.row, c + o.col};
-                    if (board.Occupied(at.row, at.col)) {
-                        fits = false;
-                        break;
-                    }
-                    cells.push_back(at);
-                }
-                if (!fits) continue;
-                BoardPicture after = board;
-                ColorPicture afterColors = colors;
-                for (size_t i = 0; i < cells.size(); ++i) {
-                    after.SetOccupied(cells[i].row, cells[i].col);
-                    afterColors.Set(cells[i].row, cells[i].col, piece.colors[i]);
-                }
+    std::vector<CellIndex> pattern;
+    for (const BarPiece& p : pieces) {
+        pattern.clear();
+        for (const PieceSquare& s : p.piece) pattern.push_back(s.pattern);
+        // Every origin that keeps a 5 by 5 pattern on the board, whether or not it is a cell.
+        for (int32_t r = -4; r < board.Rows() + 4; ++r) {
+            for (int32_t c = -4; c < board.Cols() + 4; ++c) {
+                if (!board.Fits(pattern, p.turn, {r, c})) continue;
+                Board after = board;
+                const std::vector<CellIndex> cells = after.Place(p.piece, p.turn, {r, c});
                 const std::vector<CellIndex> cleared =
-                    gm.CurrGameMode == GameMode::MatchLine
-                        ? PreviewFullLines(after, cells)
-                        : PreviewColorGroups(afterColors, cells, gm.numberOfpolyominoUnitStandNextToEachOthers);
-                for (const CellIndex& x : cleared) after.SetOccupied(x.row, x.col, false);
+                    after.Clears(gm.CurrGameMode, cells, gm.numberOfpolyominoUnitStandNextToEachOthers);
+                after.Remove(cleared);
                 const double value = 1000.0 * static_cast<double>(cleared.size()) + Tidiness(after);
-                if (value > best.value) best = {piece.slot, {r, c}, value};
+                if (value > best.value) best = {p.slot, cells.front(), value};
             }
         }
     }
@@ -143,14 +104,15 @@ Move BestMove(const GameManager& gm, const std::vector<Piece>& pieces) {
 }
 
 // Pieces that can be dragged now: in the bar, not turning, not on their way back.
-bool ReadBar(std::vector<Piece>& out, float spacing) {
+bool ReadBar(std::vector<BarPiece>& out) {
     out.clear();
     pentominoBar* bar = pentominoBar::Instance();
     if (!bar || bar->IsFilling()) return false;
     for (PentominoHolder* h : bar->Holders()) {
         if (h->isRotating || h->beingDrag) return false;
-        Piece p;
-        if (ReadPiece(*h, spacing, p)) out.push_back(std::move(p));
+        if (std::optional<Piece> piece = PieceOf(h->pentominoUnitList)) {
+            out.push_back({h->slotIndex, h->rotatePosition, std::move(*piece)});
+        }
     }
     return !out.empty();
 }
@@ -197,7 +159,7 @@ int RunAutoplay(Host& host, const AutoplayOptions& options, std::ostream& out) {
         bool botEnded = false;
         std::mt19937 churnRng(static_cast<uint32_t>(seed * 2654435761u + 97u));
         if (!RunCommands(host, "mode " + modeName + "\n")) TLOG_ERROR("autoplay: game " << g << " did not start");
-        std::vector<Piece> pieces;
+        std::vector<BarPiece> pieces;
         while (true) {
             GameManager* gm = GameManager::Instance();
             if (!gm) break;
@@ -212,7 +174,7 @@ int RunAutoplay(Host& host, const AutoplayOptions& options, std::ostream& out) {
                 RunCommands(host, "key back\nframes 2\n");
                 continue;
             }
-            if (state != GameState::Playing || !ReadBar(pieces, gm->spacing)) {
+            if (state != GameState::Playing || !ReadBar(pieces)) {
                 host.Step();
                 continue;
             }

@@ -139,6 +139,17 @@ std::vector<CellIndex> Board::CellsAt(std::span<const CellIndex> pattern, int32_
     return cells;
 }
 
+int32_t Board::CountFreeAt(std::span<const CellIndex> pattern, int32_t turn, CellIndex origin) const {
+    int32_t count = 0;
+    for (const CellIndex& p : pattern) {
+        const CellIndex t = TurnCell(p, turn);
+        const CellIndex at{origin.row + t.row, origin.col + t.col};
+        if (!OnBoard(at)) return count;
+        if (Free(at)) ++count;
+    }
+    return count;
+}
+
 bool Board::Fits(std::span<const CellIndex> pattern, int32_t turn, CellIndex origin) const {
     if (pattern.empty()) return false;
     for (const CellIndex& p : pattern) {

@@ -92,6 +92,9 @@ public:
     // ---- fit -----------------------------------------------------------------------------------
     // Where each square of the piece lands with its origin on `origin`, turned by `turn`.
     static std::vector<CellIndex> CellsAt(std::span<const CellIndex> pattern, int32_t turn, CellIndex origin);
+    // Squares of the piece that land on free cells, in order; the count stops (and is returned as
+    // it stands) at the first square that lands off the board.
+    int32_t CountFreeAt(std::span<const CellIndex> pattern, int32_t turn, CellIndex origin) const;
     // Every square of the piece lands on a free cell of the board.
     bool Fits(std::span<const CellIndex> pattern, int32_t turn, CellIndex origin) const;
     bool Fits(const Piece& piece, int32_t turn, CellIndex origin) const;

@@ -1,5 +1,6 @@
 #include "board/pentomino_unit.h"
 
+#include <cmath>
 #include <string>
 
 #include "board/board_host.h"
@@ -84,6 +85,28 @@ void PentominoUnit::SetHealthCount(int32_t value) {
 bool PentominoUnit::DecreaseHealthCount() {
     SetHealthCount(healthCount_ - 1);
     return healthCount_ < 1;
+}
+
+Square PentominoUnit::ToSquare() const {
+    Square s{PentominoUnitColor, healthCount_, collectable_};
+    if (powerUp_) s.powerUp = powerUp_->powerUpType;
+    return s;
+}
+
+CellIndex PentominoUnit::PatternCell() const {
+    return {static_cast<int32_t>(std::lround(pentominoUnitIndex.x)), static_cast<int32_t>(std::lround(pentominoUnitIndex.y))};
+}
+
+std::optional<Piece> PieceOf(const std::vector<Ref<PentominoUnit>>& squares) {
+    if (squares.empty()) return std::nullopt;
+    Piece piece;
+    piece.reserve(squares.size());
+    for (const Ref<PentominoUnit>& ref : squares) {
+        const PentominoUnit* unit = ref.get();
+        if (!unit) return std::nullopt;
+        piece.push_back({unit->PatternCell(), unit->ToSquare()});
+    }
+    return piece;
 }
 
 void PentominoUnit::RefreshHealthLabel() {

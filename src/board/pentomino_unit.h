@@ -10,8 +10,9 @@
 #include <optional>
 #include <string_view>
 
-#include "config/board_enums.h"
+#include "board/board.h"
 #include "board/grid_unit_data.h"
+#include "config/board_enums.h"
 #include "config/power_up.h"
 #include "platform/event.h"
 #include "platform/math.h"
@@ -72,6 +73,11 @@ public:
     const std::optional<::tessera::PowerUp>& GetPowerUp() const { return powerUp_; }
     void SetPowerUp(std::optional<::tessera::PowerUp> value) { powerUp_ = std::move(value); }
 
+    // The square as the board rules see it: colour, health, collectable, power-up type.
+    Square ToSquare() const;
+    // The cell of the pattern this square was built on (pentominoUnitIndex, whole numbers).
+    CellIndex PatternCell() const;
+
     // Back to the state of a new square: no cell, no indices, no collectable, no power-up, no
     // time bomb (its countdown stopped and marks hidden), no health.
     void Reset();
@@ -120,6 +126,10 @@ private:
     RoutineHandle alarm_;
     SubscriptionBag holderSubscriptions_;
 };
+
+// The piece made of these squares, in their order; none when a square is gone (a piece that lost
+// a square can no longer be placed whole) or the list is empty.
+std::optional<Piece> PieceOf(const std::vector<Ref<PentominoUnit>>& squares);
 
 // Left on the object of a time bomb that went off, in place of its square: the picture stays on
 // the board until the next clear-out removes it.

@@ -8,7 +8,6 @@
 #include "board/pentomino_holder_events.h"
 #include "board/pentomino_unit.h"
 #include "config/game_config_manager.h"
-#include "game/clear_preview.h"
 #include "game/holder_view.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -627,25 +626,24 @@ void GameManager::CheckGetPoint() {
         Hooks().checkGetPoint();
         return;
     }
-    // Power-ups first: whatever they take joins the mode's own clear.
-    for (int32_t i = 0; i < static_cast<int32_t>(gridUnitList.size()); ++i) {
-        for (int32_t j = 0; j < static_cast<int32_t>(gridUnitList[static_cast<size_t>(i)].size()); ++j) {
-            GridUnit* cell = GetGridUnit(i, j);
-            PentominoUnit* unit = cell ? cell->pentominoUnitAtThisPosition.get() : nullptr;
-            if (unit && unit->GetPowerUp()) {
-                CheckForPowerUp(unit->GetPowerUp()->powerUpType, {static_cast<float>(i), static_cast<float>(j)});
+    // The board decides what goes: every power-up resting on it, then the mode's rule from the
+    // cells the drop landed on. The power-ups' effects show where they fired.
+    const Board board = GetBoard();
+    for (int32_t i = 0; i < board.Rows(); ++i) {
+        for (int32_t j = 0; j < board.Cols(); ++j) {
+            const Square* square = board.SquareAt({i, j});
+            if (square && square->powerUp) {
+                TLOG_ERROR("CheckForPowerUp " << i << ", " << j);
+                ShowPowerUpEffect(*square->powerUp, {i, j});
             }
         }
     }
-    if (CurrGameMode == GameMode::MatchLine) {
-        CheckForClearLine();
-    } else if (CurrGameMode == GameMode::Match3) {
-        // A copy: the fill never changes the drop's cells, but stay safe against re-entry.
-        const std::vector<Ref<GridUnit>> changed = gridUnitHasChanged;
-        for (const Ref<GridUnit>& cell : changed) {
-            if (cell) CheckToClearNew(cell.get(), 0);
-        }
+    std::vector<CellIndex> placed;
+    placed.reserve(gridUnitHasChanged.size());
+    for (const Ref<GridUnit>& cell : gridUnitHasChanged) {
+        if (cell) placed.push_back({cell->Row(), cell->Column()});
     }
+    AddCellsToListToClear(board.Clears(CurrGameMode, placed, numberOfpolyominoUnitStandNextToEachOthers));
     ClearPentomino();
 }
 
@@ -670,51 +668,35 @@ int32_t GameManager::GetNumOfPentominoUnitHasPlace(const GridUnit* grid,
                                                    const std::vector<Ref<PentominoUnit>>& pentominoUnitList,
                                                    int32_t rotIndex) const {
     if (!grid) return 0;
-    int32_t count = 0;
+    std::vector<CellIndex> pattern;
     for (const Ref<PentominoUnit>& ref : pentominoUnitList) {
-        const PentominoUnit* unit = ref.get();
-        if (!unit) continue;
-        const Vec2 turned = RotatePentominoIndex(unit->pentominoUnitIndex, rotIndex);
-        const int32_t x = static_cast<int32_t>(std::trunc(turned.x + grid->gridUnitIndex.x));
-        const int32_t y = static_cast<int32_t>(std::trunc(turned.y + grid->gridUnitIndex.y));
-        if (!IsValidGridIndex(x, y)) return count;
-        const GridUnit* cell = GetGridUnit(x, y);
-        if (cell && !cell->HasUnit()) ++count;
+        if (const PentominoUnit* unit = ref.get()) pattern.push_back(unit->PatternCell());
     }
-    return count;
+    return GetBoard().CountFreeAt(pattern, rotIndex, {grid->Row(), grid->Column()});
 }
 
-BoardPicture GameManager::GetBoardPicture() const {
+Board GameManager::GetBoard() const {
     const int32_t rows = static_cast<int32_t>(gridUnitList.size());
     const int32_t cols = rows > 0 ? static_cast<int32_t>(gridUnitList[0].size()) : 0;
-    BoardPicture picture(rows, cols);
-    for (int32_t i = 0; i < rows; ++i) {
+    Board board(rows, cols);
+    for (int32_t i = 0; i < board.Rows(); ++i) {
         const auto& row = gridUnitList[static_cast<size_t>(i)];
-        for (int32_t j = 0; j < cols && j < static_cast<int32_t>(row.size()); ++j) {
-            const GridUnit* cell = row[static_cast<size_t>(j)].get();
-            if (!cell || cell->HasUnit()) picture.SetOccupied(i, j);
+        for (int32_t j = 0; j < board.Cols(); ++j) {
+            const GridUnit* cell = j < static_cast<int32_t>(row.size()) ? row[static_cast<size_t>(j)].get() : nullptr;
+            if (!cell) {
+                board.SetSquare({i, j}, Square{});
+                continue;
+            }
+            board.SetMark({i, j}, cell->pentominoUnitColor);
+            if (const PentominoUnit* unit = cell->pentominoUnitAtThisPosition.get()) board.SetSquare({i, j}, unit->ToSquare());
         }
     }
-    return picture;
+    return board;
 }
-
-namespace {
-
-void PatternOf(const std::vector<Ref<PentominoUnit>>& squares, std::vector<Vec2>& out) {
-    out.clear();
-    for (const Ref<PentominoUnit>& ref : squares) {
-        if (const PentominoUnit* unit = ref.get()) out.push_back(unit->pentominoUnitIndex);
-    }
-}
-
-}  // namespace
 
 bool GameManager::CanPlaceSquares(const std::vector<Ref<PentominoUnit>>& pentominoUnitList, int32_t rotIndex) const {
-    std::vector<Vec2> pattern;
-    PatternOf(pentominoUnitList, pattern);
-    // A piece that lost a square can no longer be placed whole.
-    if (pattern.size() != pentominoUnitList.size()) return false;
-    return FitsAnywhere(GetBoardPicture(), pattern, rotIndex);
+    const std::optional<Piece> piece = PieceOf(pentominoUnitList);
+    return piece && GetBoard().FitsAnywhere(*piece, rotIndex);
 }
 
 bool GameManager::CheckEndGame() {
@@ -722,30 +704,11 @@ bool GameManager::CheckEndGame() {
     if (Hooks().barPieces) Hooks().barPieces(barScratch_);
     if (barScratch_.empty()) return false;
     if (CurrGameMode != GameMode::MatchLine && CurrGameMode != GameMode::Match3) return true;
-    const BoardPicture board = GetBoardPicture();
-    std::array<CellIndex, 64> pattern;
-    std::array<CellIndex, 64> turned;
-    for (const PentominoHolderView* piece : barScratch_) {
-        if (!piece) continue;
-        const std::vector<Ref<PentominoUnit>>& squares = piece->HolderSquares();
-        size_t n = 0;
-        bool whole = squares.size() <= pattern.size();
-        for (size_t i = 0; whole && i < squares.size(); ++i) {
-            const PentominoUnit* unit = squares[i].get();
-            if (!unit) {
-                whole = false;  // a piece that lost a square cannot be placed whole
-                break;
-            }
-            pattern[n++] = {static_cast<int32_t>(std::lround(unit->pentominoUnitIndex.x)),
-                            static_cast<int32_t>(std::lround(unit->pentominoUnitIndex.y))};
-        }
-        if (!whole || n == 0) continue;
-        const int32_t firstTurn = CurrGameMode == GameMode::MatchLine ? piece->HolderRotatePosition() : 0;
-        const int32_t turns = CurrGameMode == GameMode::MatchLine ? 1 : GamePlayConstants::MAX_ROTATIONS;
-        for (int32_t t = 0; t < turns; ++t) {
-            for (size_t i = 0; i < n; ++i) turned[i] = RotatePentominoCell(pattern[i], firstTurn + t);
-            if (FitsAnywhereTurned(board, std::span<const CellIndex>(turned.data(), n))) return false;
-        }
+    const Board board = GetBoard();
+    for (const PentominoHolderView* view : barScratch_) {
+        if (!view) continue;
+        const std::optional<Piece> piece = PieceOf(view->HolderSquares());
+        if (piece && board.FitsAnywhereInMode(*piece, CurrGameMode, view->HolderRotatePosition())) return false;
     }
     return true;
 }
@@ -756,8 +719,8 @@ void GameManager::PowerUpExceuted() {
 
 void GameManager::GetStartIndexForBombPowerup(int32_t maxCols, int32_t indexX, int32_t indexY, int32_t& startIndexX,
                                               int32_t& startIndexY) {
-    startIndexX = BombStartIndex(maxCols, indexX);
-    startIndexY = BombStartIndex(maxCols, indexY);
+    startIndexX = Board::BombCorner(maxCols, indexX);
+    startIndexY = Board::BombCorner(maxCols, indexY);
 }
 
 }  // namespace tessera

@@ -20,9 +20,11 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "board/board.h"
 #include "board/board_host.h"
 #include "board/board_templates.h"
 #include "config/game_enums.h"
@@ -128,7 +130,6 @@ public:
     int32_t numberOfMinoHaveToSetInPlace = 0;
     int32_t numberOfPentominiUnitHasSetInPlace = 0;
     std::vector<Ref<GridUnit>> gridUnitHasChanged;
-    std::vector<Ref<PentominoUnit>> listGridsHaveBeenChecked;
     std::vector<Ref<PentominoUnit>> listToClear;
     // Handle of the auto-game-over countdown; kept after the countdown ends until
     // StopAutoGameoverCoroutine clears it.
@@ -224,12 +225,14 @@ public:
     // column then its row, a bomb the 3 by 3 block of GetStartIndexForBombPowerup. Off the board:
     // nothing.
     void CheckForPowerUp(PowerUpType powerUpType, Vec2 gridIndex);
-    // The Match3 flood fill from `grid` (sideHasBeenChecked 0 starts a search; 1..4 name the side
-    // the search came from: above, below, left, right). A finished search of at least
-    // numberOfpolyominoUnitStandNextToEachOthers squares goes into listToClear.
+    // The Match3 colour group through `grid` (Board::Clears), into listToClear when it has at
+    // least numberOfpolyominoUnitStandNextToEachOthers squares. A search starts with
+    // sideHasBeenChecked 0; the board runs all of it, so other values do nothing.
     void CheckToClearNew(GridUnit* grid, int32_t sideHasBeenChecked);
     // MatchLine: every full row i, then every full column i, into listToClear.
     void CheckForClearLine();
+    // The squares on these cells, in order, into listToClear.
+    void AddCellsToListToClear(std::span<const CellIndex> cells);
     // Appends the squares not yet in listToClear, in order.
     void AddToListToClear(const std::vector<Ref<PentominoUnit>>& checkListTemp);
     // Clears listToClear (score, sound, removal, count) and runs the after-drop follow-ups:
@@ -309,10 +312,13 @@ public:
     // True when no piece of the bar fits anywhere: MatchLine tries each piece's current turn,
     // Match3 all four; an empty bar is not an end, any other mode is.
     bool CheckEndGame();
-    // The piece fits somewhere on the board with turn rotIndex.
+    // The piece fits somewhere on the board with turn rotIndex (its pattern origin may lie off
+    // the board as long as every square is on it: that is where a drag can drop it).
     bool CanPlaceSquares(const std::vector<Ref<PentominoUnit>>& pentominoUnitList, int32_t rotIndex) const;
-    // Which cells hold a square now (a missing cell counts as taken).
-    BoardPicture GetBoardPicture() const;
+    // The board as it stands: every square with its colour, health, collectable and power-up, and
+    // every cell's recorded colour. A missing cell holds a colourless square, so nothing lands
+    // there.
+    Board GetBoard() const;
     // A selected power-up has done its work: raises OnPowerUpExcecuted (nothing when none is
     // selected).
     void PowerUpExceuted();
@@ -350,6 +356,8 @@ private:
     Routine ReviveClear();
     Routine GameOverAfterDelay();
     Routine GameOverRoutine();
+    // The particles of a power-up firing at `at` (a rocket's two lines, a bomb's burst).
+    void ShowPowerUpEffect(PowerUpType powerUpType, CellIndex at);
     void CollectLine(int32_t row, int32_t col, int32_t dRow, int32_t dCol, std::vector<Ref<PentominoUnit>>& out) const;
     void PayCoinCollectable(Vec3 from);
     void FlyPicture(ObjectPoolType kind, Vec3 from, Vec3 to, float seconds, std::function<void()> arrived);

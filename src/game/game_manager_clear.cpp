@@ -37,79 +37,49 @@ void GameManager::CollectLine(int32_t row, int32_t col, int32_t dRow, int32_t dC
     }
 }
 
-void GameManager::CheckForPowerUp(PowerUpType powerUpType, Vec2 gridIndex) {
-    TLOG_ERROR("CheckForPowerUp " << gridIndex.x << ", " << gridIndex.y);
-    const int32_t x = static_cast<int32_t>(std::lround(gridIndex.x));
-    const int32_t y = static_cast<int32_t>(std::lround(gridIndex.y));
-    if (!IsValidGridIndex(x, y)) return;
+void GameManager::AddCellsToListToClear(std::span<const CellIndex> cells) {
+    std::vector<Ref<PentominoUnit>> squares;
+    squares.reserve(cells.size());
+    for (const CellIndex& c : cells) {
+        GridUnit* cell = GetGridUnit(c.row, c.col);
+        if (PentominoUnit* unit = cell ? cell->pentominoUnitAtThisPosition.get() : nullptr) squares.emplace_back(unit);
+    }
+    AddToListToClear(squares);
+}
+
+void GameManager::ShowPowerUpEffect(PowerUpType powerUpType, CellIndex at) {
     const int32_t half = numberOfRows / 2;
-    std::vector<Ref<PentominoUnit>> collected;
     if (powerUpType == PowerUpType::ROCKET) {
-        InstantiateLineClearParticle(x, half, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_H);
-        InstantiateLineClearParticle(half, y, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_V);
-        CollectLine(0, y, 1, 0, collected);
-        CollectLine(x, 0, 0, 1, collected);
+        InstantiateLineClearParticle(at.row, half, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_H);
+        InstantiateLineClearParticle(half, at.col, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_V);
     } else if (powerUpType == PowerUpType::BOMB) {
         int32_t sx = 0, sy = 0;
-        GetStartIndexForBombPowerup(numberOfColumns, x, y, sx, sy);
-        if (IsValidGridIndex(sx, sy)) {
-            InstantiateLineClearParticle(sx + 1, sy + 1, ObjectPoolType::BOMB_PARTICLE_EFFECT);
-            for (int32_t r = sx; r < sx + 3; ++r) {
-                for (int32_t c = sy; c < sy + 3; ++c) {
-                    GridUnit* cell = GetGridUnit(r, c);
-                    if (PentominoUnit* unit = cell ? cell->pentominoUnitAtThisPosition.get() : nullptr) {
-                        collected.emplace_back(unit);
-                    }
-                }
-            }
-        }
+        GetStartIndexForBombPowerup(numberOfColumns, at.row, at.col, sx, sy);
+        if (IsValidGridIndex(sx, sy)) InstantiateLineClearParticle(sx + 1, sy + 1, ObjectPoolType::BOMB_PARTICLE_EFFECT);
     }
-    if (!collected.empty()) AddToListToClear(collected);
+}
+
+void GameManager::CheckForPowerUp(PowerUpType powerUpType, Vec2 gridIndex) {
+    TLOG_ERROR("CheckForPowerUp " << gridIndex.x << ", " << gridIndex.y);
+    const CellIndex at{static_cast<int32_t>(std::lround(gridIndex.x)), static_cast<int32_t>(std::lround(gridIndex.y))};
+    if (!IsValidGridIndex(at.row, at.col)) return;
+    ShowPowerUpEffect(powerUpType, at);
+    const Board board = GetBoard();
+    if (powerUpType == PowerUpType::ROCKET) AddCellsToListToClear(board.RocketArea(at));
+    if (powerUpType == PowerUpType::BOMB) AddCellsToListToClear(board.BombArea(at));
 }
 
 void GameManager::CheckForClearLine() {
-    const int32_t rows = static_cast<int32_t>(gridUnitList.size());
-    std::vector<Ref<PentominoUnit>> row, column;
-    for (int32_t i = 0; i < rows; ++i) {
-        row.clear();
-        column.clear();
-        CollectLine(i, 0, 0, 1, row);
-        CollectLine(0, i, 1, 0, column);
-        const int32_t rowCells = static_cast<int32_t>(gridUnitList[static_cast<size_t>(i)].size());
-        if (rowCells > 0 && static_cast<int32_t>(row.size()) == rowCells) AddToListToClear(row);
-        if (IsValidGridIndex(0, i) && static_cast<int32_t>(column.size()) == rows) AddToListToClear(column);
-    }
+    const Board board = GetBoard();
+    AddCellsToListToClear(board.Clears(GameMode::MatchLine, {}, numberOfpolyominoUnitStandNextToEachOthers));
 }
 
 void GameManager::CheckToClearNew(GridUnit* grid, int32_t sideHasBeenChecked) {
-    if (!grid) return;
-    if (sideHasBeenChecked == 0) {
-        listGridsHaveBeenChecked.clear();
-        PentominoUnit* own = grid->pentominoUnitAtThisPosition.get();
-        if (!own) return;
-        listGridsHaveBeenChecked.emplace_back(own);
-    }
-    const int32_t row = grid->Row();
-    const int32_t col = grid->Column();
-    // Above, below, left, right; each names the side it is skipped from and the side its own
-    // search then skips (where it came from).
-    struct Side {
-        int32_t dRow, dCol, skipWhen, searchWith;
-    };
-    static constexpr Side kSides[] = {{-1, 0, 1, 2}, {1, 0, 2, 1}, {0, -1, 3, 4}, {0, 1, 4, 3}};
-    for (const Side& side : kSides) {
-        if (sideHasBeenChecked == side.skipWhen) continue;
-        GridUnit* next = GetGridUnit(row + side.dRow, col + side.dCol);
-        PentominoUnit* unit = next ? next->pentominoUnitAtThisPosition.get() : nullptr;
-        if (!unit || unit->PentominoUnitColor != grid->pentominoUnitColor) continue;
-        if (Contains(listGridsHaveBeenChecked, unit)) continue;
-        listGridsHaveBeenChecked.emplace_back(unit);
-        CheckToClearNew(next, side.searchWith);
-    }
-    if (sideHasBeenChecked == 0 &&
-        static_cast<int32_t>(listGridsHaveBeenChecked.size()) >= numberOfpolyominoUnitStandNextToEachOthers) {
-        AddToListToClear(listGridsHaveBeenChecked);
-    }
+    // The board runs the whole search from the cell it starts on.
+    if (!grid || sideHasBeenChecked != 0) return;
+    const Board board = GetBoard();
+    const CellIndex start[] = {{grid->Row(), grid->Column()}};
+    AddCellsToListToClear(board.Clears(GameMode::Match3, start, numberOfpolyominoUnitStandNextToEachOthers));
 }
 
 void GameManager::AddToListToClear(const std::vector<Ref<PentominoUnit>>& checkListTemp) {

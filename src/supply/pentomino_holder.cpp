@@ -7,7 +7,6 @@
 #include "board/grid_unit.h"
 #include "board/pentomino_infor.h"
 #include "board/pentomino_unit.h"
-#include "game/clear_preview.h"
 #include "game/holder_layer.h"
 #include "game/power_up_events.h"
 #include "platform/log.h"
@@ -268,17 +267,16 @@ std::vector<int32_t> PentominoHolder::SquareColors() const {
 bool PentominoHolder::CanPlacePentomino() const {
     GameManager* gm = GameManager::Instance();
     if (!gm || pentominoUnitList.empty()) return false;
-    if (gm->CurrGameMode == GameMode::Match3) {
-        for (int32_t rot = 0; rot < GamePlayConstants::MAX_ROTATIONS; ++rot) {
-            if (gm->CanPlaceSquares(pentominoUnitList, rot)) return true;
-        }
-        return false;
-    }
     if (gm->CurrGameMode == GameMode::MatchLine && gm->TutRunning) {
         const int32_t wanted = Hooks().tutorialRotatePosition ? Hooks().tutorialRotatePosition() : 0;
         return rotatePosition == wanted;
     }
-    return gm->CanPlaceSquares(pentominoUnitList, rotatePosition);
+    const std::optional<Piece> piece = PieceOf(pentominoUnitList);
+    if (!piece) return false;
+    // Match3 tries all four turns (a tap turns a piece for free); MatchLine, and a board outside
+    // the two modes, the piece's own turn.
+    const GameMode mode = gm->CurrGameMode == GameMode::Match3 ? GameMode::Match3 : GameMode::MatchLine;
+    return gm->GetBoard().FitsAnywhereInMode(*piece, mode, rotatePosition);
 }
 
 void PentominoHolder::CheckPentominoCanBePlaced(float delay) {
@@ -475,7 +473,17 @@ void PentominoHolder::SetDragBoost(bool on) {
 
 void PentominoHolder::CheckAndSnap() {
     GameManager* gm = GameManager::Instance();
-    bool snap = AllSquaresOverCells();
+    bool snap = AllSquaresOverCells() && gm;
+    if (snap) {
+        // The cells the squares are over take the drop when the board's rule says so.
+        const std::optional<Piece> piece = PieceOf(pentominoUnitList);
+        std::vector<CellIndex> cells;
+        for (const Ref<PentominoUnit>& ref : pentominoUnitList) {
+            const GridUnit* cell = ref->gridUnitUnderThisPentominoUnit.get();
+            cells.push_back({cell->Row(), cell->Column()});
+        }
+        snap = piece && gm->GetBoard().Accepts(*piece, cells);
+    }
     if (snap && gm && gm->TutRunning && TutorialState() != TUTState::powerup_tut) {
         const std::vector<PentoUnitData> targets =
             Hooks().tutorialTargetCells ? Hooks().tutorialTargetCells() : std::vector<PentoUnitData>{};
@@ -528,49 +536,21 @@ void PentominoHolder::HideHighlights() {
 void PentominoHolder::HighLightGridUnits() {
     HideHighlights();
     GameManager* gm = GameManager::Instance();
-    if (!gm || pentominoUnitList.empty()) return;
-    const int32_t rows = static_cast<int32_t>(gm->gridUnitList.size());
-    const int32_t cols = rows > 0 ? static_cast<int32_t>(gm->gridUnitList[0].size()) : 0;
-    std::vector<CellIndex> marked;
-
-    if (isPowerup) {
-        PentominoUnit* first = pentominoUnitList.front().get();
-        if (!first || !first->GetPowerUp()) return;
-        const CellIndex target{static_cast<int32_t>(std::lround(first->pentominoDropIndex.x)),
-                               static_cast<int32_t>(std::lround(first->pentominoDropIndex.y))};
-        if (!gm->IsValidGridIndex(target.row, target.col)) return;
-        switch (first->GetPowerUp()->powerUpType) {
-            case PowerUpType::BOMB: marked = BombArea(rows, cols, target); break;
-            case PowerUpType::ROCKET: marked = RocketArea(rows, cols, target); break;
-            case PowerUpType::REFRESH: break;
-        }
-    } else {
-        if (!AllSquaresOverCells()) return;
-        std::vector<CellIndex> pieceCells;
-        for (const Ref<PentominoUnit>& ref : pentominoUnitList) {
-            GridUnit* cell = ref->gridUnitUnderThisPentominoUnit.get();
-            pieceCells.push_back({cell->Row(), cell->Column()});
-        }
-        if (gm->CurrGameMode == GameMode::MatchLine) {
-            BoardPicture board = gm->GetBoardPicture();
-            for (const CellIndex& c : pieceCells) board.SetOccupied(c.row, c.col);
-            marked = PreviewFullLines(board, pieceCells);
-        } else if (gm->CurrGameMode == GameMode::Match3) {
-            ColorPicture board(rows, cols);
-            for (int32_t r = 0; r < rows; ++r) {
-                for (int32_t c = 0; c < cols; ++c) {
-                    GridUnit* cell = gm->GetGridUnit(r, c);
-                    PentominoUnit* occupant = cell ? cell->pentominoUnitAtThisPosition.get() : nullptr;
-                    if (occupant) board.Set(r, c, static_cast<int32_t>(occupant->PentominoUnitColor));
-                }
-            }
-            for (size_t i = 0; i < pentominoUnitList.size(); ++i) {
-                board.Set(pieceCells[i].row, pieceCells[i].col,
-                          static_cast<int32_t>(pentominoUnitList[i]->PentominoUnitColor));
-            }
-            marked = PreviewColorGroups(board, pieceCells, gm->numberOfpolyominoUnitStandNextToEachOthers);
-        }
+    if (!gm || !AllSquaresOverCells()) return;
+    const std::optional<Piece> piece = PieceOf(pentominoUnitList);
+    if (!piece) return;
+    std::vector<CellIndex> cells;
+    for (const Ref<PentominoUnit>& ref : pentominoUnitList) {
+        const GridUnit* cell = ref->gridUnitUnderThisPentominoUnit.get();
+        cells.push_back({cell->Row(), cell->Column()});
     }
+    // Exactly what the clear check would take after this drop: the board as it would be, asked
+    // the same question.
+    Board after = gm->GetBoard();
+    if (!after.Accepts(*piece, cells)) return;
+    for (size_t i = 0; i < cells.size(); ++i) after.Land(cells[i], (*piece)[i].square);
+    const std::vector<CellIndex> marked =
+        after.Clears(gm->CurrGameMode, cells, gm->numberOfpolyominoUnitStandNextToEachOthers);
     for (const CellIndex& c : marked) {
         GridUnit* cell = gm->GetGridUnit(c.row, c.col);
         if (!cell) continue;

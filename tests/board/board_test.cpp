@@ -87,6 +87,34 @@ TEST(BoardTest, APieceFitsAgainstTheLeftEdgeWithItsOriginOffTheBoard) {
     }
 }
 
+TEST(BoardTest, CountStopsAtTheFirstSquareOffTheBoardAndSkipsTakenCells) {
+    std::vector<CellIndex> l;  // shape 13 (XXXX / ...X)
+    for (const PieceSquare& s : Shape(13)) l.push_back(s.pattern);
+    std::vector<std::string> rows = kEmpty;
+    rows[1] = ".X........";
+    const Board board = Board::FromRows(rows);
+    struct Case {
+        CellIndex origin;
+        int32_t turn;
+        int32_t expected;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {{0, 0}, 0, 5, "all free"},
+        {{1, 0}, 0, 4, "(1, 1) is taken, the count goes on"},
+        {{0, 7}, 0, 3, "the fourth square is off the right edge: stop at 3"},
+        {{0, 0}, 1, 1, "turned once the second square is above row 0"},
+        {{4, 0}, 1, 4, "turned once up the left column: its foot lands on the taken (1, 1)"},
+        {{4, 2}, 1, 5, "turned once, anchored low enough"},
+        {{9, 9}, 2, 5, "half a turn from the bottom-right corner"},
+        {{9, 0}, 2, 1, "half a turn from the left edge: second square off"},
+        {{0, 9}, 3, 5, "three quarter turns down the right column"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(board.CountFreeAt(l, c.turn, c.origin), c.expected) << c.why;
+    EXPECT_EQ(TurnCell({1, 2}, 1), (CellIndex{-2, 1}));
+    EXPECT_EQ(TurnCell({1, 2}, -1), (CellIndex{2, -1})) << "turns are taken modulo 4";
+}
+
 TEST(BoardTest, FitsWithTurnsOnACrowdedBoard) {
     std::vector<std::string> rows(10, "XXXXXXXXXX");
     for (size_t r = 2; r < 7; ++r) rows[r][4] = '.';  // a vertical slot of five

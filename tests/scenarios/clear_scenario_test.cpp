@@ -206,12 +206,7 @@ TEST_F(ClearScenarioTest, ADroppedBombOrRocketClearsItsAreaBeforeTheModeRule) {
         GameHooks::Get().selectedPowerUp = [&] { return selected; };
         // Full but for the diagonal, so no line is full.
         RunScript("mode MatchLine\nwait 3\n" + BoardArgs([](int r, int c) { return r == c ? '.' : '3'; }));
-        PowerUpEvents::PowerUpSelected.Raise(k.type);
-        RunScript("frames 2\n");
-        PentominoHolder* powerUp = nullptr;
-        for (PentominoHolder* h : Scene::Current().FindAll<PentominoHolder>()) {
-            if (h->IsPowerup()) powerUp = h;
-        }
+        PentominoHolder* powerUp = SelectPowerUp(k.type);
         ASSERT_NE(powerUp, nullptr);
         RunScript("drag slot " + std::to_string(powerUp->slotIndex) + " to cell " + std::to_string(k.row) + " " +
                   std::to_string(k.col) + "\nwait 0.3\n");

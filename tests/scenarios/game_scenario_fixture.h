@@ -15,6 +15,7 @@
 #include "config/game_config_manager.h"
 #include "game/game_hooks.h"
 #include "game/game_manager.h"
+#include "game/power_up_events.h"
 #include "support/app_harness.h"
 #include "supply/pentomino_bar.h"
 #include "supply/pentomino_holder.h"
@@ -42,6 +43,16 @@ protected:
     PentominoHolder* HolderInSlot(int slot) const {
         for (PentominoHolder* h : Bar()->Holders()) {
             if (h->slotIndex == slot) return h;
+        }
+        return nullptr;
+    }
+    // Selects a power-up as its button would and returns the single-square holder that takes its
+    // place in the bar (null when none appeared).
+    PentominoHolder* SelectPowerUp(PowerUpType type) {
+        PowerUpEvents::PowerUpSelected.Raise(type);
+        RunScript("frames 2\n");
+        for (PentominoHolder* h : Scene::Current().FindAll<PentominoHolder>()) {
+            if (h->IsPowerup()) return h;
         }
         return nullptr;
     }

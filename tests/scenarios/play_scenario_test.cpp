@@ -117,6 +117,46 @@ TEST_F(GameScenarioTest, WhenOnlyTurnedPiecesFitMatchLineHasEndedAndMatch3HasNot
     }
 }
 
+// Shape 9 (.XX. / ..XX) has no square on pattern column 0: dropped against an edge its pattern
+// origin lies off the board. The one place left on these boards is such a place, and the game
+// must see that a move remains and take the drop there.
+TEST_F(GameScenarioTest, APieceWhoseOriginIsOffTheBoardStillFitsAndDrops) {
+    struct Case {
+        std::vector<std::string> rows;
+        const char* deal;
+        const char* drag;  // the first square's cell
+        const char* why;
+    };
+    std::vector<std::string> leftEdge(10, "1111111111");
+    leftEdge[3] = "..11111111";
+    leftEdge[4] = "1..1111111";
+    std::vector<std::string> bottomEdge(10, "1111111111");
+    bottomEdge[7] = "11111.1111";
+    bottomEdge[8] = "1111..1111";
+    bottomEdge[9] = "1111.11111";
+    const std::vector<Case> cases = {
+        {leftEdge, "deal 9:0:2 9:0:3 9:0:4", "drag slot 1 to cell 3 0", "against the left edge"},
+        {bottomEdge, "deal 9:1:2 9:1:3 9:1:4", "drag slot 1 to cell 9 4", "turned once on the bottom row"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Restart();
+        int died = 0;
+        GameHooks::Get().playerDied = [&] { ++died; };
+        std::string rows;
+        for (const std::string& r : c.rows) rows += " " + r;
+        auto dumps = RunScript("mode MatchLine\nwait 3\nboard" + rows + "\n" + c.deal + "\ndump\n");
+        ASSERT_EQ(dumps.size(), 1u);
+        EXPECT_FALSE(Game()->CheckEndGame()) << "a move remains";
+        for (const auto& piece : dumps[0]["bar"]) EXPECT_EQ(piece["fits"], true);
+        RunScript(std::string(c.drag) + "\nwait 1\n");
+        EXPECT_EQ(Game()->clearCheckCount, 1) << "the drop was taken";
+        EXPECT_EQ(died, 0);
+        EXPECT_EQ(Bar()->Holders().size(), 2u);
+        GameHooks::Get().playerDied = nullptr;
+    }
+}
+
 TEST_F(GameScenarioTest, ARefusedDropThatLeavesNothingToPlayEndsTheGame) {
     int died = 0;
     GameHooks::Get().playerDied = [&] { ++died; };
