@@ -195,6 +195,13 @@ TEST_F(OnlineScenarioTest, APlayerWhoClimbsFromTwelfthToNinthSeesTheRowClimbAndI
     for (int r = 1; r <= 20; ++r) expected.push_back(std::to_string(r) + (r == 9 ? "*" : ""));
     // Every rank once, the player's row just below the row ranked 8, each row where it belongs.
     EXPECT_EQ(board->Describe(), expected);
+    Settle(60);
+    for (Object* child : board->contentParent->Children()) {
+        auto* row = child->GetComponent<LeaderboardEntry>();
+        ASSERT_TRUE(row && row->visual);
+        EXPECT_EQ(row->visual->LocalPosition().y, 0.0f) << "row " << row->data->rank << " is drawn where it stands";
+        EXPECT_FLOAT_EQ(row->visual->LocalScale().x, 1.0f) << "row " << row->data->rank;
+    }
     EXPECT_EQ(Online()->GetPreviousRank(daily), 9);
 
     Settle(120);

@@ -277,13 +277,20 @@ Routine LeaderboardContainer::RankUpRoutine() {
             Tweens::Scale(visual, 1.2f, 0.15f).SetEase(Ease::InOutSine);
             co_await Wait(0.15f);
             if (!rowRef || !aboveRef) break;
-            const float step = LeaderboardEntry::kHeight;
-            Tweens::MoveLocal(aboveVisual, {0, -step, 0}, 0.3f).SetEase(Ease::OutSine);
-            Tweens::MoveLocal(visual, {0, step, 0}, 0.3f).SetEase(Ease::InSine);
+            // The two rows trade places on screen; the list's order follows once they have.
+            const float step = aboveObject->LocalPosition().y - row->GetObject()->LocalPosition().y;
+            const Vec3 aboveHome = aboveVisual->LocalPosition();
+            const Vec3 home = visual->LocalPosition();
+            Tweens::MoveLocal(aboveVisual, aboveHome + Vec3{0, -step, 0}, 0.3f).SetEase(Ease::OutSine);
+            Tweens::MoveLocal(visual, home + Vec3{0, step, 0}, 0.3f).SetEase(Ease::InSine);
             co_await Wait(0.3f);
             if (!rowRef || !aboveRef) break;
-            aboveVisual->SetLocalPosition({0, 0, 0});
-            visual->SetLocalPosition({0, 0, 0});
+            // Finished or not, the moves end here: a last tween step after the swap would
+            // leave a row drawn a place away from where it is.
+            Tweens::KillTarget(aboveVisual);
+            Tweens::KillTarget(visual);
+            aboveVisual->SetLocalPosition(aboveHome);
+            visual->SetLocalPosition(home);
             row->GetObject()->SetSiblingIndex(index - 1);
             Tweens::Scale(visual, 1.0f, 0.15f).SetEase(Ease::InOutSine);
             if (row->data && above->data) {
