@@ -19,6 +19,7 @@ struct RoutineEntry {
     uint64_t issuedSerial = 0;
     std::function<bool()> predicate;
     bool stopped = false;
+    std::weak_ptr<RoutineEntry> self;  // what a waker holds
 
     bool Done() const { return stopped || !top || top.done() || (ownerToken && !ownerToken->alive); }
 };
@@ -122,10 +123,31 @@ void detail::WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
     if (kind == WaitKind::RealTime) e->resumeAt = Time::realtimeSinceStartup() + seconds;
 }
 
+void RoutineWaker::operator()() const {
+    std::shared_ptr<RoutineEntry> e = entry_.lock();
+    if (!e || e->Done() || e->wait != WaitKind::Woken || !e->leaf) return;
+    ResumeEntry(*e);
+}
+
+RoutineWaker Routines::Park(std::coroutine_handle<> h) {
+    RoutineEntry* e = S().current;
+    if (!e) {
+        TLOG_ERROR("a wait was entered outside a running routine; it will not resume");
+        return {};
+    }
+    e->leaf = h;
+    e->wait = WaitKind::Woken;
+    e->issuedFrame = Time::frameCount();
+    e->issuedSerial = S().serial;
+    e->predicate = nullptr;
+    return RoutineWaker(e->self);
+}
+
 RoutineHandle Routines::Start(Routine routine, Component* owner) {
     auto entry = std::make_shared<RoutineEntry>();
     entry->top = routine.Release();
     if (!entry->top) return {};
+    entry->self = entry;
     entry->owner = owner;
     if (owner) entry->ownerToken = static_cast<const Lifetime*>(owner)->LifeTokenPtr();
     S().entries.push_back(entry);

@@ -96,7 +96,7 @@ private:
 // ---- Waits -------------------------------------------------------------------------------
 
 namespace detail {
-enum class WaitKind { None, GameTime, RealTime, NextFrame, EndOfFrame, Until };
+enum class WaitKind { None, GameTime, RealTime, NextFrame, EndOfFrame, Until, Woken };
 
 struct WaitAwaiter {
     WaitKind kind;
@@ -120,6 +120,19 @@ inline detail::WaitAwaiter Until(std::function<bool()> predicate) {
     return {detail::WaitKind::Until, 0, std::move(predicate)};
 }
 
+// Resumes a routine that waits for something outside the frame loop's phases (the end of a
+// tween): calling it resumes the routine at once, inside the caller, unless the routine has
+// been stopped meanwhile. Only the first call counts.
+class RoutineWaker {
+public:
+    RoutineWaker() = default;
+    explicit RoutineWaker(std::weak_ptr<detail::RoutineEntry> e) : entry_(std::move(e)) {}
+    void operator()() const;
+
+private:
+    std::weak_ptr<detail::RoutineEntry> entry_;
+};
+
 // ---- The scheduler (driven by the frame loop) ----------------------------------------------
 
 class Routines {
@@ -128,6 +141,9 @@ public:
     // by Reset). Runs it until its first wait before returning.
     static RoutineHandle Start(Routine routine, Component* owner);
     static void StopAllOwnedBy(const Component* owner);
+    // For an awaiter's await_suspend: parks the running routine at `h` until the returned waker
+    // is called. Outside a running routine it logs and returns a waker that does nothing.
+    static RoutineWaker Park(std::coroutine_handle<> h);
     // Frame-loop phases.
     static void ResumeTimed();
     static void ResumeEndOfFrame();

@@ -48,6 +48,11 @@ float ApplyEase(Ease ease, float t) {
     return t;
 }
 
+namespace {
+struct ManagerState;
+ManagerState& M();
+}  // namespace
+
 // ---- Tween -------------------------------------------------------------------------------
 
 Tween::Tween(Object* target, float duration) : duration_(duration < 0 ? 0 : duration) {
@@ -62,6 +67,7 @@ void Tween::Advance(float dt) {
     if (killed_ || complete_ || paused_) return;
     if (hasTarget_ && !target_) {
         killed_ = true;
+        NotifyEnded();
         return;
     }
     float step = dt;
@@ -109,6 +115,16 @@ void Tween::Finish(bool runCallbacks) {
         killed_ = true;
         if (onKill_) onKill_();
     }
+    NotifyEnded();
+}
+
+void Tween::OnEnded(std::function<void()> fn) {
+    if (!fn) return;
+    if (killed_ || complete_ || (hasTarget_ && !target_)) {
+        fn();
+        return;
+    }
+    endListeners_.push_back(std::move(fn));
 }
 
 void Tween::Rewind() {
@@ -149,6 +165,14 @@ void Tween::Kill(bool complete) {
         killed_ = true;
         if (onKill_) onKill_();
     }
+    NotifyEnded();
+}
+
+TweenAwaiter operator co_await(Tween& tween) { return TweenAwaiter{tween.shared_from_this()}; }
+
+void TweenAwaiter::await_suspend(std::coroutine_handle<> h) {
+    RoutineWaker wake = Routines::Park(h);
+    tween->OnEnded([wake] { wake(); });
 }
 
 // ---- Concrete tweens ---------------------------------------------------------------------
@@ -284,6 +308,8 @@ struct ManagerState {
     std::vector<std::shared_ptr<Tween>> tweens;
     uint32_t shakeSeed = 1;
     bool dirty = false;
+    bool updating = false;  // inside the tween phase
+    float carry = -1;       // while a tween that ended in the phase wakes its routines: the frame's rest
 };
 ManagerState& M() {
     static ManagerState m;
@@ -373,7 +399,21 @@ void TweenSequence::Apply(float e) {
 
 // ---- Manager -----------------------------------------------------------------------------
 
+void Tween::NotifyEnded() {
+    if (endListeners_.empty()) return;
+    std::vector<std::function<void()>> listeners = std::move(endListeners_);
+    endListeners_.clear();
+    const float before = M().carry;
+    if (M().updating && !nested_) {
+        const float length = duration_ * static_cast<float>(loops_ < 0 ? 1 : loops_);
+        M().carry = complete_ ? std::max(0.0f, elapsed_ - length) : 0.0f;
+    }
+    for (auto& fn : listeners) fn();
+    M().carry = before;
+}
+
 Tween& Tweens::Register(std::shared_ptr<Tween> t) {
+    if (M().carry >= 0) t->headStart_ = M().carry;
     Tween& ref = *t;
     M().tweens.push_back(std::move(t));
     return ref;
@@ -474,7 +514,8 @@ int Tweens::KillTarget(const Object* target, bool complete) {
             if (complete && target->IsAlive()) {
                 t->Kill(true);
             } else {
-                t->killed_ = true;
+                t->killed_ = true;  // no OnKill: the target is gone, but a waiting routine goes on
+                t->NotifyEnded();
             }
             ++n;
         }
@@ -493,20 +534,28 @@ bool Tweens::IsTweening(const Object* target) {
 void Tweens::Update(float dt, float unscaledDt) {
     auto& list = M().tweens;
     int64_t frame = Time::frameCount();
-    size_t count = list.size();
-    for (size_t i = 0; i < count; ++i) {
+    M().updating = true;
+    // Index loop up to the live size: tweens started during the phase are looked at too, and
+    // run now only when a routine woken by an ending tween started them (with the frame's rest).
+    for (size_t i = 0; i < list.size(); ++i) {
         Tween* t = list[i].get();
         if (!t || t->killed_) {
             M().dirty = true;
             continue;
         }
-        if (t->createdFrame_ >= frame) continue;  // starts on the frame after its creation
+        float step = t->unscaled_ ? unscaledDt : dt;
+        if (t->createdFrame_ >= frame) {  // starts on the frame after its creation ...
+            if (t->headStart_ < 0) continue;
+            step = t->headStart_;          // ... unless it continues one that ended just now
+        }
+        t->headStart_ = -1;
         // Keep it alive while its own callbacks run (they may kill it or clear the manager).
         std::shared_ptr<Tween> hold = list[i];
-        t->Advance(t->unscaled_ ? unscaledDt : dt);
+        t->Advance(step);
         if (t->killed_) M().dirty = true;
-        if (list.size() < count) break;  // Reset from a callback
+        if (i >= list.size()) break;  // Reset from a callback
     }
+    M().updating = false;
     if (M().dirty) {
         std::erase_if(list, [](const std::shared_ptr<Tween>& t) { return !t || t->killed_; });
         M().dirty = false;
@@ -523,6 +572,7 @@ void Tweens::Reset() {
     auto list = std::move(M().tweens);
     M().tweens.clear();
     M().dirty = false;
+    M().carry = -1;
 }
 
 }  // namespace tessera

@@ -14,6 +14,11 @@
 // tween whose target object is destroyed dies with it (its callbacks do not run). OnComplete runs
 // once, when the last loop ends. Start values are captured when the tween first runs (after its
 // delay). Easing curves come from tweeny.
+//
+// A routine may wait for a tween or a sequence to end: `co_await tween` answers true when it
+// completed and false when it was killed or its target went. The routine goes on at the moment
+// the tween ended, inside the tween phase, and a tween it starts there gets the rest of that
+// frame's time, so a chain of awaited tweens keeps the timing of the same sequence.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +27,7 @@
 
 #include "platform/math.h"
 #include "platform/ref.h"
+#include "platform/routine.h"
 
 namespace tessera {
 
@@ -37,7 +43,7 @@ float ApplyEase(Ease ease, float t);
 
 enum class LoopType { Restart, Yoyo };
 
-class Tween {
+class Tween : public std::enable_shared_from_this<Tween> {
 public:
     virtual ~Tween() = default;
 
@@ -78,6 +84,9 @@ public:
 
     // Advances by dt seconds. Used by the manager and by sequences.
     void Advance(float dt);
+    // Runs `fn` once when the tween ends: completed (even with auto-kill off), killed, or its
+    // target destroyed. At once when it has ended already.
+    void OnEnded(std::function<void()> fn);
 
 protected:
     Tween(Object* target, float duration);
@@ -96,6 +105,7 @@ private:
     friend class Tweens;
     friend class TweenSequence;
     void Finish(bool runCallbacks);
+    void NotifyEnded();
 
     Ease ease_ = Ease::OutQuad;
     float delay_ = 0;
@@ -112,6 +122,8 @@ private:
     int64_t createdFrame_ = 0;
     float delayElapsed_ = 0;
     float elapsed_ = 0;  // inside the loops
+    float headStart_ = -1;  // started by a routine woken in the tween phase: that frame's rest
+    std::vector<std::function<void()>> endListeners_;
     std::function<void()> onStart_, onUpdate_, onStepComplete_, onComplete_, onKill_;
 };
 
@@ -146,6 +158,16 @@ private:
     float lastStart_ = 0;
     float position_ = 0;  // seconds into the sequence that children have been driven to
 };
+
+// `co_await tween` in a routine: see the top of this file.
+struct TweenAwaiter {
+    std::shared_ptr<Tween> tween;
+    bool completed = false;
+    bool await_ready() const noexcept { return !tween || tween->IsComplete() || !tween->IsActive(); }
+    void await_suspend(std::coroutine_handle<> h);
+    bool await_resume() const noexcept { return tween && tween->IsComplete(); }
+};
+TweenAwaiter operator co_await(Tween& tween);
 
 class Tweens {
 public:

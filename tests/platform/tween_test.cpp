@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/object.h"
+#include "platform/routine.h"
 #include "support/engine_fixture.h"
 
 namespace tessera {
@@ -139,6 +140,81 @@ TEST(EaseTest, CurvesStartAtZeroAndEndAtOne) {
     for (int e = static_cast<int>(Ease::Linear); e <= static_cast<int>(Ease::InOutBack); ++e) {
         EXPECT_NEAR(ApplyEase(static_cast<Ease>(e), 0), 0, 1e-4) << e;
         EXPECT_NEAR(ApplyEase(static_cast<Ease>(e), 1), 1, 1e-4) << e;
+    }
+}
+
+// ---- routines that wait for tweens ---------------------------------------------------------
+
+class Holder : public Component {};
+
+Routine MoveChain(Object* o, std::vector<bool>* results) {
+    results->push_back(co_await Tweens::Move(o, {3, 0, 0}, 0.31f).SetEase(Ease::Linear));
+    results->push_back(co_await Tweens::Move(o, {3, 5, 0}, 0.455f).SetEase(Ease::InOutSine));
+    TweenSequence& tail = Tweens::Sequence(o);
+    tail.Append(Tweens::Scale(o, 2.0f, 0.2f).SetEase(Ease::Linear));
+    results->push_back(co_await tail);
+}
+
+TEST_F(TweenTest, AnAwaitedChainKeepsTheTimingOfTheSameSequence) {
+    Object* bySequence = Object::Create("bySequence");
+    Tweens::Sequence(bySequence)
+        .Append(Tweens::Move(bySequence, {3, 0, 0}, 0.31f).SetEase(Ease::Linear))
+        .Append(Tweens::Move(bySequence, {3, 5, 0}, 0.455f).SetEase(Ease::InOutSine))
+        .Append(Tweens::Scale(bySequence, 2.0f, 0.2f).SetEase(Ease::Linear));
+    Object* byRoutine = Object::Create("byRoutine");
+    std::vector<bool> results;
+    Routines::Start(MoveChain(byRoutine, &results), byRoutine->AddComponent<Holder>());
+    for (int frame = 0; frame < 70; ++frame) {
+        Frames(1);
+        SCOPED_TRACE(frame);
+        ASSERT_LT(Vec3::Distance(byRoutine->Position(), bySequence->Position()), 1e-4f);
+        ASSERT_NEAR(byRoutine->LocalScale().x, bySequence->LocalScale().x, 1e-4f);
+    }
+    EXPECT_EQ(results, (std::vector<bool>{true, true, true}));
+    EXPECT_FLOAT_EQ(byRoutine->LocalScale().x, 2.0f);
+}
+
+Routine AwaitOne(Tween* t, int* resumed, bool* completed) {
+    *completed = co_await *t;
+    ++*resumed;
+}
+
+// However the tween ends, the routine goes on once and learns whether it completed; a routine
+// whose owner went meanwhile never resumes.
+TEST_F(TweenTest, AnAwaitingRoutineLearnsHowTheTweenEnded) {
+    enum class End { Completes, Killed, CompletedByKill, TargetDestroyed, EndedBefore, OwnerDestroyed };
+    struct Case {
+        const char* name;
+        End end;
+        int resumed;
+        bool completed;
+    };
+    for (Case c : {Case{"completes", End::Completes, 1, true}, Case{"killed", End::Killed, 1, false},
+                   Case{"completed by kill", End::CompletedByKill, 1, true},
+                   Case{"target destroyed", End::TargetDestroyed, 1, false},
+                   Case{"ended before the wait", End::EndedBefore, 1, true},
+                   Case{"owner destroyed", End::OwnerDestroyed, 0, false}}) {
+        SCOPED_TRACE(c.name);
+        Engine::ResetWorld();
+        SetUp();
+        Object* target = Object::Create("target");
+        Object* owner = Object::Create("owner");
+        Tween& t = Tweens::Move(target, {1, 0, 0}, 0.5f).SetAutoKill(c.end != End::EndedBefore);
+        if (c.end == End::EndedBefore) t.Complete();
+        int resumed = 0;
+        bool completed = false;
+        Routines::Start(AwaitOne(&t, &resumed, &completed), owner->AddComponent<Holder>());
+        Frames(3);
+        switch (c.end) {
+            case End::Killed: t.Kill(); break;
+            case End::CompletedByKill: t.Kill(true); break;
+            case End::TargetDestroyed: Object::Destroy(target); break;
+            case End::OwnerDestroyed: Object::Destroy(owner); break;
+            default: break;
+        }
+        Frames(60);
+        EXPECT_EQ(resumed, c.resumed);
+        EXPECT_EQ(completed, c.completed);
     }
 }
 
