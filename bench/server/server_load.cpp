@@ -79,6 +79,7 @@ double Percentile(std::vector<uint32_t>& v, double p) {
 int Run(const std::string& host, int port, int players, double seconds, int64_t seeded, const std::string& titleId,
         bool readsOnly) {
     std::atomic<bool> stop{false};
+    std::atomic<bool> measuring{false};
     std::vector<Samples> perThread(static_cast<size_t>(players));
     std::vector<std::thread> threads;
     for (int t = 0; t < players; ++t) {
@@ -97,10 +98,10 @@ int Run(const std::string& host, int port, int players, double seconds, int64_t 
                 auto r = c.Post(path, h, body, "application/json");
                 const auto us = std::chrono::duration_cast<std::chrono::microseconds>(Steady::now() - a).count();
                 if (!r || r->status != 200) {
-                    ++s.errors;
+                    if (measuring) ++s.errors;
                     return std::string();
                 }
-                s.micros[static_cast<size_t>(op)].push_back(static_cast<uint32_t>(us));
+                if (measuring) s.micros[static_cast<size_t>(op)].push_back(static_cast<uint32_t>(us));
                 return r->body;
             };
             std::string ticket;
@@ -131,8 +132,13 @@ int Run(const std::string& host, int port, int players, double seconds, int64_t 
             }
         });
     }
+    // A second of warm-up first: connections open (the server's listen queue is short) and
+    // caches fill before anything is counted.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    measuring = true;
     const auto start = Steady::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    measuring = false;
     stop = true;
     for (auto& th : threads) th.join();
     const double elapsed = std::chrono::duration<double>(Steady::now() - start).count();

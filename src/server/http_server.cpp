@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 #include <chrono>
 
 #include "server/api_error.h"
@@ -47,12 +49,22 @@ HttpServer::HttpServer(Service& service, HttpOptions options)
 HttpServer::~HttpServer() = default;
 
 bool HttpServer::Bind() {
+    int listening = -1;
+    http_->set_socket_options([&listening](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = sock;
+    });
     if (options_.port == 0) {
         port_ = http_->bind_to_any_port(options_.host.c_str());
-        return port_ > 0;
+        if (port_ <= 0) return false;
+    } else {
+        if (!http_->bind_to_port(options_.host.c_str(), options_.port)) return false;
+        port_ = options_.port;
     }
-    if (!http_->bind_to_port(options_.host.c_str(), options_.port)) return false;
-    port_ = options_.port;
+    // The library listens with a queue of 5; many players connecting at once would see their
+    // connections dropped and retried a second later. Listening again only resizes the queue.
+    if (listening >= 0) ::listen(listening, 1024);
     return true;
 }
 

@@ -241,11 +241,8 @@ struct Keys {
 const std::vector<std::string> kAccountFields = {"created", "last", "name", "origin", "android",
                                                  "custom",  "google", "gname", "push"};
 
-std::optional<Account> FetchAccount(RedisStore::Connection& c, const Keys& k, const std::string& id) {
-    std::vector<std::string> cmd = {"HMGET", k.Account(id)};
-    cmd.insert(cmd.end(), kAccountFields.begin(), kAccountFields.end());
-    auto r = c.Run(cmd);
-    if (r->type != REDIS_REPLY_ARRAY || r->elements != kAccountFields.size()) return std::nullopt;
+std::optional<Account> AccountFrom(const redisReply* r, const std::string& id) {
+    if (!r || r->type != REDIS_REPLY_ARRAY || r->elements != kAccountFields.size()) return std::nullopt;
     if (r->element[0]->type == REDIS_REPLY_NIL) return std::nullopt;
     Account a;
     a.id = id;
@@ -259,6 +256,13 @@ std::optional<Account> FetchAccount(RedisStore::Connection& c, const Keys& k, co
     a.googleName = Str(r->element[7]);
     a.pushToken = Str(r->element[8]);
     return a;
+}
+
+std::optional<Account> FetchAccount(RedisStore::Connection& c, const Keys& k, const std::string& id) {
+    std::vector<std::string> cmd = {"HMGET", k.Account(id)};
+    cmd.insert(cmd.end(), kAccountFields.begin(), kAccountFields.end());
+    auto r = c.Run(cmd);
+    return AccountFrom(r.r, id);
 }
 
 // Display names of board entries, one round trip for all.
@@ -303,18 +307,22 @@ LoginOutcome RedisStore::Login(IdentityKind kind, const std::string& identity, c
                 id = Str(c.Run({"GET", index}).r);
             }
         }
-        auto account = FetchAccount(c, k, id);
-        if (!account) throw StoreError("redis: an identity points at a missing account");
-        out.found = true;
-        out.previousLoginMs = account->lastLoginMs;
-        account->lastLoginMs = nowMs;
-        out.account = *account;
+        // Read the account and stamp the login in one round trip: HMGET runs before HSET.
+        std::vector<std::string> read = {"HMGET", k.Account(id)};
+        read.insert(read.end(), kAccountFields.begin(), kAccountFields.end());
+        c.Append(read);
         c.Append({"HSET", k.Account(id), "last", std::to_string(nowMs)});
         // The expiry travels with the session (the service's clock decides); Redis's own
         // expiry only clears it away.
         c.Append({"SET", k.Session(session.ticketHash), id + "|" + std::to_string(session.expiresMs), "PX",
                   std::to_string(std::max<int64_t>(1, session.expiresMs - nowMs))});
-        c.Flush();
+        auto replies = c.Flush();
+        auto account = AccountFrom(replies[0].r, id);
+        if (!account) throw StoreError("redis: an identity points at a missing account");
+        out.found = true;
+        out.previousLoginMs = account->lastLoginMs;
+        account->lastLoginMs = nowMs;
+        out.account = *account;
         return out;
     });
 }
@@ -443,17 +451,6 @@ std::vector<Account> RedisStore::ListPlayers(int64_t offset, int64_t limit) {
         for (size_t i = 0; r->type == REDIS_REPLY_ARRAY && i < r->elements; ++i)
             if (auto a = FetchAccount(c, k, Str(r->element[i]))) out.push_back(*a);
         return out;
-    });
-}
-
-bool RedisStore::AllowRequest(const std::string& key, int64_t limit, int64_t windowMs, int64_t nowMs) {
-    return With([&](Connection& c) {
-        // A counter per window, shared by every server process.
-        const std::string counter = prefix_ + "rl:" + key + ":" + std::to_string(nowMs / windowMs);
-        c.Append({"INCR", counter});
-        c.Append({"PEXPIRE", counter, std::to_string(windowMs * 2)});
-        auto replies = c.Flush();
-        return Int(replies[0].r) <= limit;
     });
 }
 

@@ -36,7 +36,6 @@ public:
     std::vector<BoardEntry> Top(const StatKey& board, int64_t start, int64_t count) override;
     std::vector<BoardEntry> AroundPlayer(const StatKey& board, const std::string& player, int64_t count) override;
     std::vector<Account> ListPlayers(int64_t offset, int64_t limit) override;
-    bool AllowRequest(const std::string& key, int64_t limit, int64_t windowMs, int64_t nowMs) override;
     void Seed(const std::vector<SeedPlayer>& players, int64_t nowMs) override;
 
     class Connection;

@@ -44,12 +44,6 @@ Answer Service::Handle(const Request& request) {
     Caller caller;
     try {
         const int64_t now = clock_.NowMs();
-        if (options_.requestsPerMinutePerAddress > 0 &&
-            !store_.AllowRequest("a:" + request.remoteAddress, options_.requestsPerMinutePerAddress, kMinuteMs, now)) {
-            ApiError e(ErrorCode::APIClientRequestRateLimitExceeded, "Too many requests from this address.");
-            e.retryAfterSeconds = static_cast<int>(60 - (now / 1000) % 60);
-            return FromError(e, "");
-        }
         // "/Client/Op" or "/Server/Op"
         std::string api;
         std::string op;
@@ -63,26 +57,37 @@ Answer Service::Handle(const Request& request) {
         }
         const bool server = api == "Server";
         const bool known = (api == "Client" && ClientOperations().count(op)) || (server && ServerOperations().count(op));
+        const bool needsSession = known && !server && !IsClientLogin(op);
+        const std::string& ticket = request.authorization;
+
+        const int retryAfter = static_cast<int>(60 - (now / 1000) % 60);
+        if (options_.requestsPerMinutePerAddress > 0 &&
+            !limiter_.Allow("a:" + request.remoteAddress, options_.requestsPerMinutePerAddress, kMinuteMs, now)) {
+            ApiError e(ErrorCode::APIClientRequestRateLimitExceeded, "Too many requests from this address.");
+            e.retryAfterSeconds = retryAfter;
+            return FromError(e, "");
+        }
         if (!known) return FromError(ApiError(ErrorCode::InvalidAPIEndpoint, "The requested operation does not exist."), "");
 
         if (server) {
             if (options_.secretKey.empty() || request.secretKey.empty() ||
                 !ConstantTimeEquals(request.secretKey, options_.secretKey))
                 return FromError(ApiError(ErrorCode::NotAuthenticated, "Invalid X-SecretKey header."), "");
-        } else if (!IsClientLogin(op)) {
-            const std::string& ticket = request.authorization;
+        } else if (needsSession) {
             std::optional<std::string> player;
-            if (!ticket.empty() && ticket.size() <= kMaxTokenLength)
-                player = store_.SessionPlayer(Sha256Hex(ticket), now);
+            std::string ticketHash;
+            if (!ticket.empty() && ticket.size() <= kMaxTokenLength) {
+                ticketHash = Sha256Hex(ticket);
+                player = store_.SessionPlayer(ticketHash, now);
+            }
             if (!player)
                 return FromError(ApiError(ErrorCode::NotAuthenticated,
                                           "This API method does not allow anonymous callers."), "");
             caller.player = *player;
             if (options_.requestsPerMinutePerSession > 0 &&
-                !store_.AllowRequest("s:" + Sha256Hex(ticket).substr(0, 32), options_.requestsPerMinutePerSession,
-                                     kMinuteMs, now)) {
+                !limiter_.Allow("s:" + ticketHash, options_.requestsPerMinutePerSession, kMinuteMs, now)) {
                 ApiError e(ErrorCode::APIClientRequestRateLimitExceeded, "Too many requests for this session.");
-                e.retryAfterSeconds = static_cast<int>(60 - (now / 1000) % 60);
+                e.retryAfterSeconds = retryAfter;
                 return FromError(e, caller.player);
             }
         }

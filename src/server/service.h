@@ -12,6 +12,7 @@
 #include "server/api_error.h"
 #include "server/clock.h"
 #include "server/google_verifier.h"
+#include "server/rate_limiter.h"
 #include "server/requests.h"
 #include "server/store.h"
 #include "server/title.h"
@@ -70,6 +71,7 @@ private:
     const Clock& clock_;
     GoogleVerifier& google_;
     ServiceOptions options_;
+    RateLimiter limiter_;
 };
 
 }  // namespace tessera::server

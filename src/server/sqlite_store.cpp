@@ -73,6 +73,9 @@ public:
         // FULL: a commit is on disk before the caller is answered.
         Exec("PRAGMA synchronous=FULL");
         Exec("PRAGMA foreign_keys=OFF");
+        // Readers map the file: after every commit a connection's own page cache is stale,
+        // and re-reading pages through read() calls costs more than the query.
+        Exec("PRAGMA mmap_size=1073741824");
     }
     ~Conn() {
         for (auto& [sql, st] : cache_) sqlite3_finalize(st);
@@ -575,23 +578,6 @@ std::vector<Account> SqliteStore::ListPlayers(int64_t offset, int64_t limit) {
             if (auto a = c.AccountWhere("id", id)) out.push_back(*a);
         return out;
     });
-}
-
-// A single SQLite file serves one server process, so its request counts live in memory.
-bool SqliteStore::AllowRequest(const std::string& key, int64_t limit, int64_t windowMs, int64_t nowMs) {
-    const int64_t window = nowMs / windowMs;
-    std::lock_guard lock(rateMutex_);
-    if (window != rateSweepWindow_) {
-        for (auto it = rate_.begin(); it != rate_.end();)
-            it = it->second.first < window - 1 ? rate_.erase(it) : std::next(it);
-        rateSweepWindow_ = window;
-    }
-    auto& [w, n] = rate_[key];
-    if (w != window) {
-        w = window;
-        n = 0;
-    }
-    return ++n <= limit;
 }
 
 void SqliteStore::Seed(const std::vector<SeedPlayer>& players, int64_t nowMs) {

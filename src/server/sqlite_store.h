@@ -41,7 +41,6 @@ public:
     std::vector<BoardEntry> Top(const StatKey& board, int64_t start, int64_t count) override;
     std::vector<BoardEntry> AroundPlayer(const StatKey& board, const std::string& player, int64_t count) override;
     std::vector<Account> ListPlayers(int64_t offset, int64_t limit) override;
-    bool AllowRequest(const std::string& key, int64_t limit, int64_t windowMs, int64_t nowMs) override;
     void Seed(const std::vector<SeedPlayer>& players, int64_t nowMs) override;
 
     class Conn;
@@ -74,9 +73,6 @@ private:
     std::unique_ptr<Conn> checkpointer_;
     std::thread checkpointThread_;
 
-    std::mutex rateMutex_;
-    std::unordered_map<std::string, std::pair<int64_t, int64_t>> rate_;  // key -> (window, count)
-    int64_t rateSweepWindow_ = 0;
 };
 
 }  // namespace tessera::server

@@ -105,8 +105,6 @@ public:
     virtual std::vector<BoardEntry> AroundPlayer(const StatKey& board, const std::string& player, int64_t count) = 0;
 
     virtual std::vector<Account> ListPlayers(int64_t offset, int64_t limit) = 0;
-    // Counts a request against `key` in a fixed window; false once `limit` is passed.
-    virtual bool AllowRequest(const std::string& key, int64_t limit, int64_t windowMs, int64_t nowMs) = 0;
 
     // Bulk insert for benchmarks: accounts with a custom id and their statistic values.
     virtual void Seed(const std::vector<SeedPlayer>& players, int64_t nowMs) = 0;

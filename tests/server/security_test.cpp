@@ -21,7 +21,7 @@ TEST_P(Security, ClientCallsNeedALiveSessionOfTheirOwnPlayer) {
     EXPECT_NE(alice.ticket, b.LoginCustom("alice").data()["SessionTicket"]);
 
     const json stats = {{"StatisticNames", {"Match3_ALL_TIME"}}};
-    for (const std::string ticket : {std::string(), std::string("garbage"), alice.ticket + "x",
+    for (const std::string& ticket : {std::string(), std::string("garbage"), alice.ticket + "x",
                                      alice.ticket.substr(0, alice.ticket.size() - 1), std::string(5000, 'A')}) {
         auto r = b.Call("/Client/GetPlayerStatistics", stats.dump(), ticket);
         EXPECT_EQ(r.status, 401) << ticket.substr(0, 40);
@@ -44,7 +44,7 @@ TEST_P(Security, ServerCallsNeedTheTitleSecret) {
     auto p = b.NewPlayer("target");
     const std::string body =
         json{{"PlayFabId", p.id}, {"Statistics", json::array({{{"StatisticName", "COINS"}, {"Value", 999}}})}}.dump();
-    for (const std::string secret : {std::string(), std::string("wrong"), std::string(kSecret).substr(1)}) {
+    for (const std::string& secret : {std::string(), std::string("wrong"), std::string(kSecret).substr(1)}) {
         auto r = b.Call("/Server/UpdatePlayerStatistics", body, "", secret);
         EXPECT_EQ(r.status, 401);
         EXPECT_EQ(r.error(), "NotAuthenticated");
@@ -207,7 +207,6 @@ public:
     std::vector<BoardEntry> Top(const StatKey&, int64_t, int64_t) override { Fail(); }
     std::vector<BoardEntry> AroundPlayer(const StatKey&, const std::string&, int64_t) override { Fail(); }
     std::vector<Account> ListPlayers(int64_t, int64_t) override { Fail(); }
-    bool AllowRequest(const std::string&, int64_t, int64_t, int64_t) override { return true; }
     void Seed(const std::vector<SeedPlayer>&, int64_t) override { Fail(); }
 };
 
