@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "server/server_process.h"
 #include "shell/dialog_manager.h"
 #include "shell/screen_manager.h"
+#include "online/scripted_services.h"
 #include "support/app_harness.h"
 
 namespace tessera::testing {
@@ -46,11 +48,19 @@ protected:
         ASSERT_NE(made, nullptr);
         serverDir = made;
         port = FreePort();
+        {
+            std::ofstream codes(serverDir + "/google-codes.json");
+            codes << R"({"code-ann": {"GoogleId": "g-ann", "GoogleName": "Ann G"}, "code-ann-2": "g-ann",
+                         "code-bo": "g-bo"})";
+        }
         StartServer();
         PlayFabAuthService::ResetForTests();
         PlayFabClient::Instance().Configure({kTitleId, BaseUrl(), 2, 4});
         alerts = std::make_shared<LocalNativeAlerts>();
         Services::SetNativeAlerts(alerts);
+        games = std::make_shared<ScriptedGameServices>();
+        Services::SetGameServices(games);
+        PlayFabManager::PushToken.clear();
         AppHarness::SetUp();
         RecordAnalytics();
     }
@@ -58,6 +68,7 @@ protected:
         AppHarness::TearDown();
         PlayFabClient::Instance().Reset();
         PlayFabAuthService::ResetForTests();
+        PlayFabManager::PushToken.clear();
         Services::ResetAll();
         GameHooks::Reset();
         StopServer();
@@ -91,7 +102,8 @@ protected:
     void StartServer() {
         server = std::make_unique<server::testing::ChildProcess>(
             std::vector<std::string>{TESSERA_SERVER_BINARY, "--db", serverDir + "/server.db", "--title",
-                                     TESSERA_SERVER_TITLE, "--port", std::to_string(port), "--rate-address", "0"},
+                                     TESSERA_SERVER_TITLE, "--port", std::to_string(port), "--rate-address", "0",
+                                     "--google-test-codes", serverDir + "/google-codes.json"},
             serverDir + "/server.log", std::vector<std::string>{std::string("TESSERA_SECRET_KEY=") + kSecret});
         ASSERT_TRUE(server::testing::WaitForPort(port)) << server::testing::ReadFile(serverDir + "/server.log");
     }
@@ -192,6 +204,7 @@ protected:
     void RestartApp() {
         GameHooks::Reset();
         Restart();
+        events.clear();
         RecordAnalytics();
     }
 
@@ -199,6 +212,7 @@ protected:
     int port = 0;
     std::unique_ptr<server::testing::ChildProcess> server;
     std::shared_ptr<LocalNativeAlerts> alerts;
+    std::shared_ptr<ScriptedGameServices> games;
     std::vector<std::string> events;
 };
 

@@ -5,6 +5,7 @@
 #include "config/game_config_manager.h"
 #include "economy/coin_manager.h"
 #include "platform/time.h"
+#include <filesystem>
 #include "game/game_manager.h"
 #include "online/online_fixture.h"
 #include "platform/ui/ui.h"
@@ -290,6 +291,140 @@ TEST_F(OnlineScenarioTest, WithNoBackendTheGameStartsAtOnceAndTheLeaderboardShow
     ASSERT_EQ(alerts->Shown().size(), 1u);
     EXPECT_EQ(alerts->Shown()[0].title, "Oops");
     EXPECT_EQ(Count("not_connectedto_internet"), 1);
+}
+
+// ---- games account (Google) -----------------------------------------------------------------
+
+TEST_F(OnlineScenarioTest, AGoogleAccountIsLinkedOnceAndSignsInFromThenOn) {
+    games->signInSucceeds = true;
+    games->serverAuthCode = "code-ann";
+    games->displayName = "Ann G";
+    ToMainMenu();
+    ASSERT_TRUE(StepUntil([this] { return PlayFabAuthService::AuthType() == Authtypes::Google && Online()->IsLoggedIn(); }));
+    Settle();
+    const std::string me = Online()->PlayFabID;
+    EXPECT_EQ(PlayFabManager::NumOfGoogleLoginAttempts(), 0) << "a successful attempt is not counted";
+    ASSERT_TRUE(Online()->AccountInfo);
+    EXPECT_TRUE(Online()->AccountInfo->HasGoogleInfo) << "the account now carries the Google link";
+    EXPECT_EQ(Online()->UserName, "Ann G");
+    EXPECT_EQ(Prefs::GetInt("GoogleUSER_NAME"), 1);
+    EXPECT_EQ(Count("user_name_updated user_name=Guest"), 1) << "the device sign-in named the new account first";
+
+    // Later runs sign in with Google only, to the same account, and send no name again.
+    games->serverAuthCode = "code-ann-2";
+    RestartApp();
+    ToMainMenu();
+    ASSERT_TRUE(StepUntil([this] { return Online()->IsLoggedIn(); }));
+    Settle();
+    EXPECT_EQ(Online()->PlayFabID, me);
+    EXPECT_EQ(Count("user_name_updated"), 0);
+    const std::string log = server::testing::ReadFile(serverDir + "/server.log");
+    EXPECT_EQ(log.find("LinkGoogleAccount", log.find("LinkGoogleAccount") + 1), std::string::npos) << "linked once";
+}
+
+TEST_F(OnlineScenarioTest, AGoogleAccountOfAnotherPlayerSignsInToThatPlayer) {
+    // The first install links Google "g-bo".
+    games->signInSucceeds = true;
+    games->serverAuthCode = "code-bo";
+    ToMainMenu();
+    ASSERT_TRUE(StepUntil([this] { return PlayFabAuthService::AuthType() == Authtypes::Google && Online()->IsLoggedIn(); }));
+    const std::string bo = Online()->PlayFabID;
+
+    // A new install: its device makes a new account, whose link to "g-bo" is refused, so the
+    // game signs in to the account the Google account belongs to.
+    Shutdown();
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    PlayFabAuthService::ResetForTests();
+    GameHooks::Reset();
+    Boot();
+    RecordAnalytics();
+    ToMainMenu();
+    ASSERT_TRUE(StepUntil([&] { return Online()->IsLoggedIn() && Online()->PlayFabID == bo; }, 900));
+    EXPECT_EQ(PlayFabAuthService::AuthType(), Authtypes::Google);
+    EXPECT_NE(server::testing::ReadFile(serverDir + "/server.log").find("LinkGoogleAccount"), std::string::npos);
+}
+
+TEST_F(OnlineScenarioTest, AnUnlinkedPlayerIsAskedForGoogleAtMostTheConfiguredTimes) {
+    const int max = static_cast<int>(GameConfigManager::Instance().RemoteConfig().MaxGoogleLoginAttempts);
+    ASSERT_GT(max, 0);
+    for (int run = 0; run < max + 2; ++run) {
+        if (run > 0) RestartApp();
+        ToMainMenuSignedIn();
+    }
+    EXPECT_EQ(games->authenticateCalls, max);
+    EXPECT_EQ(PlayFabManager::NumOfGoogleLoginAttempts(), max);
+    EXPECT_EQ(PlayFabAuthService::AuthType(), Authtypes::Silent) << "the device sign-in is what the player has";
+}
+
+TEST_F(OnlineScenarioTest, AGoogleSignInThatFailsForAGooglePlayerStillReachesTheMenu) {
+    ToMainMenuSignedIn();
+    PlayFabAuthService::SetAuthType(Authtypes::Google);
+    games->signInSucceeds = false;
+    RestartApp();
+    ToMainMenu();
+    EXPECT_TRUE(Online()->IsLogInFailed()) << "a failed Google sign-in is a failed sign-in";
+    EXPECT_EQ(games->authenticateCalls, 2) << "a linked player has no limit on attempts";
+}
+
+// ---- what the game does while answers are slow or missing -------------------------------------
+
+TEST_F(OnlineScenarioTest, TheLoadingScreenStopsWaitingForABackendThatNeverAnswers) {
+    auto gated = std::make_shared<testing::GatedTransport>();
+    Services::SetHttp(gated);
+    RestartApp();
+    ToMainMenu();
+    EXPECT_EQ(Online()->playFabLoginState, PlayFabLoginState::INPROGRESS) << "the sign-in goes on behind the menu";
+    EXPECT_GE(gated->Held(), 1u);
+    gated->Release();
+    ASSERT_TRUE(StepUntil([this] { return Online()->IsLoggedIn(); })) << "a late answer still signs in";
+}
+
+TEST_F(OnlineScenarioTest, AnswersForAClosedLeaderboardAreDropped) {
+    Seed(5, [](int i) { return 500 - i; });
+    ToMainMenuSignedIn();
+    auto gated = std::make_shared<testing::GatedTransport>();
+    Services::SetHttp(gated);
+    RunScript("tap LeaderboardButton\nframes 3\n");
+    ASSERT_TRUE(Dialogs()->IsShowingDialog(DIALOGS::LOADING_CIRCLE));
+    ASSERT_EQ(gated->Held(), 1u);
+    RunScript("key back\nframes 2\nkey back\nframes 2\n");  // the circle, then the board
+    EXPECT_EQ(Dialogs()->DialogCount(), 0);
+    gated->Release();
+    Settle();
+    EXPECT_EQ(Dialogs()->DialogCount(), 0) << "nothing opens or breaks for an answer nobody waits for";
+    EXPECT_TRUE(Online()->IsLoggedIn());
+}
+
+TEST_F(OnlineScenarioTest, APushTokenIsRegisteredAfterSignInAndNoTokenRegistersNothing) {
+    ToMainMenuSignedIn();
+    EXPECT_EQ(server::testing::ReadFile(serverDir + "/server.log").find("AndroidDevicePushNotificationRegistration"),
+              std::string::npos)
+        << "no token on a desktop: nothing registers";
+    PlayFabManager::PushToken = "push-token-1";
+    Online()->RegisterForPush(PlayFabManager::PushToken);
+    RestartApp();
+    ToMainMenuSignedIn();
+    const std::string log = server::testing::ReadFile(serverDir + "/server.log");
+    const size_t first = log.find("AndroidDevicePushNotificationRegistration");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(log.find("200", first), std::string::npos);
+}
+
+TEST_F(OnlineScenarioTest, TheCommandLineNamesTheBackend) {
+    const std::string log = serverDir + "/game.log";
+    const std::string script = serverDir + "/consent.txt";
+    std::ofstream(script) << "tap AcceptButton\nwait 2\n";
+    auto [code, out] = server::testing::RunToEnd(
+        {TESSERA_BINARY, "--headless", "--script", script, "--data-dir", serverDir + "/game-data", "--backend", BaseUrl(),
+         "--title-id", kTitleId},
+        log);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("signed in as"), std::string::npos) << out;
+    auto [badCode, badOut] = server::testing::RunToEnd(
+        {TESSERA_BINARY, "--headless", "--frames", "60", "--data-dir", serverDir + "/game-data", "--backend", "ftp://x"}, log);
+    EXPECT_EQ(badCode, 0) << "a bad address plays offline";
+    EXPECT_NE(badOut.find("playing offline"), std::string::npos) << badOut;
 }
 
 }  // namespace
