@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <thread>
 
 #include "server/api_error.h"
 #include "server/requests.h"
@@ -68,9 +69,19 @@ bool HttpServer::Bind() {
     return true;
 }
 
-void HttpServer::Run() { http_->listen_after_bind(); }
+void HttpServer::Run() {
+    started_ = true;
+    if (!stopRequested_) http_->listen_after_bind();
+    finished_ = true;
+}
 
-void HttpServer::Stop() { http_->stop(); }
+void HttpServer::Stop() {
+    stopRequested_ = true;
+    // A stop that came before the loop started listening would be lost and Run would never
+    // return: wait until the loop is running (or has ended) before stopping it.
+    while (started_ && !finished_ && !http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    http_->stop();
+}
 
 void HttpServer::LogLine(const std::string& op, const std::string& player, int status, long long micros) {
     if (!options_.log) return;

@@ -43,6 +43,10 @@ private:
     std::unique_ptr<httplib::Server> http_;
     int port_ = 0;
     std::mutex logMutex_;
+    // The listen loop ignores a stop that comes before it runs; these let Stop() wait for it.
+    std::atomic<bool> started_{false};
+    std::atomic<bool> finished_{false};
+    std::atomic<bool> stopRequested_{false};
 };
 
 }  // namespace tessera::server
