@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/game_scene.h"
+#include "app/scenario.h"
 #include "game/ad_events.h"
 #include "game/dialog_ids.h"
 #include "game/game_hooks.h"
@@ -134,6 +135,27 @@ void BuildShell(Host& /*host*/, const GameSceneTuning& tuning, ShellTemplates& t
     GameHooks::Get().refreshLeaderboardRanks = [](GameMode mode) {
         if (PlayFabManager* pf = PlayFabManager::Instance()) pf->GetAndUpdatePreiousLeaderboardRanksByMode(mode);
     };
+    // The state dump: the sign-in and the board the open leaderboard shows.
+    ScenarioDriver::RegisterDumpField("online", [] {
+        PlayFabManager* pf = PlayFabManager::Instance();
+        if (!pf) return nlohmann::json(nullptr);
+        return nlohmann::json{{"state", EnumName(pf->playFabLoginState)},
+                              {"playFabId", pf->PlayFabID},
+                              {"userName", pf->UserName},
+                              {"previousRanks", pf->PreviousRanks()}};
+    });
+    ScenarioDriver::RegisterDumpField("leaderboard", [] {
+        DialogManager* dm = DialogManager::Instance();
+        if (!dm) return nlohmann::json(nullptr);
+        for (auto it = dm->PushedDialogDatas().rbegin(); it != dm->PushedDialogDatas().rend(); ++it) {
+            Object* o = it->dialogObject.get();
+            LeaderboardContainer* shown = nullptr;
+            if (auto* d = o ? o->GetComponent<LeaderboardDialog>() : nullptr) shown = d->Selected();
+            if (auto* d = o ? o->GetComponent<LeaderboardDialogGameOver>() : nullptr) shown = d->Selected();
+            if (shown) return nlohmann::json{{"board", shown->GetLbName()}, {"rows", shown->Describe()}};
+        }
+        return nlohmann::json(nullptr);
+    });
 
     Object* shell = Object::Create("Shell");
     shell->AddComponent<UIManager>();
