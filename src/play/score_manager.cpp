@@ -215,7 +215,6 @@ int32_t ScoreManager::StartFlight(GameMode mode, Object* plus, Object* multiplie
     f.points = points;
     f.plus = plus;
     f.multiplier = multiplier;
-    f.tweenId = "ScoreManager.Flight." + std::to_string(id);
     return id;
 }
 
@@ -224,6 +223,7 @@ void ScoreManager::EndFlight(int32_t id, bool handBackTexts) {
     if (it == flights_.end()) return;  // already handed back
     Flight f = std::move(it->second);
     flights_.erase(it);
+    f.run.Stop();
     f.tick.Stop();
     if (!handBackTexts) return;
     ObjectPoolingManager* pool = ObjectPoolingManager::Instance();
@@ -245,12 +245,7 @@ void ScoreManager::CancelFlights(bool handBackTexts) {
     ids.reserve(flights_.size());
     for (const auto& [id, f] : flights_) ids.push_back(id);
     for (int32_t id : ids) {
-        auto it = flights_.find(id);
-        if (it == flights_.end()) continue;
-        // Ended first, so that the sequence's OnKill finds nothing left to do.
-        const std::string tweenId = it->second.tweenId;
         EndFlight(id, handBackTexts);
-        Tweens::Kill(tweenId);
     }
 }
 
@@ -283,70 +278,55 @@ void ScoreManager::CalculateScoreOnClear(Vec3 position, int32_t value) {
     }
 
     const int32_t id = StartFlight(mode, plus, multiplierText, finalAmount);
-    // Without a multiplier text to fly, the multiplied amount is given all the same.
-    auto amount = std::make_shared<int32_t>(multiplierText ? row.gratitudeScore : finalAmount);
-    const int32_t gratitude = row.gratitudeScore;
-    const int32_t multiplier = row.multiplier;
+    flights_[id].run = StartRoutine(ClearFlight(id, position, row, multiplierText != nullptr));
+}
 
-    Tweens::KillTarget(plus);
-    SetText(plus, PlusText(gratitude));
+Routine ScoreManager::ClearFlight(int32_t id, Vec3 position, ScoreMultiplier row, bool flyMultiplier) {
+    const Flight& f = flights_[id];
+    const Ref<Object> plus = f.plus;
+    const Ref<Object> multiplier = f.multiplier;
+    // Without a multiplier text to fly, the multiplied amount is given all the same.
+    const int32_t finalAmount = f.points;
+
+    Tweens::KillTarget(plus.get());
+    SetText(plus.get(), PlusText(row.gratitudeScore));
     plus->SetPosition(position);
     plus->SetLocalScale(0.0f);
     plus->SetActive(true);
+    co_await Tweens::Scale(plus.get(), 1.0f, kPopSeconds).SetEase(Ease::InOutSine);
 
-    Ref<Object> plusRef = plus;
-    TweenSequence& seq = Tweens::Sequence(GetObject());
-    seq.SetId(flights_[id].tweenId);
-    seq.Append(Tweens::Scale(plus, 1.0f, kPopSeconds).SetEase(Ease::InOutSine));
-
-    if (multiplierText) {
-        Ref<Object> multRef = multiplierText;
-        Tweens::KillTarget(multiplierText);
-        multiplierText->SetLocalScale(0.0f);
+    if (flyMultiplier && multiplier) {
+        // The multiplier pops up below the board, flies onto the "+" and multiplies it there.
         const Vec3 start = MultiplierStart();
-        const float moveSeconds = Vec3::Distance(start, position) / kMultiplierSpeed;
-        seq.AppendCallback([multRef, start, multiplier] {
-            Object* m = multRef.get();
-            if (!m) return;
-            SetText(m, std::to_string(multiplier) + "x");
-            m->SetPosition(start);
-            m->SetActive(true);
-        });
-        seq.Append(Tweens::Scale(multiplierText, 1.0f, kPopSeconds).SetEase(Ease::OutBack));
-        seq.AppendCallback([this, id, plusRef, gratitude] {
-            auto it = flights_.find(id);
-            if (it == flights_.end()) return;
-            auto ticker = std::make_shared<Ticker>();
-            ticker->Init(gratitude, [plusRef](int32_t, int32_t value) {
-                SetText(plusRef.get(), PlusText(value));
-            });
-            it->second.ticker = ticker;
-            scoreTicker = ticker;
-        });
-        seq.Append(Tweens::Move(multiplierText, position, moveSeconds)
-                       .SetDelay(kMultiplierMoveDelay)
-                       .SetEase(Ease::InOutSine));
-        seq.AppendCallback([this, id, amount, gratitude, multiplier] {
-            *amount = multiplier * gratitude;
-            auto it = flights_.find(id);
-            if (it == flights_.end() || !it->second.ticker) return;
-            it->second.tick = StartRoutine(RunTicker(it->second.ticker, *amount));
-        });
-        seq.Append(Tweens::Scale(multiplierText, 0.0f, kPopSeconds).SetEase(Ease::InOutSine));
+        Tweens::KillTarget(multiplier.get());
+        SetText(multiplier.get(), std::to_string(row.multiplier) + "x");
+        multiplier->SetLocalScale(0.0f);
+        multiplier->SetPosition(start);
+        multiplier->SetActive(true);
+        co_await Tweens::Scale(multiplier.get(), 1.0f, kPopSeconds).SetEase(Ease::OutBack);
+
+        auto ticker = std::make_shared<Ticker>();
+        ticker->Init(row.gratitudeScore, [plus](int32_t, int32_t value) { SetText(plus.get(), PlusText(value)); });
+        flights_[id].ticker = ticker;
+        scoreTicker = ticker;
+        if (multiplier) {
+            co_await Tweens::Move(multiplier.get(), position, Vec3::Distance(start, position) / kMultiplierSpeed)
+                .SetDelay(kMultiplierMoveDelay)
+                .SetEase(Ease::InOutSine);
+        }
+        flights_[id].tick = StartRoutine(RunTicker(ticker, finalAmount));
+        if (multiplier) co_await Tweens::Scale(multiplier.get(), 0.0f, kPopSeconds).SetEase(Ease::InOutSine);
     }
 
-    const float flySeconds = Vec3::Distance(scorePosition, position) / kFlySpeed;
-    seq.Append(Tweens::Move(plus, scorePosition, flySeconds).SetDelay(kFlyDelay).SetEase(Ease::InOutSine));
-    seq.Append(Tweens::Scale(plus, 0.0f, kVanishSeconds).SetEase(Ease::InSine));
-    seq.AppendCallback([this, id, amount] {
-        // The flight is gone when the game was reset meanwhile: its points belong to no game.
-        auto it = flights_.find(id);
-        if (it == flights_.end()) return;
-        AddScoreIn(it->second.mode, *amount);
-        ScoreUpdatedAndAnimated.Raise();
-        EndFlight(id);
-    });
-    seq.OnKill([this, id] { EndFlight(id); });
+    if (plus) {
+        co_await Tweens::Move(plus.get(), scorePosition, Vec3::Distance(scorePosition, position) / kFlySpeed)
+            .SetDelay(kFlyDelay)
+            .SetEase(Ease::InOutSine);
+    }
+    if (plus) co_await Tweens::Scale(plus.get(), 0.0f, kVanishSeconds).SetEase(Ease::InSine);
+    AddScoreIn(flights_[id].mode, finalAmount);
+    ScoreUpdatedAndAnimated.Raise();
+    EndFlight(id);
 }
 
 // ---- all-clear bonus -----------------------------------------------------------------------
@@ -378,29 +358,26 @@ void ScoreManager::OnGridEmpty() {
     }
 
     const int32_t id = StartFlight(CurrentMode(), plus, nullptr, gridEmptyBonusScore);
-    Tweens::KillTarget(plus);
-    SetText(plus, PlusText(gridEmptyBonusScore));
-    plus->SetPosition(bannerPosition + bonusTextOffset);
+    flights_[id].run = StartRoutine(AllClearBonusFlight(id, bannerPosition + bonusTextOffset));
+}
+
+Routine ScoreManager::AllClearBonusFlight(int32_t id, Vec3 from) {
+    const Ref<Object> plus = flights_[id].plus;
+    Tweens::KillTarget(plus.get());
+    SetText(plus.get(), PlusText(gridEmptyBonusScore));
+    plus->SetPosition(from);
     plus->SetLocalScale(0.0f);
     plus->SetActive(false);
-
-    Ref<Object> plusRef = plus;
-    TweenSequence& seq = Tweens::Sequence(GetObject());
-    seq.SetId(flights_[id].tweenId);
-    seq.AppendInterval(kBonusWait);
-    seq.AppendCallback([plusRef] {
-        if (Object* p = plusRef.get()) p->SetActive(true);
-    });
-    seq.Append(Tweens::Scale(plus, 1.0f, kBonusPopSeconds).SetEase(Ease::OutBack));
-    seq.Append(Tweens::Move(plus, scorePosition, kBonusFlySeconds).SetEase(Ease::InSine));
-    seq.Append(Tweens::Scale(plus, 0.0f, kBonusPopSeconds).SetEase(Ease::InSine));
-    seq.AppendCallback([this, id] {
-        auto it = flights_.find(id);
-        if (it == flights_.end()) return;
-        GrantAllClearBonus(it->second.mode);
-        EndFlight(id);
-    });
-    seq.OnKill([this, id] { EndFlight(id); });
+    // Timed by a tween, not a routine wait, so the pop starts at the very moment the wait ends.
+    co_await Tweens::DelayedCall(kBonusWait, [] {}, GetObject());
+    if (plus) {
+        plus->SetActive(true);
+        co_await Tweens::Scale(plus.get(), 1.0f, kBonusPopSeconds).SetEase(Ease::OutBack);
+    }
+    if (plus) co_await Tweens::Move(plus.get(), scorePosition, kBonusFlySeconds).SetEase(Ease::InSine);
+    if (plus) co_await Tweens::Scale(plus.get(), 0.0f, kBonusPopSeconds).SetEase(Ease::InSine);
+    GrantAllClearBonus(flights_[id].mode);
+    EndFlight(id);
 }
 
 void ScoreManager::GrantAllClearBonus(GameMode mode) {

@@ -176,8 +176,8 @@ private:
         Ref<Object> plus;
         Ref<Object> multiplier;
         std::shared_ptr<Ticker> ticker;
-        RoutineHandle tick;
-        std::string tweenId;
+        RoutineHandle run;   // the flight itself
+        RoutineHandle tick;  // the count-up of the "+" text
         int32_t points = 0;  // what the flight adds when it arrives
     };
 
@@ -191,6 +191,11 @@ private:
     void CancelFlights(bool handBackTexts);
     static void SetText(Object* o, const std::string& text);
     Routine RunTicker(std::shared_ptr<Ticker> ticker, int32_t target);
+    // A clear's points: "+" pops up, the multiplier (if any) flies onto it and multiplies it, then
+    // "+" flies to the score and the points are added as it vanishes.
+    Routine ClearFlight(int32_t id, Vec3 position, ScoreMultiplier row, bool flyMultiplier);
+    // The all-clear bonus: a wait, then "+500" pops up beside the banner and flies to the score.
+    Routine AllClearBonusFlight(int32_t id, Vec3 from);
     void GrantAllClearBonus(GameMode mode);
 
     bool tablesGiven_ = false;
