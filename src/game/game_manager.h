@@ -360,7 +360,12 @@ private:
     void ShowPowerUpEffect(PowerUpType powerUpType, CellIndex at);
     void CollectLine(int32_t row, int32_t col, int32_t dRow, int32_t dCol, std::vector<Ref<PentominoUnit>>& out) const;
     void PayCoinCollectable(Vec3 from);
-    void FlyPicture(ObjectPoolType kind, Vec3 from, Vec3 to, float seconds, std::function<void()> arrived);
+    // A pooled picture flies from `from` to `to` and goes back to the pool.
+    Routine FlyPicture(ObjectPoolType kind, Vec3 from, Vec3 to, float seconds);
+    // A collected coin flies to the wallet and is paid as it arrives.
+    Routine CoinCollectableFlight(Vec3 from, Vec3 to);
+    // A rotation token flies to the rotate button; OnRotateCollected as it arrives.
+    Routine RotateTokenFlight(Vec3 from, Vec3 to, ROTATE_SOURCE_TYPE type);
     void LogGameModeEvent(const char* event);
     void ClearSquareCell(PentominoUnit* unit);
     void TakeCell(PentominoUnit* unit, GridUnit* cell, Vec2 dropIndex);

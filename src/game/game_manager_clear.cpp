@@ -159,41 +159,49 @@ Routine GameManager::DestroyPentomino(std::vector<Ref<PentominoUnit>> list) {
     co_await EndOfFrame();
 }
 
-void GameManager::FlyPicture(ObjectPoolType kind, Vec3 from, Vec3 to, float seconds, std::function<void()> arrived) {
+Routine GameManager::FlyPicture(ObjectPoolType kind, Vec3 from, Vec3 to, float seconds) {
     ObjectPoolingManager* pool = ObjectPoolingManager::Instance();
-    Object* picture = pool ? pool->Get(kind) : nullptr;
-    if (!picture) {
-        // Nothing to show; what it carries still arrives.
-        arrived();
-        return;
-    }
+    const Ref<Object> picture = pool ? pool->Get(kind) : nullptr;
+    if (!picture) co_return;  // nothing to show; what it carries still arrives
     picture->SetPosition(from);
     picture->SetActive(true);
-    Ref<Object> pictureRef = picture;
-    Tweens::Move(picture, to, seconds).SetEase(Ease::InSine).OnComplete([pictureRef, kind, arrived] {
-        if (ObjectPoolingManager* p = ObjectPoolingManager::Instance(); p && pictureRef) {
-            p->PutBack(kind, pictureRef.get());
-        }
-        arrived();
-    });
+    co_await Tweens::Move(picture.get(), to, seconds).SetEase(Ease::InSine);
+    if (ObjectPoolingManager* p = ObjectPoolingManager::Instance(); p && picture) p->PutBack(kind, picture.get());
+}
+
+Routine GameManager::CoinCollectableFlight(Vec3 from, Vec3 to) {
+    co_await FlyPicture(ObjectPoolType::COIN_ANIM_PREFAB, from, to, kCoinFlySeconds);
+    const int64_t amount = GameConfigManager::Instance().RemoteConfig().CoinsColletableReward;
+    if (Hooks().addCoins) Hooks().addCoins(amount, "COLLECTABLE");
+    AddCoinsCollected(static_cast<int32_t>(amount));
+}
+
+Routine GameManager::RotateTokenFlight(Vec3 from, Vec3 to, ROTATE_SOURCE_TYPE type) {
+    co_await FlyPicture(ObjectPoolType::ROTATE_PREFAB, from, to, kRotateFlySeconds);
+    OnRotateCollected.Raise(type);
 }
 
 void GameManager::PayCoinCollectable(Vec3 from) {
     const std::optional<Vec3> wallet = Hooks().coinsWalletPosition ? Hooks().coinsWalletPosition() : std::nullopt;
     const Vec3 to = wallet ? *wallet : (gridPosition ? gridPosition->Position() : Vec3{});
-    Ref<GameManager> self = this;
-    FlyPicture(ObjectPoolType::COIN_ANIM_PREFAB, from, to, kCoinFlySeconds, [self] {
+    // An inactive controller runs no routine: the coins are paid at once.
+    if (GetObject()->ActiveInHierarchy()) {
+        StartRoutine(CoinCollectableFlight(from, to));
+    } else {
         const int64_t amount = GameConfigManager::Instance().RemoteConfig().CoinsColletableReward;
         if (Hooks().addCoins) Hooks().addCoins(amount, "COLLECTABLE");
-        if (self) self->AddCoinsCollected(static_cast<int32_t>(amount));
-    });
+        AddCoinsCollected(static_cast<int32_t>(amount));
+    }
 }
 
 void GameManager::RotateFlyAnimation(Vec3 spwanPosition, ROTATE_SOURCE_TYPE _TYPE) {
     const std::optional<Vec3> button = Hooks().rotationButtonPosition ? Hooks().rotationButtonPosition() : std::nullopt;
     const Vec3 to = button ? *button : (gridPosition ? gridPosition->Position() : Vec3{});
-    FlyPicture(ObjectPoolType::ROTATE_PREFAB, spwanPosition, to, kRotateFlySeconds,
-               [_TYPE] { OnRotateCollected.Raise(_TYPE); });
+    if (GetObject()->ActiveInHierarchy()) {
+        StartRoutine(RotateTokenFlight(spwanPosition, to, _TYPE));
+    } else {
+        OnRotateCollected.Raise(_TYPE);
+    }
 }
 
 Routine GameManager::CR_OnFreeRotateRefillCollected(int32_t rotatesCollected, ROTATE_SOURCE_TYPE _TYPE) {
