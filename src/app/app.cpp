@@ -1,7 +1,10 @@
 #include "app/app.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -11,6 +14,7 @@
 #include "platform/random.h"
 #include "platform/storage/save_system.h"
 #include "platform/storage/store.h"
+#include "platform/stop_signals.h"
 #include "app/autoplay.h"
 #include "app/host.h"
 #include "app/scenes.h"
@@ -32,7 +36,7 @@ struct Options {
     bool headless = false;
     bool verbose = false;
     bool dumpState = false;
-    long long seed = -1;
+    std::string seed;
     int frames = -1;
     std::string dataDir;
     std::string script;
@@ -43,6 +47,7 @@ struct Options {
     std::string titleId;
     std::string mode;
     int autoplay = 0;
+    double maxGameTime = 0;
     bool churn = false;
     bool commitLog = false;
     bool dumpStore = false;
@@ -51,6 +56,52 @@ struct Options {
 uint64_t ClockSeed() {
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
+
+// A seed is a whole number from 0 to 2^64 - 1, written in decimal; anything else is refused
+// rather than bent into one.
+bool ParseSeed(const std::string& text, uint64_t& out) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// Game time a headless run may last unless --max-game-time says otherwise: far longer than any
+// script or test needs, short enough that a stuck one ends while CI waits.
+constexpr double kDefaultMaxGameTime = 3600.0;
+
+// A script that takes screenshots needs something to draw into, even headless.
+bool ScriptTakesScreenshots(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        ScenarioArgs words = SplitScenarioLine(line);
+        if (!words.empty() && words[0] == "screenshot") return true;
+    }
+    return false;
+}
+
+// Checks what CLI11 cannot say on its own; prints why and returns false on the first problem.
+bool CheckOptions(const CLI::App& cli, const Options& opt) {
+    auto refuse = [](const std::string& message) {
+        std::cerr << "tessera: " << message << "\n";
+        return false;
+    };
+    uint64_t seed = 0;
+    if (cli.count("--seed") && !ParseSeed(opt.seed, seed)) {
+        return refuse("--seed must be a whole number from 0 to 18446744073709551615, not '" + opt.seed + "'");
+    }
+    if (cli.count("--data-dir") && opt.dataDir.empty()) return refuse("--data-dir must name a folder");
+    if (cli.count("--script")) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(opt.script, ec)) {
+            return refuse("--script must name a scenario file; '" + opt.script + "' is not one");
+        }
+    }
+    if (cli.count("--mode") && !cli.count("--autoplay")) return refuse("--mode goes with --autoplay");
+    if (cli.count("--autoplay") && cli.count("--script")) return refuse("--autoplay and --script do not go together");
+    if (cli.count("--churn") && !cli.count("--autoplay")) return refuse("--churn goes with --autoplay");
+    return true;
+}
 }  // namespace
 
 int RunApp(int argc, char** argv) {
@@ -58,13 +109,13 @@ int RunApp(int argc, char** argv) {
     Options opt;
     cli.set_version_flag("--version", std::string("tessera ") + TESSERA_VERSION);
     cli.add_flag("--headless", opt.headless, "No window and no sound; a fixed frame step");
-    cli.add_option("--seed", opt.seed, "Seed of the random engine (default: from the clock)");
+    cli.add_option("--seed", opt.seed, "Seed of the random engine, 0 to 2^64-1 (default: from the clock)");
     cli.add_option("--data-dir", opt.dataDir, "Folder of stored settings and saves");
-    cli.add_option("--frames", opt.frames, "Run this many frames, then quit");
+    cli.add_option("--frames", opt.frames, "Run this many frames, then quit")->check(CLI::Range(0, 100000000));
     cli.add_option("--script", opt.script, "Drive the game from a scenario file");
     cli.add_option("--screenshot", opt.screenshot, "Render one frame offscreen to this PNG, then quit");
     cli.add_option("--scene", opt.scene, "Start in this scene (game, gallery)");
-    cli.add_option("--autoplay", opt.autoplay, "A bot plays this many games");
+    cli.add_option("--autoplay", opt.autoplay, "A bot plays this many games")->check(CLI::Range(1, 1000000));
     cli.add_option("--mode", opt.mode, "Game mode for --autoplay (MatchLine or Match3)");
     cli.add_flag("--dump-state", opt.dumpState, "Print the game state as JSON when the run ends");
     cli.add_option("--remote-config", opt.remoteConfig, "Remote configuration values from this JSON file");
@@ -72,6 +123,10 @@ int RunApp(int argc, char** argv) {
                    "The game's backend, e.g. http://127.0.0.1:8080 (tessera-server or a PlayFab title's address)");
     cli.add_option("--title-id", opt.titleId, "The backend's title id");
     cli.add_flag("--verbose", opt.verbose, "Show debug lines");
+    cli.add_option("--max-game-time", opt.maxGameTime,
+                   "Headless runs stop with an error after this many seconds of game time (default 3600; "
+                   "with --autoplay, no limit unless given)")
+        ->check(CLI::Range(1.0, 1.0e7));
     cli.add_flag("--churn", opt.churn,
                  "With --autoplay: also send the app to the background and earn and spend coins and power-up uses "
                  "between moves");
@@ -84,29 +139,41 @@ int RunApp(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
+    if (!CheckOptions(cli, opt)) return 2;
 
     Log::SetVerbose(opt.verbose);
-    uint64_t seed = opt.seed >= 0 ? static_cast<uint64_t>(opt.seed) : ClockSeed();
+    uint64_t seed = 0;
+    if (!ParseSeed(opt.seed, seed)) seed = ClockSeed();
     Random::Seed(seed);
+
+    if (opt.dumpStore) {
+        // Read-only: a report must never change, lock or move aside what it reports on. Without a
+        // store there is nothing to report; "absent" everywhere would be a lie.
+        const bool open = Storage::OpenReadOnly(opt.dataDir);
+        if (open) DumpStoredPlayerData(std::cout);
+        Storage::Close();
+        return open ? 0 : 1;
+    }
 
     // Storage first: a store that cannot open still lets the game run on defaults.
     if (!Storage::Open(opt.dataDir)) {
+        if (Storage::Status() == OpenStatus::InUse) {
+            std::cerr << "tessera: the game is already running with the data folder "
+                      << Storage::ResolveDataDir(opt.dataDir) << "\n";
+            return 4;
+        }
         TLOG_ERROR("storage could not open in '" << Storage::ResolveDataDir(opt.dataDir)
                                                  << "'; settings and saves will not be kept this run");
     } else {
         Log::SetFile(Storage::DataDir() + "/tessera.log");
     }
     TLOG_INFO("tessera " << TESSERA_VERSION << " seed " << seed << " data " << Storage::DataDir());
-    if (opt.dumpStore) {
-        // Without a store there is nothing to report; "absent" everywhere would be a lie.
-        const bool open = Storage::IsOpen();
-        if (open) DumpStoredPlayerData(std::cout);
-        Storage::Close();
-        return open ? 0 : 1;
-    }
     // Lives until after the host is gone, so the writes made while shutting down are reported.
     std::unique_ptr<PlayerDataCommitLog> commitLog;
     if (opt.commitLog) commitLog = std::make_unique<PlayerDataCommitLog>(std::cout);
+
+    // From here on a stop signal ends the run in order, as closing the window does.
+    StopSignals::Install();
 
     // The remote-configuration stand-in reads its values from a local file when one is named.
     Services::SetRemoteConfig(std::make_shared<LocalRemoteConfigClient>(opt.remoteConfig));
@@ -116,9 +183,15 @@ int RunApp(int argc, char** argv) {
     if (PlayFabClient::Instance().IsConfigured()) TLOG_INFO("backend " << PlayFabClient::Instance().BaseUrl());
 
     bool wantsPicture = !opt.screenshot.empty();
+    const bool scriptDraws = !opt.script.empty() && ScriptTakesScreenshots(opt.script);
     HostOptions hostOptions;
     hostOptions.headless = opt.headless || wantsPicture || opt.autoplay > 0;
-    hostOptions.offscreen = wantsPicture;
+    hostOptions.offscreen = wantsPicture || (hostOptions.headless && scriptDraws);
+    if (hostOptions.headless) {
+        hostOptions.maxGameTime = cli.count("--max-game-time") ? opt.maxGameTime
+                                  : opt.autoplay > 0            ? 0.0
+                                                                : kDefaultMaxGameTime;
+    }
     auto host = std::make_unique<Host>(hostOptions);
     if (!host->Init()) {
         TLOG_ERROR("no window could be opened (no display?): running headless");
@@ -194,6 +267,7 @@ int RunApp(int argc, char** argv) {
     }
     // Leaving keeps the game in progress, as sending the app to the background does.
     host->Quit();
+    if (host->TimedOut()) exitCode = 5;
     if (opt.dumpState) std::cout << ScenarioDriver::Dump().dump() << std::endl;
     TLOG_INFO("ran " << Time::frameCount() << " frames");
     host.reset();

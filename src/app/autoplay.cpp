@@ -150,7 +150,7 @@ int RunAutoplay(Host& host, const AutoplayOptions& options, std::ostream& out) {
     const int64_t firstFrame = Time::frameCount();
     int64_t scoreSum = 0;
     int32_t bestScore = 0;
-    for (int g = 0; g < options.games; ++g) {
+    for (int g = 0; g < options.games && !Engine::QuitRequested(); ++g) {
         const uint64_t seed = options.seed + static_cast<uint64_t>(g);
         Random::Seed(seed);
         const int64_t startFrame = Time::frameCount();
@@ -162,7 +162,7 @@ int RunAutoplay(Host& host, const AutoplayOptions& options, std::ostream& out) {
         std::vector<BarPiece> pieces;
         while (true) {
             GameManager* gm = GameManager::Instance();
-            if (!gm) break;
+            if (!gm || Engine::QuitRequested()) break;
             const GameState state = gm->GetGameState();
             if (state == GameState::GameOver || state == GameState::none) break;
             if (moves >= options.maxMoves || Time::time() - startTime > options.maxGameSeconds) {

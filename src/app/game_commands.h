@@ -4,7 +4,9 @@
 //   mode MatchLine|Match3        as the player would: accepts the consent screen if it is up,
 //                                goes home from a game or game over (closing dialogs), waits for
 //                                the main menu and presses its mode button; waits until the game
-//                                is Playing
+//                                is Playing. It returns BEFORE the bar deals: the first pieces
+//                                come about 1.6 s later (so a fixture can still set the board),
+//                                so put `wait 2` before the first drag or tap on a piece
 //   tap slot S                   press and release on the piece in slot S without moving
 //   drag slot S to cell R C      press on the piece in slot S, move in finger-sized steps until
 //                                its first square lies over cell (R, C), wait for the piece to

@@ -2,6 +2,8 @@
 
 #include "platform/services/services.h"
 #include "platform/storage/save_system.h"
+#include "platform/storage/store.h"
+#include "platform/stop_signals.h"
 
 #include "platform/audio/audio_device.h"
 #include "platform/gfx/renderer.h"
@@ -144,6 +146,19 @@ void Host::Step() {
         SaveSystem::Flush();
         Services::RemoteConfig().WaitForFetch();
         Services::WaitForNetwork();
+    }
+    Storage::RetryWrites();
+    if (StopSignals::Received() && !Engine::QuitRequested()) {
+        TLOG_INFO("host: asked to stop; quitting as when the window closes");
+        Engine::RequestQuit();
+    }
+    if (options_.headless && options_.maxGameTime > 0 && !timedOut_ &&
+        Time::realtimeSinceStartup() >= options_.maxGameTime) {
+        TLOG_ERROR("headless run stopped: it reached its limit of " << options_.maxGameTime
+                                                                    << " s of game time (--max-game-time)");
+        timedOut_ = true;
+        Engine::RequestQuit();
+        return;
     }
     engine_->Step();
     if (audio_) audio_->Update(Time::unscaledDeltaTime());

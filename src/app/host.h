@@ -22,6 +22,8 @@ struct HostOptions {
     bool offscreen = false;  // draw (headless) into an offscreen target, for screenshots
     int width = 1080;        // offscreen size in pixels
     int height = 1920;
+    // Headless: the run stops (TimedOut) once this much game time has passed; 0 means no limit.
+    double maxGameTime = 0;
 };
 
 class Host {
@@ -44,6 +46,8 @@ public:
     Engine& GetEngine() { return *engine_; }
     InputEvents& Input() { return *input_; }
     bool Headless() const { return options_.headless; }
+    // The run was stopped by maxGameTime.
+    bool TimedOut() const { return timedOut_; }
     // Extra work right after input is gathered and the UI has seen it.
     std::function<void()> afterInput;
     // Drawn after the world and the UI.
@@ -64,6 +68,7 @@ private:
     std::unique_ptr<InputEvents> input_;
     std::unique_ptr<Engine> engine_;
     bool wasMinimized_ = false;
+    bool timedOut_ = false;
 };
 
 }  // namespace tessera

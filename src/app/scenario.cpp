@@ -1,5 +1,6 @@
 #include "app/scenario.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -41,7 +42,8 @@ bool ParseScenarioFloat(const std::string& word, float& out) {
     if (word.empty()) return false;
     char* end = nullptr;
     float v = std::strtof(word.c_str(), &end);
-    if (!end || *end != '\0') return false;
+    // "nan", "inf" and what overflows a float are no place, time or amount.
+    if (!end || *end != '\0' || !std::isfinite(v)) return false;
     out = v;
     return true;
 }
@@ -170,15 +172,15 @@ Routine ScenarioDriver::RunBuiltIn(const Line& line, bool& handled) {
     handled = true;
     if (cmd == "wait") {
         float s = 0;
-        if (w.size() != 2 || !ParseScenarioFloat(w[1], s)) {
-            Fail("usage: wait SECONDS");
+        if (w.size() != 2 || !ParseScenarioFloat(w[1], s) || s < 0 || s > kMaxWaitSeconds) {
+            Fail("usage: wait SECONDS (from 0 to " + std::to_string(static_cast<int>(kMaxWaitSeconds)) + ")");
             co_return;
         }
         co_await Wait(s);
     } else if (cmd == "frames") {
         int32_t n = 0;
-        if (w.size() != 2 || !ParseScenarioInt(w[1], n)) {
-            Fail("usage: frames N");
+        if (w.size() != 2 || !ParseScenarioInt(w[1], n) || n < 0) {
+            Fail("usage: frames N (from 0 to 1000000)");
             co_return;
         }
         for (int i = 0; i < n; ++i) co_await NextFrame();

@@ -1,20 +1,35 @@
 #pragma once
 // The scenario driver: plays a script against the running game, through the same input the
-// player would give. One command a line; '#' starts a comment. Built-in commands:
+// player would give. One command a line; '#' starts a comment. Every command:
 //
-//   wait SECONDS            game time
-//   frames N
+//   wait SECONDS            game time, 0 to 3600 (a finite number)
+//   frames N                0 to 1000000
 //   press X Y | move X Y | release        the pointer, in screen pixels
 //   tap NAME                press and release on the centre of the UI object of that name
 //                           (the top-most active one)
 //   key back                the back key (Escape)
 //   app background | app foreground       the app leaves / comes back
 //   dump                    one JSON line of the game's state on standard output
-//   screenshot FILE.png     draws the current frame and saves it
+//   screenshot FILE.png     draws the current frame and saves it (headless runs too)
 //   quit                    ends the run (so does the end of the file)
 //
-// Game subsystems add their own commands and dump fields (mode, drag slot S to cell R C, deal,
-// board, console, notification open ...) through Register*, so that this file knows no game folder.
+// and, registered by the game's setup in app/ (see each file for the details):
+//
+//   mode MatchLine|Match3   start a game as the player would; returns once it is Playing,
+//                           about 1.6 s BEFORE the first pieces are dealt: `wait 2` before
+//                           dragging (app/game_commands.h)
+//   tap slot S              tap the piece in bar slot S (app/game_commands.h)
+//   drag slot S to cell R C drag the piece in slot S onto the board (app/game_commands.h)
+//   board ROW0 ... ROW9     development fixture: set the board's squares (app/game_commands.h)
+//   deal P0 P1 ...          development fixture: set the bar's pieces (app/game_commands.h)
+//   revive accept|decline   answer the revive dialog (app/ingame_setup.cpp)
+//   console NAME            run a developer-console action, "console \"Add Coins\""
+//                           (app/economy_setup.cpp)
+//   notification open ...   open the app from a local notification (app/services_setup.cpp)
+//
+// The game adds them, and its dump fields, through Register*, so that this file knows no game
+// folder. A headless run stops after --max-game-time seconds (default 3600), so no script can
+// hang it.
 #include <functional>
 #include <map>
 #include <memory>
@@ -84,8 +99,11 @@ private:
 // Splits one line into words; double quotes group words ("Add Coins").
 ScenarioArgs SplitScenarioLine(const std::string& line);
 
-// Whole words only: "12" is 12, "12x" and "" fail. Integers must lie within +-1,000,000.
+// Whole words only: "12" is 12, "12x" and "" fail. Integers must lie within +-1,000,000;
+// numbers must be finite ("nan", "inf" and "1e39" fail).
 bool ParseScenarioInt(const std::string& word, int32_t& out);
 bool ParseScenarioFloat(const std::string& word, float& out);
+// The longest single wait a script may ask for.
+inline constexpr float kMaxWaitSeconds = 3600.0f;
 
 }  // namespace tessera

@@ -51,14 +51,22 @@ void Log::Write(LogLevel level, const std::string& message) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     if (level == LogLevel::Debug && !s.verbose) return;
-    std::string line = Stamp() + " [" + LevelName(level) + "] " + message;
+    // Outside text (a script line, a payload) can be any size; a line says enough in its start.
+    std::string capped;
+    const std::string* text = &message;
+    if (message.size() > Log::kMaxLineBytes) {
+        capped = message.substr(0, Log::kMaxLineBytes);
+        capped += "... (" + std::to_string(message.size() - Log::kMaxLineBytes) + " more bytes)";
+        text = &capped;
+    }
+    std::string line = Stamp() + " [" + LevelName(level) + "] " + *text;
     // Logs go to stderr so that stdout stays clean for JSON output (dumps, autoplay lines).
     if (s.console) std::cerr << line << '\n';
     if (s.file.is_open()) {
         s.file << line << '\n';
         s.file.flush();
     }
-    if (s.sink) s.sink(level, message);
+    if (s.sink) s.sink(level, *text);
 }
 
 void Log::SetFile(const std::string& path) {

@@ -14,7 +14,9 @@ public:
     static void Debug(const std::string& message);
     static void Info(const std::string& message);
     static void Error(const std::string& message);
+    // A message longer than kMaxLineBytes is cut there, saying how much was left out.
     static void Write(LogLevel level, const std::string& message);
+    static constexpr size_t kMaxLineBytes = 2000;
 
     // Appends to this file from now on (the folder must exist); a file past 4 MB is first moved
     // to "<path>.1" (replacing an older one). Empty path closes it.

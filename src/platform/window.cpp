@@ -14,6 +14,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
     if (!options.videoDriver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, options.videoDriver.c_str());
     // A touch should not also arrive as mouse clicks twice over; raw input handles both.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Stop signals are the game's own (platform/stop_signals.h), windowed or not.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         TLOG_ERROR("Window: no video (" << SDL_GetError() << ")");
         if (!options.videoDriver.empty()) SDL_ResetHint(SDL_HINT_VIDEODRIVER);

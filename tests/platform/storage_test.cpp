@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -671,14 +672,48 @@ TEST_F(StorageTest, LogFilesWithoutTheirDatabaseAreKeptAside) {
     EXPECT_EQ(Prefs::GetInt("x"), 1);
 }
 
-TEST_F(StorageTest, UnreadableFileIsKeptAside) {
+TEST_F(StorageTest, UnreadableFileIsLeftAsItIsAndTheSessionRunsOnDefaults) {
     if (geteuid() == 0) GTEST_SKIP() << "file permissions do not stop root";
     Prefs::SetInt("x", 1);
     Storage::Close();
+    const std::string before = ReadBytes(DbPath());
     ASSERT_EQ(chmod(DbPath().c_str(), 0), 0);
+    EXPECT_FALSE(Storage::Open(dir_));
+    EXPECT_EQ(Storage::Status(), OpenStatus::NoStore);
+    EXPECT_TRUE(AsideFiles().empty());
+    // Nothing read, so nothing may be written over it later either.
+    Prefs::SetInt("x", 5);
+    Storage::RetryWrites(true);
+    ASSERT_EQ(chmod(DbPath().c_str(), 0600), 0);
+    EXPECT_TRUE(ReadBytes(DbPath()) == before);
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("x"), 1);
+}
+
+TEST_F(StorageTest, ReadOnlyFileIsReadAndItsWritesWaitUntilItCanBeWritten) {
+    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not stop root";
+    Prefs::SetInt("VANTOR_COINS", 50);
+    ASSERT_TRUE(SaveNow("USER_PROFILE", json{{"uses", 3}}));
+    Storage::Close();
+    ASSERT_EQ(chmod(DbPath().c_str(), 0444), 0);
     ASSERT_TRUE(Storage::Open(dir_));
-    EXPECT_EQ(AsideFiles().size(), 1u);
-    EXPECT_FALSE(Prefs::HasKey("x"));
+    EXPECT_EQ(Storage::Status(), OpenStatus::Degraded);
+    EXPECT_EQ(Storage::WriteProblem(), "the save file is read-only");
+    EXPECT_EQ(Prefs::GetInt("VANTOR_COINS"), 50);
+    EXPECT_EQ(LoadNow("USER_PROFILE").second, (json{{"uses", 3}}));
+    Prefs::SetInt("VANTOR_COINS", 60);
+    EXPECT_FALSE(SaveNow("USER_PROFILE", json{{"uses", 2}}));
+    EXPECT_EQ(LoadNow("USER_PROFILE").second, (json{{"uses", 2}})) << "a waiting write is what the game reads";
+    ASSERT_EQ(chmod(DbPath().c_str(), 0644), 0);
+    Storage::RetryWrites(true);
+    Settle();
+    Storage::RetryWrites(true);
+    EXPECT_EQ(Storage::Status(), OpenStatus::Healthy);
+    EXPECT_EQ(Storage::WriteProblem(), "");
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("VANTOR_COINS"), 60);
+    EXPECT_EQ(LoadNow("USER_PROFILE").second, (json{{"uses", 2}}));
+    EXPECT_TRUE(AsideFiles().empty());
 }
 
 // --- other processes ---------------------------------------------------------------------------
@@ -834,6 +869,97 @@ TEST_F(StorageTest, SigkillDuringWriteBurstsLosesNothingCommitted) {
     EXPECT_GT(roundsWithProgress, 0) << "the writer never got to write";
     std::cout << "[ storage  ] survived " << rounds << " SIGKILL rounds; " << roundsWithProgress
               << " of them committed new values; counter at " << lastPrefs << std::endl;
+}
+
+
+// No file may grow in the child (RLIMIT_FSIZE 0), which is what a full disk looks like to the
+// store: the WAL index cannot be made and no write lands. The store must stay where it is, be
+// read, and write what waited once there is room again.
+TEST_F(StorageTest, AFullDiskLeavesTheStoreInPlaceAndWritesWhatWaitedOnceThereIsRoom) {
+    Prefs::SetInt("VANTOR_COINS", 50);
+    ASSERT_TRUE(SaveNow("USER_PROFILE", json{{"uses", 3}}));
+    Storage::Close();
+    pid_t pid = Spawn([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit roomy = limit;
+        limit.rlim_cur = 0;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+        int failing = 0;
+        std::string why;
+        auto sub = Storage::OnWritesFailing.Subscribe([&](const std::string& reason) { ++failing, why = reason; });
+        if (!Storage::Open(dir_)) return 11;
+        if (Storage::Status() != OpenStatus::Degraded) return 12;
+        if (Prefs::GetInt("VANTOR_COINS") != 50) return 13;
+        if (LoadNow("USER_PROFILE").second != json{{"uses", 3}}) return 14;
+        Prefs::SetInt("VANTOR_COINS", 60);
+        if (SaveNow("USER_PROFILE", json{{"uses", 2}})) return 15;
+        Storage::RetryWrites(true);
+        Settle();
+        // (A file-size limit reads as an I/O error, not as a full disk; the tmpfs fault script
+        // sees the real thing.)
+        if (failing != 1 || why.empty()) return 16;
+        if (setrlimit(RLIMIT_FSIZE, &roomy) != 0) return 17;
+        Storage::RetryWrites(true);
+        Settle();
+        Storage::RetryWrites(true);
+        if (Storage::Status() != OpenStatus::Healthy || !Storage::WriteProblem().empty()) return 18;
+        Storage::Close();
+        return 0;
+    });
+    const int status = WaitFor(pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the step that failed in the child";
+    ASSERT_TRUE(Storage::Open(dir_));
+    EXPECT_TRUE(AsideFiles().empty());
+    EXPECT_EQ(Prefs::GetInt("VANTOR_COINS"), 60);
+    EXPECT_EQ(LoadNow("USER_PROFILE").second, (json{{"uses", 2}}));
+}
+
+TEST_F(StorageTest, OneGameAtATimeHoldsTheDataFolderAndAKilledOneLetsGo) {
+    Storage::Close();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t holder = Spawn([&] {
+        if (!Storage::Open(dir_)) return 2;
+        char c = 1;
+        if (write(ready[1], &c, 1) != 1) return 3;
+        for (;;) pause();
+    });
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    EXPECT_FALSE(Storage::Open(dir_));
+    EXPECT_EQ(Storage::Status(), OpenStatus::InUse);
+    EXPECT_TRUE(Storage::OpenReadOnly(dir_)) << "a report may still read it";
+    Storage::Close();
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_TRUE(Storage::Open(dir_)) << "the lock died with its holder";
+    EXPECT_EQ(Storage::Status(), OpenStatus::Healthy);
+}
+
+TEST_F(StorageTest, ReadingOnlyChangesNothingEvenOnADamagedFile) {
+    Prefs::SetInt("VANTOR_COINS", 7);
+    Storage::Close();
+    ASSERT_TRUE(Storage::OpenReadOnly(dir_));
+    EXPECT_EQ(Prefs::GetInt("VANTOR_COINS"), 7);
+    Prefs::SetInt("VANTOR_COINS", 8);
+    EXPECT_FALSE(SaveNow("Match3", json{{"x", 1}}));
+    Storage::RetryWrites(true);
+    Storage::Close();
+    ASSERT_TRUE(Storage::Open(dir_));
+    EXPECT_EQ(Prefs::GetInt("VANTOR_COINS"), 7);
+    EXPECT_FALSE(ExistsNow("Match3"));
+    Storage::Close();
+
+    WriteBytes(DbPath(), RandomBytes(8192, 4));
+    EXPECT_FALSE(Storage::OpenReadOnly(dir_));
+    Storage::Close();
+    EXPECT_TRUE(AsideFiles().empty());
+    EXPECT_TRUE(ReadBytes(DbPath()) == RandomBytes(8192, 4));
 }
 
 }  // namespace

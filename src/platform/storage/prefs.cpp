@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <atomic>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 #include <variant>
 
@@ -21,6 +23,10 @@ struct PrefsState {
     std::unordered_map<std::string, Value> cache;
     sqlite3* db = nullptr;
     bool warnedNoStore = false;
+    // Keys whose cached value (or absence) has not reached the file yet; `clearAll` first.
+    std::set<std::string> dirty;
+    bool clearAll = false;
+    std::atomic<bool> hasDirty{false};
 };
 
 PrefsState& State() {
@@ -28,17 +34,9 @@ PrefsState& State() {
     return state;
 }
 
-// Caller holds the mutex. The cache has already changed: the game goes on with the new value
-// for this session even if the file refuses it (logged).
-bool WriteThrough(PrefsState& s, const std::string& key, const Value* value) {
-    if (!s.db) {
-        if (!s.warnedNoStore) {
-            TLOG_ERROR("Prefs: no store open; settings are kept for this session only");
-            s.warnedNoStore = true;
-        }
-        return false;
-    }
-    bool ok = storage_detail::InTransaction(s.db, "Prefs write", [&] {
+// Caller holds the mutex. Writes one key's cached value (or its absence) in its own transaction.
+bool WriteKey(PrefsState& s, const std::string& key, const Value* value) {
+    return storage_detail::InTransaction(s.db, "Prefs write", [&] {
         if (!value) {
             storage_detail::Statement del(s.db, "DELETE FROM prefs WHERE key = ?1", "Prefs delete");
             return del.BindText(1, key) && del.Run();
@@ -57,8 +55,62 @@ bool WriteThrough(PrefsState& s, const std::string& key, const Value* value) {
             *value);
         return bound && put.Run();
     });
-    if (!ok) TLOG_ERROR("Prefs: could not store \"" << key << "\"; it holds its new value for this session only");
-    return ok;
+}
+
+void MarkDirty(PrefsState& s, const std::string& key) {
+    s.dirty.insert(key);
+    s.hasDirty = true;
+}
+
+// Caller holds the mutex. Writes everything that waited; what the file still refuses waits on.
+void FlushDirty(PrefsState& s) {
+    if (!s.db) return;
+    if (s.clearAll) {
+        if (!storage_detail::InTransaction(s.db, "Prefs delete all", [&] {
+                return storage_detail::Exec(s.db, "DELETE FROM prefs", "Prefs delete all");
+            })) {
+            storage_detail::ReportWriteFailure(s.db);
+            return;
+        }
+        s.clearAll = false;
+    }
+    for (auto it = s.dirty.begin(); it != s.dirty.end();) {
+        auto cached = s.cache.find(*it);
+        if (!WriteKey(s, *it, cached == s.cache.end() ? nullptr : &cached->second)) {
+            storage_detail::ReportWriteFailure(s.db);
+            break;
+        }
+        it = s.dirty.erase(it);
+    }
+    s.hasDirty = s.clearAll || !s.dirty.empty();
+}
+
+// Caller holds the mutex. The cache has already changed: the game goes on with the new value
+// even if the file refuses it (logged), and the write waits for a retry when the store keeps
+// failed writes.
+bool WriteThrough(PrefsState& s, const std::string& key, const Value* value) {
+    if (!s.db) {
+        if (storage_detail::KeepsFailedWrites()) {
+            MarkDirty(s, key);
+            return false;
+        }
+        if (!s.warnedNoStore) {
+            TLOG_ERROR("Prefs: no store open; settings are kept for this session only");
+            s.warnedNoStore = true;
+        }
+        return false;
+    }
+    // Later writes of other keys must not overtake ones that wait.
+    if (!s.dirty.empty() || s.clearAll) {
+        MarkDirty(s, key);
+        FlushDirty(s);
+        return !s.hasDirty;
+    }
+    if (WriteKey(s, key, value)) return true;
+    TLOG_ERROR("Prefs: could not store \"" << key << "\"; it keeps its new value and is written again later");
+    storage_detail::ReportWriteFailure(s.db);
+    if (storage_detail::KeepsFailedWrites()) MarkDirty(s, key);
+    return false;
 }
 
 void Set(const std::string& key, Value value) {
@@ -118,19 +170,20 @@ void Prefs::DeleteAll() {
     PrefsState& s = State();
     std::lock_guard lock(s.mutex);
     s.cache.clear();
-    if (!s.db) return;
-    if (!storage_detail::InTransaction(s.db, "Prefs delete all", [&] {
-            return storage_detail::Exec(s.db, "DELETE FROM prefs", "Prefs delete all");
-        })) {
-        TLOG_ERROR("Prefs: could not delete the stored settings; they are cleared for this session only");
-    }
+    s.dirty.clear();
+    if (!storage_detail::KeepsFailedWrites()) return;
+    s.clearAll = true;
+    s.hasDirty = true;
+    FlushDirty(s);
 }
 
-void Prefs::Attach(sqlite3* db) {
-    PrefsState& s = State();
-    std::lock_guard lock(s.mutex);
+namespace {
+// Caller holds the mutex.
+void LoadCache(PrefsState& s, sqlite3* db) {
     s.cache.clear();
-    s.db = db;
+    s.dirty.clear();
+    s.clearAll = false;
+    s.hasDirty = false;
     s.warnedNoStore = false;
     storage_detail::Statement all(db, "SELECT key, value FROM prefs", "Prefs load");
     while (all.Step()) {
@@ -153,11 +206,45 @@ void Prefs::Attach(sqlite3* db) {
     if (all.Failed()) TLOG_ERROR("Prefs: could not read every stored setting");
     TLOG_DEBUG("Prefs: loaded " << s.cache.size() << " settings");
 }
+}  // namespace
+
+void Prefs::Attach(sqlite3* db) {
+    PrefsState& s = State();
+    std::lock_guard lock(s.mutex);
+    LoadCache(s, db);
+    s.db = db;
+}
+
+void Prefs::AttachSnapshot(sqlite3* readOnly) {
+    PrefsState& s = State();
+    std::lock_guard lock(s.mutex);
+    LoadCache(s, readOnly);
+    s.db = nullptr;
+}
+
+void Prefs::Reattach(sqlite3* db) {
+    PrefsState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.db = db;
+    FlushDirty(s);
+}
+
+void Prefs::RetryDirty() {
+    PrefsState& s = State();
+    if (!s.hasDirty) return;
+    std::lock_guard lock(s.mutex);
+    FlushDirty(s);
+}
+
+bool Prefs::HasDirty() { return State().hasDirty; }
 
 void Prefs::Detach() {
     PrefsState& s = State();
     std::lock_guard lock(s.mutex);
     s.cache.clear();
+    s.dirty.clear();
+    s.clearAll = false;
+    s.hasDirty = false;
     s.db = nullptr;
     s.warnedNoStore = false;
 }

@@ -8,7 +8,8 @@
 // replaces its value, and reading it as a type it does not hold gives the default.
 //
 // Before Storage::Open (or when no store could be opened) the calls work on the cache alone and
-// nothing is kept past the session. Meant for the main thread; calls are serialised, so a
+// nothing is kept past the session. A write the file refuses (a full disk, a read-only file)
+// keeps its new value in the cache and waits: Storage::RetryWrites writes it once it can. Meant for the main thread; calls are serialised, so a
 // worker reading a value is safe.
 #include <string>
 
@@ -36,6 +37,13 @@ private:
     friend class Storage;
     // Loads the cache from `db` and writes through it from now on (Storage::Open).
     static void Attach(sqlite3* db);
+    // Loads the cache from a read-only connection; writes wait for Reattach (degraded store).
+    static void AttachSnapshot(sqlite3* readOnly);
+    // Writes through `db` from now on, starting with everything that waited.
+    static void Reattach(sqlite3* db);
+    // Tries the waiting writes again.
+    static void RetryDirty();
+    static bool HasDirty();
     // Stops writing and empties the cache (Storage::Close).
     static void Detach();
 };

@@ -2,10 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/json_util.h"
@@ -27,6 +30,14 @@ struct Worker {
     bool stopping = false;
     bool busy = false;
     std::thread thread;
+    // Owned by the worker thread (set before it starts, read after it ends).
+    sqlite3* db = nullptr;
+    // A degraded store: the saved objects as they were read, served while there is no
+    // connection.
+    std::optional<std::map<std::string, std::string>> snapshot;
+    // Writes the file has not taken yet: text to store, or nullopt to delete. Worker thread.
+    std::map<std::string, std::optional<std::string>> pending;
+    std::atomic<bool> hasPending{false};
 };
 
 // Never destroyed: a store left open at exit must not run a thread destructor (std::terminate)
@@ -37,9 +48,11 @@ Worker& W() {
 }
 
 void Loop(const std::string path) {
-    sqlite3* db = storage_detail::OpenConnection(path);
-    if (!db) TLOG_ERROR("SaveSystem: no connection to the store; saves will fail this session");
     Worker& w = W();
+    if (!path.empty()) {
+        w.db = storage_detail::OpenConnection(path);
+        if (!w.db) TLOG_ERROR("SaveSystem: no connection to the store; saves will fail this session");
+    }
     std::unique_lock lock(w.mutex);
     for (;;) {
         w.wake.wait(lock, [&] { return w.stopping || !w.queue.empty(); });
@@ -53,7 +66,7 @@ void Loop(const std::string path) {
         w.busy = true;
         lock.unlock();
         try {
-            task(db);
+            task(w.db);
         } catch (const std::exception& e) {
             TLOG_ERROR("SaveSystem: unexpected failure: " << e.what());
         } catch (...) {
@@ -65,8 +78,89 @@ void Loop(const std::string path) {
     }
     w.idle.notify_all();
     lock.unlock();
-    storage_detail::CloseConnection(db);
+    if (!w.pending.empty()) {
+        TLOG_ERROR("SaveSystem: " << w.pending.size() << " saved objects could not be written before exit");
+    }
+    storage_detail::CloseConnection(w.db);
+    w.db = nullptr;
 }
+
+// Worker thread. What a key holds: a waiting write first, then the file (or the snapshot).
+// nullopt text with `found` false: absent; false return: the store could not be asked.
+bool ReadStored(sqlite3* db, const std::string& key, bool& found, std::string& text) {
+    Worker& w = W();
+    found = false;
+    if (auto it = w.pending.find(key); it != w.pending.end()) {
+        found = it->second.has_value();
+        if (found) text = *it->second;
+        return true;
+    }
+    if (!db) {
+        if (!w.snapshot) return false;
+        auto it = w.snapshot->find(key);
+        found = it != w.snapshot->end();
+        if (found) text = it->second;
+        return true;
+    }
+    storage_detail::Statement read(db, "SELECT value FROM saves WHERE key = ?1", "SaveSystem load");
+    if (read.BindText(1, key) && read.Step()) {
+        found = true;
+        text = read.ColumnText(0);
+        return true;
+    }
+    return read.Ok() && !read.Failed();
+}
+
+// Worker thread. One write (text) or delete (nullopt) in its own transaction.
+bool WriteStored(sqlite3* db, const std::string& key, const std::optional<std::string>& text) {
+    if (!db) return false;
+    return storage_detail::InTransaction(db, text ? "SaveSystem save" : "SaveSystem delete", [&] {
+        if (!text) {
+            storage_detail::Statement del(db, "DELETE FROM saves WHERE key = ?1", "SaveSystem delete");
+            return del.BindText(1, key) && del.Run();
+        }
+        storage_detail::Statement put(db,
+                                      "INSERT INTO saves(key, value) VALUES(?1, ?2)"
+                                      " ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                                      "SaveSystem save");
+        return put.BindText(1, key) && put.BindText(2, *text) && put.Run();
+    });
+}
+
+// Worker thread. Writes what waited, in key order; what the file still refuses waits on.
+void FlushPending(sqlite3* db) {
+    Worker& w = W();
+    if (!db) return;
+    for (auto it = w.pending.begin(); it != w.pending.end();) {
+        if (!WriteStored(db, it->first, it->second)) {
+            storage_detail::ReportWriteFailure(db);
+            break;
+        }
+        TLOG_INFO("SaveSystem: \"" << it->first << "\" written after waiting");
+        it = w.pending.erase(it);
+    }
+    w.hasPending = !w.pending.empty();
+}
+
+// Worker thread. A write straight to the file, or into the waiting list when the file refuses
+// it (or others wait: a later write must not land before an earlier one of the same key).
+bool Write(sqlite3* db, const std::string& key, std::optional<std::string> text) {
+    Worker& w = W();
+    if (db && w.pending.empty() && WriteStored(db, key, text)) return true;
+    if (!storage_detail::KeepsFailedWrites()) return false;
+    w.pending[key] = std::move(text);
+    w.hasPending = true;
+    if (db) {
+        FlushPending(db);
+        if (!w.pending.count(key)) return true;
+    } else {
+        storage_detail::ReportWriteFailure(nullptr);
+    }
+    return false;
+}
+
+// Set while a task runs on the caller's thread because no worker is running.
+thread_local bool tNoStore = false;
 
 void Enqueue(Task task) {
     Worker& w = W();
@@ -79,7 +173,9 @@ void Enqueue(Task task) {
         }
     }
     // No store: the task sees no connection and posts its failure like any other.
+    tNoStore = true;
     task(nullptr);
+    tNoStore = false;
 }
 
 // Completions go back through the main thread's queue; an empty callback is not posted.
@@ -114,17 +210,14 @@ void SaveSystem::Exists(const std::string& key, ExistsCallback done) {
 void SaveSystem::Probe(const std::string& key, ProbeCallback done) {
     Enqueue([key, done = std::move(done)](sqlite3* db) mutable {
         Presence presence = Presence::Unknown;
-        if (!db) {
+        bool found = false;
+        std::string text;
+        if (tNoStore) {
             TLOG_ERROR("SaveSystem: no store; cannot tell whether \"" << key << "\" is stored");
+        } else if (ReadStored(db, key, found, text)) {
+            presence = found ? Presence::Present : Presence::Absent;
         } else {
-            storage_detail::Statement find(db, "SELECT 1 FROM saves WHERE key = ?1", "SaveSystem exists");
-            if (find.BindText(1, key) && find.Step()) {
-                presence = Presence::Present;
-            } else if (find.Ok() && !find.Failed()) {
-                presence = Presence::Absent;
-            } else {
-                TLOG_ERROR("SaveSystem: could not look up \"" << key << "\"");
-            }
+            TLOG_ERROR("SaveSystem: could not look up \"" << key << "\"");
         }
         Complete(done, presence);
     });
@@ -134,26 +227,19 @@ void SaveSystem::Load(const std::string& key, LoadCallback done) {
     Enqueue([key, done = std::move(done)](sqlite3* db) mutable {
         bool ok = false;
         nlohmann::json value;
-        if (!db) {
+        bool found = false;
+        std::string text;
+        if (tNoStore) {
             TLOG_ERROR("SaveSystem: no store; cannot load \"" << key << "\"");
+        } else if (!ReadStored(db, key, found, text)) {
+            TLOG_ERROR("SaveSystem: could not read \"" << key << "\"");
+        } else if (!found) {
+            TLOG_DEBUG("SaveSystem: nothing saved under \"" << key << "\"");
+        } else if (TryParseJson(text, value, "saved object \"" + key + "\"")) {
+            ok = true;
         } else {
-            std::string text;
-            bool found = false;
-            {
-                storage_detail::Statement read(db, "SELECT value FROM saves WHERE key = ?1", "SaveSystem load");
-                if (read.BindText(1, key) && read.Step()) {
-                    found = true;
-                    text = read.ColumnText(0);
-                }
-            }
-            if (!found) {
-                TLOG_DEBUG("SaveSystem: nothing saved under \"" << key << "\"");
-            } else if (TryParseJson(text, value, "saved object \"" + key + "\"")) {
-                ok = true;
-            } else {
-                value = nullptr;
-                KeepAside(db, key);
-            }
+            value = nullptr;
+            if (db) KeepAside(db, key);
         }
         if (done) {
             MainThread::Post([done = std::move(done), ok, value = std::move(value)]() mutable {
@@ -166,20 +252,12 @@ void SaveSystem::Load(const std::string& key, LoadCallback done) {
 void SaveSystem::Save(const std::string& key, nlohmann::json value, DoneCallback done) {
     Enqueue([key, value = std::move(value), done = std::move(done)](sqlite3* db) mutable {
         bool ok = false;
-        if (!db) {
+        std::string text;
+        if (tNoStore) {
             TLOG_ERROR("SaveSystem: no store; \"" << key << "\" was not saved");
-        } else {
-            std::string text;
-            ok = TryDumpJson(value, text, "saved object \"" + key + "\"") &&
-                 storage_detail::InTransaction(db, "SaveSystem save", [&] {
-                storage_detail::Statement put(
-                    db,
-                    "INSERT INTO saves(key, value) VALUES(?1, ?2)"
-                    " ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                    "SaveSystem save");
-                return put.BindText(1, key) && put.BindText(2, text) && put.Run();
-            });
-            if (!ok) TLOG_ERROR("SaveSystem: could not save \"" << key << "\"");
+        } else if (TryDumpJson(value, text, "saved object \"" + key + "\"")) {
+            ok = Write(db, key, std::move(text));
+            if (!ok) TLOG_ERROR("SaveSystem: could not save \"" << key << "\"" << (W().hasPending ? "; it is written again later" : ""));
         }
         Complete(done, ok);
     });
@@ -188,14 +266,11 @@ void SaveSystem::Save(const std::string& key, nlohmann::json value, DoneCallback
 void SaveSystem::Delete(const std::string& key, DoneCallback done) {
     Enqueue([key, done = std::move(done)](sqlite3* db) mutable {
         bool ok = false;
-        if (!db) {
+        if (tNoStore) {
             TLOG_ERROR("SaveSystem: no store; cannot delete \"" << key << "\"");
         } else {
-            ok = storage_detail::InTransaction(db, "SaveSystem delete", [&] {
-                storage_detail::Statement del(db, "DELETE FROM saves WHERE key = ?1", "SaveSystem delete");
-                return del.BindText(1, key) && del.Run();
-            });
-            if (!ok) TLOG_ERROR("SaveSystem: could not delete \"" << key << "\"");
+            ok = Write(db, key, std::nullopt);
+            if (!ok) TLOG_ERROR("SaveSystem: could not delete \"" << key << "\"" << (W().hasPending ? "; it is deleted later" : ""));
         }
         Complete(done, ok);
     });
@@ -214,8 +289,48 @@ void SaveSystem::Start(const std::string& path) {
     std::lock_guard lock(w.mutex);
     w.running = true;
     w.stopping = false;
+    w.snapshot.reset();
+    w.pending.clear();
+    w.hasPending = false;
     w.thread = std::thread(Loop, path);
 }
+
+void SaveSystem::StartDetached(sqlite3* readOnly) {
+    Stop();
+    std::map<std::string, std::string> objects;
+    {
+        storage_detail::Statement all(readOnly, "SELECT key, value FROM saves", "SaveSystem snapshot");
+        while (all.Step()) objects[all.ColumnText(0)] = all.ColumnText(1);
+    }
+    Worker& w = W();
+    std::lock_guard lock(w.mutex);
+    w.running = true;
+    w.stopping = false;
+    w.snapshot = std::move(objects);
+    w.pending.clear();
+    w.hasPending = false;
+    w.thread = std::thread(Loop, std::string());
+}
+
+void SaveSystem::Reconnect(const std::string& path) {
+    Enqueue([path](sqlite3*) {
+        Worker& w = W();
+        if (tNoStore || w.db) return;
+        w.db = storage_detail::OpenConnection(path);
+        if (!w.db) return;
+        w.snapshot.reset();
+        FlushPending(w.db);
+    });
+}
+
+void SaveSystem::RetryPending() {
+    if (!W().hasPending) return;
+    Enqueue([](sqlite3* db) {
+        if (!tNoStore) FlushPending(db);
+    });
+}
+
+bool SaveSystem::HasPending() { return W().hasPending; }
 
 void SaveSystem::Stop() {
     Worker& w = W();
@@ -228,6 +343,9 @@ void SaveSystem::Stop() {
     w.thread.join();
     std::lock_guard lock(w.mutex);
     w.stopping = false;
+    w.snapshot.reset();
+    w.pending.clear();
+    w.hasPending = false;
 }
 
 }  // namespace tessera

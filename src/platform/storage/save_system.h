@@ -12,10 +12,14 @@
 // deletes nor overwrites it (a copy is also kept in the store's saves_aside table, so a later
 // Save under the key cannot wipe the only copy).
 //
-// When no store is open, calls complete as failed (Exists gives false).
+// When no store is open, calls complete as failed (Exists gives false). A Save or Delete the file
+// refuses (a full disk, a read-only file) completes as failed but is not lost: later loads see
+// it, and Storage::RetryWrites writes it once the file takes it.
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+
+struct sqlite3;
 
 namespace tessera {
 
@@ -47,6 +51,14 @@ private:
     friend class Storage;
     // Starts the worker on the store file (Storage::Open).
     static void Start(const std::string& path);
+    // Starts the worker without a connection, serving loads from what `readOnly` holds now;
+    // writes wait for Reconnect (a degraded store).
+    static void StartDetached(sqlite3* readOnly);
+    // The worker opens its connection and writes what waited.
+    static void Reconnect(const std::string& path);
+    // Tries the waiting writes again.
+    static void RetryPending();
+    static bool HasPending();
     // Finishes the queue, then stops the worker and closes its connection (Storage::Close).
     static void Stop();
 };

@@ -1,8 +1,16 @@
 #include "platform/storage/store.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <mutex>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,8 +18,10 @@
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/log.h"
+#include "platform/main_thread.h"
 #include "platform/storage/prefs.h"
 #include "platform/storage/save_system.h"
 
@@ -41,10 +51,38 @@ constexpr std::pair<const char*, const char*> kSchemaProbes[] = {
 
 struct StoreState {
     bool open = false;
+    OpenStatus status = OpenStatus::NoStore;
+    bool readOnlySession = false;
     std::string dir;
     std::string path;
     sqlite3* db = nullptr;
+    int lockFd = -1;
+    std::string degradedReason;  // why the file could not be written at open
+    std::chrono::steady_clock::time_point nextRetry{};
 };
+
+// Written from any thread that saw a write fail; read on the main thread.
+struct WriteHealth {
+    std::mutex mutex;
+    bool failing = false;
+    std::string reason;
+};
+
+WriteHealth& Health() {
+    static WriteHealth* health = new WriteHealth();  // outlives every worker
+    return *health;
+}
+
+// In words for the player: why the game cannot keep their progress right now.
+std::string DescribeFailure(int code) {
+    const int primary = code & 0xff;
+    if (primary == SQLITE_FULL || code == SQLITE_IOERR_SHMSIZE || code == SQLITE_IOERR_SHMMAP) return "the disk is full";
+    if (primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_AUTH) return "the save file is read-only";
+    if (primary == SQLITE_CANTOPEN) return "the save file cannot be opened";
+    if (primary == SQLITE_IOERR) return "the disk cannot be written";
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return "the save file is in use";
+    return std::string("storage error: ") + sqlite3_errstr(code);
+}
 
 StoreState& State() {
     static StoreState state;
@@ -89,27 +127,29 @@ enum class OpenOutcome { Ok, Unusable, Unavailable };
 
 // Opens the store file and checks it: readable, a database, intact, writable, and with this
 // store's tables. On anything but Ok, `problem` says why and no connection is returned.
-sqlite3* OpenChecked(const std::string& path, OpenOutcome& outcome, std::string& problem) {
+sqlite3* OpenChecked(const std::string& path, OpenOutcome& outcome, std::string& problem, int& lastCode) {
     outcome = OpenOutcome::Unusable;
+    lastCode = SQLITE_OK;
     sqlite3* db = nullptr;
+    // Something that is not a file where the store belongs can never become one.
+    std::error_code typeEc;
+    if (PathExists(path) && !fs::is_regular_file(path, typeEc)) {
+        problem = "not a file";
+        lastCode = SQLITE_NOTADB;
+        return nullptr;
+    }
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
-    // While reading, any failure but a busy file or no memory is the file's fault ("unreadable"
-    // included). While setting up, only damage is: a full disk or a read-only file system must
-    // not get a healthy file moved aside.
-    bool settingUp = false;
+    // Only damage that SQLite itself reports sends a file aside. Everything else (a full disk, an
+    // I/O error, a read-only file, a busy one) says nothing about the file, which stays as it is.
     auto fail = [&](const std::string& why, int code) -> sqlite3* {
         problem = why;
+        lastCode = code;
         const int primary = code & 0xff;
-        if (settingUp) {
-            outcome = (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) ? OpenOutcome::Unusable
-                                                                               : OpenOutcome::Unavailable;
-        } else {
-            const bool transient = primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
-            const bool nothingThere = primary == SQLITE_CANTOPEN && !PathExists(path);
-            outcome = (transient || nothingThere) ? OpenOutcome::Unavailable : OpenOutcome::Unusable;
-        }
+        outcome = (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) ? OpenOutcome::Unusable
+                                                                           : OpenOutcome::Unavailable;
         if (db) sqlite3_close_v2(db);
+        db = nullptr;
         return nullptr;
     };
     if (rc != SQLITE_OK) {
@@ -122,7 +162,6 @@ sqlite3* OpenChecked(const std::string& path, OpenOutcome& outcome, std::string&
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (sqlite3_db_readonly(db, "main") == 1) {
         // Readable and maybe intact: leave it for the player to fix rather than start over.
-        settingUp = true;
         return fail("the file is read-only", SQLITE_READONLY);
     }
 
@@ -163,10 +202,10 @@ sqlite3* OpenChecked(const std::string& path, OpenOutcome& outcome, std::string&
         if (!exists) continue;
         rc = sqlite3_prepare_v2(db, probe, -1, &stmt, nullptr);
         sqlite3_finalize(stmt);
-        if (rc != SQLITE_OK) return fail(std::string("unexpected tables: ") + sqlite3_errmsg(db), rc);
+        // Tables of these names with other columns: a database of something else.
+        if (rc != SQLITE_OK) return fail(std::string("unexpected tables: ") + sqlite3_errmsg(db), SQLITE_NOTADB);
     }
 
-    settingUp = true;
     {
         sqlite3_stmt* stmt = nullptr;
         rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr);
@@ -218,6 +257,96 @@ std::string Storage::ResolveDataDir(const std::string& explicitDir) {
     return (fs::path(homeDir) / ".local" / "share" / "tessera").string();
 }
 
+namespace {
+
+// "file:" URI of a path, for the immutable read (only the characters a URI gives meaning to are
+// escaped).
+std::string FileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            uri += buf;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+bool ReadsBack(sqlite3* db) {
+    return sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// A read-only connection to a store that cannot be written, or nullptr when nothing can be read.
+// A plain read-only open needs the WAL index file; a full disk cannot give it one, so the next
+// tries keep the index in memory (exclusive locking) and, last, read the file as it lies.
+// `code` is the reason of the last failure.
+sqlite3* OpenSnapshot(const std::string& path, int& code) {
+    code = SQLITE_CANTOPEN;
+    if (!PathExists(path)) return nullptr;
+    enum class Way { Shared, Exclusive, Immutable };
+    // With an index file there, a game may be running: read alongside it. Without one, read
+    // without making one (a read-only connection would leave it behind, with the file's
+    // read-only permissions, in the way of the next game).
+    const bool indexThere = PathExists(path + "-shm");
+    const std::vector<Way> ways = indexThere ? std::vector<Way>{Way::Shared, Way::Exclusive, Way::Immutable}
+                                             : std::vector<Way>{Way::Exclusive, Way::Immutable};
+    for (Way way : ways) {
+        sqlite3* db = nullptr;
+        const std::string name = way == Way::Immutable ? FileUri(path) : path;
+        int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db, 1);
+            sqlite3_busy_timeout(db, kBusyTimeoutMs);
+            if (way == Way::Exclusive) sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+            if (ReadsBack(db)) return db;
+            rc = sqlite3_extended_errcode(db);
+        }
+        code = rc;
+        if (db) sqlite3_close_v2(db);
+    }
+    return nullptr;
+}
+
+void ReleaseLock(StoreState& s) {
+    if (s.lockFd >= 0) ::close(s.lockFd);
+    s.lockFd = -1;
+}
+
+// The folder's lock: true when this process holds it (or the folder cannot hold a lock file at
+// all: nothing else can write there either). False: another game has it.
+bool TakeLock(StoreState& s, const std::string& dir) {
+    const std::string lockPath = (fs::path(dir) / Storage::kLockFileName).string();
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        TLOG_INFO("Storage: no lock file in " << dir << " (" << std::strerror(errno) << ")");
+        return true;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) return false;
+        TLOG_INFO("Storage: cannot lock " << lockPath << " (" << std::strerror(err) << ")");
+        return true;
+    }
+    s.lockFd = fd;
+    return true;
+}
+
+// Loads what a read-only connection holds and runs the session on it.
+void StartDegraded(StoreState& s, sqlite3* snapshot, const std::string& reason, bool readOnlySession) {
+    s.open = true;
+    s.status = OpenStatus::Degraded;
+    s.readOnlySession = readOnlySession;
+    s.degradedReason = reason;
+    s.nextRetry = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                          std::chrono::duration<double>(Storage::kRetrySeconds));
+}
+
+}  // namespace
+
 bool Storage::Open(const std::string& dataDir) {
     Close();
     StoreState& s = State();
@@ -227,9 +356,17 @@ bool Storage::Open(const std::string& dataDir) {
     if (ec || !fs::is_directory(dir, ec)) {
         TLOG_ERROR("Storage: cannot use data folder " << dir << " (" << (ec ? ec.message() : "not a folder")
                                                      << "); settings and saves will not be kept");
+        s.status = OpenStatus::NoStore;
+        return false;
+    }
+    if (!TakeLock(s, dir)) {
+        TLOG_ERROR("Storage: another copy of the game is running with the data folder " << dir);
+        s.status = OpenStatus::InUse;
         return false;
     }
     const std::string path = (fs::path(dir) / kFileName).string();
+    s.dir = dir;
+    s.path = path;
 
     // A log left without its database cannot be replayed against a new file, and SQLite would
     // delete it; keep it aside instead.
@@ -243,40 +380,157 @@ bool Storage::Open(const std::string& dataDir) {
 
     OpenOutcome outcome;
     std::string problem;
-    sqlite3* db = OpenChecked(path, outcome, problem);
+    int code = SQLITE_OK;
+    sqlite3* db = OpenChecked(path, outcome, problem, code);
     if (!db && outcome == OpenOutcome::Unusable && SetAside(path, problem)) {
-        db = OpenChecked(path, outcome, problem);
+        db = OpenChecked(path, outcome, problem, code);
     }
-    if (!db) {
-        TLOG_ERROR("Storage: cannot open " << path << " (" << problem
-                                           << "); it is left as it is, and settings and saves will not be kept this session");
-        return false;
+    if (db) {
+        s.open = true;
+        s.status = OpenStatus::Healthy;
+        s.db = db;
+        Prefs::Attach(db);
+        SaveSystem::Start(path);
+        TLOG_INFO("Storage: opened " << path);
+        return true;
     }
 
-    s.open = true;
+    // Healthy but not writable now: play on what it holds, keep the writes for later.
+    int readCode = SQLITE_OK;
+    if (outcome == OpenOutcome::Unavailable) {
+        if (sqlite3* snapshot = OpenSnapshot(path, readCode)) {
+            const std::string reason = DescribeFailure(code);
+            TLOG_ERROR("Storage: " << path << " cannot be written (" << problem << "); it is left as it is, the game "
+                                   << "plays on what it holds and keeps trying to save");
+            StartDegraded(s, snapshot, reason, false);
+            AttachSnapshot(snapshot);
+            {
+                std::lock_guard lock(Health().mutex);
+                Health().failing = true;
+                Health().reason = reason;
+            }
+            MainThread::Post([reason] { Storage::OnWritesFailing.Raise(reason); });
+            return true;
+        }
+    }
+    TLOG_ERROR("Storage: cannot open " << path << " (" << problem
+                                       << "); it is left as it is, and settings and saves will not be kept this session");
+    s.status = OpenStatus::NoStore;
+    s.dir.clear();
+    s.path.clear();
+    ReleaseLock(s);
+    return false;
+}
+
+bool Storage::OpenReadOnly(const std::string& dataDir) {
+    Close();
+    StoreState& s = State();
+    const std::string dir = ResolveDataDir(dataDir);
+    const std::string path = (fs::path(dir) / kFileName).string();
+    int code = SQLITE_OK;
+    sqlite3* snapshot = OpenSnapshot(path, code);
+    if (!snapshot) {
+        TLOG_ERROR("Storage: cannot read " << path << " (" << sqlite3_errstr(code) << ")");
+        s.status = OpenStatus::NoStore;
+        return false;
+    }
     s.dir = dir;
     s.path = path;
-    s.db = db;
-    Prefs::Attach(db);
-    SaveSystem::Start(path);
-    TLOG_INFO("Storage: opened " << path);
+    StartDegraded(s, snapshot, "the store is open for reading only", true);
+    AttachSnapshot(snapshot);
     return true;
+}
+
+void Storage::AttachSnapshot(sqlite3* snapshot) {
+    Prefs::AttachSnapshot(snapshot);
+    SaveSystem::StartDetached(snapshot);
+    storage_detail::CloseConnection(snapshot);
 }
 
 void Storage::Close() {
     StoreState& s = State();
-    if (!s.open) return;
-    SaveSystem::Stop();
-    Prefs::Detach();
-    storage_detail::CloseConnection(s.db);
+    if (s.open) {
+        SaveSystem::Stop();
+        if (Prefs::HasDirty() && !s.readOnlySession) {
+            TLOG_ERROR("Storage: some settings could not be written before exit (" << WriteProblem() << ")");
+        }
+        Prefs::Detach();
+        storage_detail::CloseConnection(s.db);
+    }
+    ReleaseLock(s);
     s = StoreState{};
+    std::lock_guard lock(Health().mutex);
+    Health().failing = false;
+    Health().reason.clear();
 }
 
 bool Storage::IsOpen() { return State().open; }
+OpenStatus Storage::Status() { return State().status; }
 std::string Storage::DataDir() { return State().dir; }
 std::string Storage::DatabasePath() { return State().path; }
 
+std::string Storage::WriteProblem() {
+    std::lock_guard lock(Health().mutex);
+    return Health().failing ? Health().reason : std::string();
+}
+
+void Storage::RetryWrites(bool immediately) {
+    StoreState& s = State();
+    if (!s.open || s.readOnlySession) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!immediately && now < s.nextRetry) return;
+    s.nextRetry = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(kRetrySeconds));
+    if (s.status == OpenStatus::Degraded) {
+        OpenOutcome outcome;
+        std::string problem;
+        int code = SQLITE_OK;
+        sqlite3* db = OpenChecked(s.path, outcome, problem, code);
+        if (!db) return;
+        TLOG_INFO("Storage: " << s.path << " can be written again; saving what waited");
+        s.status = OpenStatus::Healthy;
+        s.db = db;
+        Prefs::Reattach(db);
+        SaveSystem::Reconnect(s.path);
+    } else {
+        Prefs::RetryDirty();
+        SaveSystem::RetryPending();
+    }
+    bool recovered = false;
+    {
+        std::lock_guard lock(Health().mutex);
+        if (Health().failing && !Prefs::HasDirty() && !SaveSystem::HasPending()) {
+            Health().failing = false;
+            Health().reason.clear();
+            recovered = true;
+        }
+    }
+    if (recovered) {
+        TLOG_INFO("Storage: every waiting write has reached the file");
+        OnWritesRecovered.Raise();
+    }
+}
+
 namespace storage_detail {
+
+void ReportWriteFailure(sqlite3* db) {
+    std::string reason;
+    {
+        StoreState& s = State();
+        reason = db ? DescribeFailure(sqlite3_extended_errcode(db)) : s.degradedReason;
+        if (reason.empty()) reason = "the save file cannot be written";
+    }
+    std::lock_guard lock(Health().mutex);
+    if (Health().failing) return;
+    Health().failing = true;
+    Health().reason = reason;
+    MainThread::Post([reason] { Storage::OnWritesFailing.Raise(reason); });
+}
+
+bool KeepsFailedWrites() {
+    const StoreState& s = State();
+    return s.open && !s.readOnlySession;
+}
 
 std::string UtcStamp(const char* format) {
     std::time_t t = std::time(nullptr);
