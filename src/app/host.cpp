@@ -14,6 +14,7 @@
 #include "platform/main_thread.h"
 #include "platform/platform_context.h"
 #include "platform/scene/camera.h"
+#include "platform/services/dev_console.h"
 #include "platform/scene/world_drawer.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_drawer.h"
@@ -99,7 +100,7 @@ void Host::GatherInput() {
     } else {
         tessera::Input::SetPointer(f.pointerPosition, f.pointerHeld);
     }
-    if (f.backPressed) tessera::Input::PressBack();
+    if (f.backPressed && !DevConsoleOverlay::CloseAnyOpen()) tessera::Input::PressBack();
     if (!f.textInput.empty()) tessera::Input::AddText(f.textInput);
     if (f.backspaceCount) tessera::Input::PressBackspace();
     if (f.enterCount) tessera::Input::PressEnter();

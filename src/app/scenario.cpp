@@ -209,11 +209,11 @@ Routine ScenarioDriver::RunBuiltIn(const Line& line, bool& handled) {
         co_await PointerDown(*at);
         co_await PointerUp(*at);
     } else if (cmd == "key") {
-        if (w.size() != 2 || w[1] != "back") {
-            Fail("usage: key back");
+        if (w.size() != 2 || (w[1] != "back" && w[1] != "console")) {
+            Fail("usage: key back|console");
             co_return;
         }
-        Inject(RawInputEvent::KeyPress(InputKey::Back));
+        Inject(RawInputEvent::KeyPress(w[1] == "back" ? InputKey::Back : InputKey::DevConsole));
         co_await NextFrame();
     } else if (cmd == "app") {
         if (w.size() != 2 || (w[1] != "background" && w[1] != "foreground")) {

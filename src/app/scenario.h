@@ -7,7 +7,7 @@
 //   press X Y | move X Y | release        the pointer, in screen pixels
 //   tap NAME                press and release on the centre of the UI object of that name
 //                           (the top-most active one)
-//   key back                the back key (Escape)
+//   key back | key console  the back key (Escape); the developer-console key (F1)
 //   app background | app foreground       the app leaves / comes back
 //   dump                    one JSON line of the game's state on standard output
 //   screenshot FILE.png     draws the current frame and saves it (headless runs too)

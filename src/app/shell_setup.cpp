@@ -1,5 +1,8 @@
 #include "app/shell_setup.h"
 
+#include "app/scenario.h"
+#include "shell/save_problem_notice.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -160,6 +163,11 @@ void BuildShell(Host& /*host*/, const GameSceneTuning& tuning, ShellTemplates& t
     Object* shell = Object::Create("Shell");
     shell->AddComponent<UIManager>();
     shell->AddComponent<AndroidBackButtonHandler>();
+    shell->AddComponent<SaveProblemNotice>();
+    ScenarioDriver::RegisterDumpField("saveProblem", [] {
+        const std::string text = SaveProblemNotice::Showing();
+        return text.empty() ? nlohmann::json() : nlohmann::json(text);
+    });
     auto* subs = shell->AddComponent<ShellSubscriptions>();
     InstallGameStartStandIn(subs->bag);
     // Prizes the backend left, once granted, are shown in the reward dialog.

@@ -150,6 +150,15 @@ void GameManager::StartGameMode(const std::string& gameModeStr) {
 void GameManager::PrepareGameMode(GameMode gameMode) {
     // A second tap on a mode button while a game runs must not start another.
     if (gameState_ == GameState::Playing) return;
+    // The restored game is left without being saved again: its record has had its one restore.
+    if (restoredFromRecord) {
+        const GameMode restored = *restoredFromRecord;
+        restoredFromRecord.reset();
+        const GameMode current = CurrGameMode;
+        CurrGameMode = restored;
+        ClearGamePlaySave();
+        CurrGameMode = current;
+    }
     CurrGameMode = gameMode;
     Reset();
     SetGameState(GameState::Prepare);

@@ -118,6 +118,10 @@ public:
     int32_t NumOfpentominoClearTriggerCount = 0;
     int32_t CoinsCollected = 0;
     bool NewHighScoreReached = false;
+    // The mode whose stored game this game was restored from, while that record still stands for
+    // it: the record stays until the game is saved again, restarted or over, so a killed app
+    // finds it again; a new game that leaves the restored one behind deletes it.
+    std::optional<GameMode> restoredFromRecord;
     bool TutRunning = false;
     // True from a restart or retry until the restarted game reaches Playing.
     inline static bool isRestart = false;

@@ -48,7 +48,9 @@ void ApplySavedGame(GameManager& gm, GameMode mode, const SaveGamePlayState& rec
     }
     TLOG_DEBUG("Data loaded successfully");
     if (Hooks().logAnalytics) Hooks().logAnalytics("game_loaded_fromsave", {{"game_mode", EnumName(mode)}});
-    gm.ClearGamePlaySave();
+    // Kept until this game is saved again, restarted or over: an app killed now finds it again.
+    TLOG_INFO("saved game: " << EnumName(mode) << " restored; its record stays until the game is saved again or ends");
+    gm.restoredFromRecord = mode;
 }
 
 }  // namespace
@@ -181,6 +183,7 @@ void GameManager::SaveGamePlayState(bool value) {
     if (mode == GameMode::MatchLine && Hooks().rotateUsesLeft) {
         if (std::optional<int32_t> uses = Hooks().rotateUsesLeft()) record.RotateUsesLeft = *uses;
     }
+    restoredFromRecord.reset();  // this record now stands for the game
     SaveSystem::Save(key, nlohmann::json(record), [key](bool ok) {
         if (!ok) TLOG_ERROR("saved game: the " << key << " record could not be written");
     });
@@ -241,6 +244,7 @@ void GameManager::LoadFromSaveState() {
 }
 
 void GameManager::ClearGamePlaySave() {
+    if (restoredFromRecord == CurrGameMode) restoredFromRecord.reset();
     if (Hooks().clearSave) {
         Hooks().clearSave();
         return;

@@ -232,12 +232,14 @@ TEST_F(SavedGameTest, ALeftGameComesBackAfterTheAppRestartsOnceAndOnlyOnce) {
         EXPECT_EQ(Game()->NewHighScoreReached, c.newHighScoreReached);
         EXPECT_EQ(Button()->RotateUsesLeft, c.usesAfterRestore);
         EXPECT_EQ(Logged("game_loaded_fromsave game_mode=" + mode), 1);
-        EXPECT_FALSE(Exists(mode)) << "a restored game is deleted";
-        EXPECT_EQ(cancelled, 1);
+        EXPECT_TRUE(Exists(mode)) << "a restored game keeps its record until it is saved again or ends";
+        EXPECT_EQ(cancelled, 0);
 
         // Starting the mode again without pausing finds nothing.
         ScreenEvents::ShowScreenEvent.Raise(SCREENS::MAINMENU);
         RunScript("mode " + mode + "\nwait 3\n");
+        EXPECT_FALSE(Exists(mode));
+        EXPECT_EQ(cancelled, 1);
         EXPECT_TRUE(Game()->IsGridEmpty());
         EXPECT_EQ(Score(), 0);
         EXPECT_EQ(Button()->RotateUsesLeft, 3);
@@ -289,7 +291,7 @@ TEST_F(SavedGameTest, DamagedSquaresAreSkippedAndTheRestComesBack) {
     EXPECT_EQ(SquareAt(4, 4)->GetCOLLECTABLE(), COLLECTABLE::NONE);
     EXPECT_EQ(SquareAt(9, 0)->GetCOLLECTABLE(), COLLECTABLE::ROTATE);
     EXPECT_EQ(Score(), 5);
-    EXPECT_FALSE(Exists("MatchLine"));
+    EXPECT_TRUE(Exists("MatchLine")) << "kept until the restored game is saved again or ends";
     // The drop count was not disturbed: the next real drop still scores and clears as usual.
     RunScript("deal 0 0 0\ndrag slot 0 to cell 6 6\nwait 0.5\n");
     EXPECT_EQ(Score(), 6);

@@ -14,6 +14,7 @@
 #include "supply/rotation_holder_events.h"
 #include "platform/engine.h"
 #include "platform/object.h"
+#include "platform/services/dev_console.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/ui.h"
 #include "shell/screen_manager.h"
@@ -176,6 +177,18 @@ TEST_F(ShellFlowTest, BackPausesAPlayedGameAndClosesThePauseAgain) {
     EXPECT_EQ(dumps[1]["dialogs"], nlohmann::json::array());
     EXPECT_EQ(dumps[1]["state"], "Playing");
     EXPECT_EQ(dumps[1]["screen"], "INGAME");
+}
+
+TEST_F(ShellFlowTest, BackWithTheDeveloperConsoleOpenClosesOnlyTheConsole) {
+    RunScript("mode MatchLine\nwait 0.5\nkey console\nframes 2\n");
+    ASSERT_NE(FindUIObjectByName(DevConsoleOverlay::kCloseButtonName), nullptr) << "the console is open";
+    auto dumps = RunScript("key back\nframes 2\ndump\n");
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0]["state"], "Playing");
+    EXPECT_EQ(dumps[0]["dialogs"], nlohmann::json::array());
+    EXPECT_EQ(FindUIObjectByName(DevConsoleOverlay::kCloseButtonName), nullptr) << "the console closed";
+    dumps = RunScript("key back\nframes 2\ndump\n");
+    EXPECT_EQ(dumps.at(0)["state"], "Paused") << "with the console gone, back reaches the game again";
 }
 
 TEST_F(ShellFlowTest, TheCountdownCancellersAreThePowerUpsRotationThePauseOrCoinsDialogAndVideos) {

@@ -30,6 +30,8 @@ Registry& R() {
 constexpr int kSortOrder = 10000;
 constexpr float kRowHeight = 130;
 constexpr float kRowGap = 20;
+constexpr float kFirstRowTop = 200;
+constexpr float kBottomMargin = 70;
 
 }  // namespace
 
@@ -113,6 +115,16 @@ void DevConsoleOverlay::Update() {
     }
 }
 
+bool DevConsoleOverlay::CloseAnyOpen() {
+    bool closed = false;
+    for (DevConsoleOverlay* overlay : Scene::Current().FindAll<DevConsoleOverlay>(false)) {
+        if (!overlay->IsOpen()) continue;
+        overlay->Close();
+        closed = true;
+    }
+    return closed;
+}
+
 void DevConsoleOverlay::Open() {
     if (IsOpen()) return;
     Build();
@@ -130,8 +142,10 @@ void DevConsoleOverlay::Build() {
     CreateUIBackdrop(root, 0.55f);
 
     const std::vector<std::string> names = DevConsole::Names();
+    // Place(UIAnchor::Top, ...) puts a widget's top edge at its position: rows go down from the
+    // top edge of the first one, and the panel ends a margin below the last (the close button).
     const float rows = static_cast<float>(names.size() + 1);  // the actions and the close button
-    const float panelHeight = 220 + rows * (kRowHeight + kRowGap);
+    const float panelHeight = kFirstRowTop + rows * (kRowHeight + kRowGap) - kRowGap + kBottomMargin;
     UIImage* panel = CreateUIPanel(root, "DevConsolePanel", UIStyle::Default().darkPanelSprite);
     panel->rectTransform()->Place(UIAnchor::Center, {0, 0}, {860, panelHeight});
     Object* panelObject = panel->GetObject();
@@ -139,7 +153,7 @@ void DevConsoleOverlay::Build() {
     UILabel* title = CreateUILabel(panelObject, "Title", names.empty() ? "Developer console (no actions)" : "Developer console");
     title->rectTransform()->Place(UIAnchor::Top, {0, -90}, {780, 90});
 
-    float y = -200 - kRowHeight / 2;
+    float y = -kFirstRowTop;
     Ref<DevConsoleOverlay> self = this;
     for (const std::string& name : names) {
         UIButton* button = CreateUIButton(panelObject, ButtonName(name), name);

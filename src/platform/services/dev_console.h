@@ -60,6 +60,9 @@ public:
     void Open();
     void Close();
     void Toggle() { IsOpen() ? Close() : Open(); }
+    // Closes every open console; false when none was open. The back key closes the console
+    // rather than reaching the game under it.
+    static bool CloseAnyOpen();
 
     void OnEnable() override;
     void OnDisable() override;
