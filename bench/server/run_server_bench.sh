@@ -31,13 +31,17 @@ for size in $SIZES; do
     else
       rport=$(free_port)
       mkdir -p "$WORK/redis-$size"
+      # Seeding is set-up, not measured: it runs without an fsync per write, then the AOF is
+      # switched to fsync every write for the run.
       redis-server --port "$rport" --bind 127.0.0.1 --dir "$WORK/redis-$size" --save "" \
-        --appendonly yes --appendfsync always --daemonize no > "$WORK/redis-$size.log" 2>&1 &
+        --appendonly yes --appendfsync no --daemonize no > "$WORK/redis-$size.log" 2>&1 &
       redis_pid=$!; PIDS+=("$redis_pid")
       wait_port "$rport"
       "$LOAD" seed --redis "127.0.0.1:$rport" --players "$size"
+      redis-cli -p "$rport" config set appendfsync always > /dev/null
       args=(--redis "127.0.0.1:$rport")
     fi
+    "$LOAD" probe "${args[@]}" --players "$size"
     port=$(free_port)
     "$SERVER" --port "$port" --threads "$PLAYERS" --rate-address 0 --rate-session 0 "${args[@]}" > /dev/null 2>"$WORK/server.err" &
     server_pid=$!; PIDS+=("$server_pid")

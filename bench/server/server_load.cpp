@@ -31,6 +31,13 @@ using Steady = std::chrono::steady_clock;
 namespace {
 
 const char* kOps[] = {"login", "post3", "top20", "around9"};
+int errorsSeen = 0;
+
+std::string SeedId(int64_t i) {
+    char id[17];
+    std::snprintf(id, sizeof id, "%016llX", static_cast<unsigned long long>(0x5EED000000000000ULL + static_cast<uint64_t>(i)));
+    return id;
+}
 
 int Seed(const StoreOptions& where, const std::string& titlePath, int64_t players) {
     std::string error;
@@ -51,9 +58,7 @@ int Seed(const StoreOptions& where, const std::string& titlePath, int64_t player
     for (int64_t first = 0; first < players; first += kChunk) {
         std::vector<SeedPlayer> chunk;
         for (int64_t i = first; i < std::min(players, first + kChunk); ++i) {
-            char id[17];
-            std::snprintf(id, sizeof id, "%016llX", static_cast<unsigned long long>(0x5EED000000000000ULL + i));
-            SeedPlayer p{id, "Seed " + std::to_string(i), "seed-" + std::to_string(i), {}};
+            SeedPlayer p{SeedId(i), "Seed " + std::to_string(i), "seed-" + std::to_string(i), {}};
             for (const auto& b : boards) p.stats.push_back({b, score(rng)});
             chunk.push_back(std::move(p));
         }
@@ -61,6 +66,33 @@ int Seed(const StoreOptions& where, const std::string& titlePath, int64_t player
     }
     const double secs = std::chrono::duration<double>(Steady::now() - start).count();
     std::printf("seeded %lld players with 3 scores each in %.1f s\n", static_cast<long long>(players), secs);
+    return 0;
+}
+
+// Store calls alone, without HTTP: reading 9 around random seeded players and the top 20.
+int Probe(const StoreOptions& where, int64_t seeded, int reads) {
+    auto store = OpenStore(where);
+    const StatKey board{"Match3_ALL_TIME", 0};
+    std::mt19937_64 rng(7);
+    std::uniform_int_distribution<int64_t> who(0, std::max<int64_t>(0, seeded - 1));
+    std::vector<uint32_t> around, top;
+    for (int i = 0; i < reads; ++i) {
+        auto a = Steady::now();
+        auto entries = store->AroundPlayer(board, SeedId(who(rng)), 9);
+        auto b = Steady::now();
+        store->Top(board, 0, 20);
+        auto c = Steady::now();
+        if (entries.size() != 9) ++errorsSeen;
+        around.push_back(static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(b - a).count()));
+        top.push_back(static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(c - b).count()));
+    }
+    auto pct = [](std::vector<uint32_t> v, double p) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))] / 1000.0;
+    };
+    std::printf("store only, %lld seeded: around9 p50 %.3f ms p99 %.3f ms; top20 p50 %.3f ms p99 %.3f ms (%d reads%s)\n",
+                static_cast<long long>(seeded), pct(around, 0.5), pct(around, 0.99), pct(top, 0.5), pct(top, 0.99), reads,
+                errorsSeen ? ", some windows short" : "");
     return 0;
 }
 
@@ -191,7 +223,14 @@ int main(int argc, char** argv) {
     run->add_option("--title-id", titleId);
     bool readsOnly = false;
     run->add_flag("--reads-only", readsOnly, "sign in once, then only read the top 20 and the 9 around");
+    int reads = 2000;
+    auto* probe = app.add_subcommand("probe", "time store reads directly (no HTTP) around random seeded players");
+    probe->add_option("--db", where.sqlitePath, "SQLite file");
+    probe->add_option("--redis", where.redisAddress, "Redis HOST:PORT");
+    probe->add_option("--players", seedPlayers, "players seeded");
+    probe->add_option("--reads", reads, "reads to time");
     CLI11_PARSE(app, argc, argv);
     if (seed->parsed()) return Seed(where, title, seedPlayers);
+    if (probe->parsed()) return Probe(where, seedPlayers, reads);
     return Run(host, port, players, seconds, seeded, titleId, readsOnly);
 }

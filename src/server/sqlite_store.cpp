@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <chrono>
 #include <map>
 #include <tuple>
@@ -11,9 +12,27 @@
 namespace tessera::server {
 namespace {
 
-// Leaderboard counts kept per value bucket at four widths (the top 7, 15, 23 and all 31 bits
-// of the value), so a rank is a sum over at most 4 x 255 rows whatever the board's size.
-constexpr std::array<int, 4> kShifts = {24, 16, 8, 0};
+// Leaderboard counts kept per value bucket at five widths (the value shifted right by 24, 18,
+// 12, 6 and 0 bits), so a rank is a sum over at most 127 + 4 x 63 rows whatever the board's
+// size. The layout's number is stored; a file with another layout has its counts rebuilt.
+constexpr std::array<int, 5> kShifts = {24, 18, 12, 6, 0};
+constexpr int64_t kCountLayout = 2;
+
+// SELECT of the number of entries ahead of a value: bound as ?1 board, ?2 version, then per
+// level its lowest excluded and highest included bucket, then the value and nseq for ties.
+std::string CountAheadSql() {
+    std::string sql = "SELECT 0";
+    int param = 3;
+    for (size_t level = 0; level < kShifts.size(); ++level) {
+        sql += "+(SELECT coalesce(sum(n), 0) FROM score_counts WHERE board=?1 AND version=?2 AND level=" +
+               std::to_string(level) + " AND bucket>?" + std::to_string(param) + " AND bucket<=?" +
+               std::to_string(param + 1) + ")";
+        param += 2;
+    }
+    sql += "+(SELECT count(*) FROM scores WHERE board=?1 AND version=?2 AND value=?" + std::to_string(param) +
+           " AND nseq>?" + std::to_string(param + 1) + ")";
+    return sql;
+}
 
 const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS accounts(
@@ -184,21 +203,19 @@ public:
 
     // Entries strictly ahead of (value, nseq) on a board.
     int64_t CountAhead(const std::string& board, int64_t version, int64_t value, int64_t nseq) {
-        auto st = Prepare(
-            "SELECT "
-            " (SELECT coalesce(sum(n), 0) FROM score_counts WHERE board=?1 AND version=?2 AND level=0 AND bucket>?3)"
-            "+(SELECT coalesce(sum(n), 0) FROM score_counts WHERE board=?1 AND version=?2 AND level=1 AND bucket>?4 AND bucket<=?5)"
-            "+(SELECT coalesce(sum(n), 0) FROM score_counts WHERE board=?1 AND version=?2 AND level=2 AND bucket>?6 AND bucket<=?7)"
-            "+(SELECT coalesce(sum(n), 0) FROM score_counts WHERE board=?1 AND version=?2 AND level=3 AND bucket>?8 AND bucket<=?9)"
-            "+(SELECT count(*) FROM scores WHERE board=?1 AND version=?2 AND value=?10 AND nseq>?11)");
-        st.Bind(1, board).Bind(2, version).Bind(3, value >> 24);
-        int idx = 4;
-        for (int shift : {16, 8, 0}) {
-            const int64_t b = value >> shift;
-            st.Bind(idx, b).Bind(idx + 1, b | 0xFF);
-            idx += 2;
+        static const std::string sql = CountAheadSql();
+        auto st = Prepare(sql);
+        st.Bind(1, board).Bind(2, version);
+        int param = 3;
+        for (size_t level = 0; level < kShifts.size(); ++level) {
+            const int64_t bucket = value >> kShifts[level];
+            // Buckets after this one under the same parent (the top level has no parent).
+            const int64_t last = level == 0 ? INT64_MAX
+                                            : (((value >> kShifts[level - 1]) + 1) << (kShifts[level - 1] - kShifts[level])) - 1;
+            st.Bind(param, bucket).Bind(param + 1, last);
+            param += 2;
         }
-        st.Bind(10, value).Bind(11, nseq);
+        st.Bind(param, value).Bind(param + 1, nseq);
         st.Step();
         return st.Int(0);
     }
@@ -228,12 +245,42 @@ private:
     std::unordered_map<std::string, sqlite3_stmt*> cache_;
 };
 
+namespace {
+
+void EnsureCountLayout(SqliteStore::Conn& c) {
+    int64_t layout = 0;
+    {
+        auto st = c.Prepare("SELECT value FROM meta WHERE key = 'count_layout'");
+        if (st.Step()) layout = st.Int(0);
+    }
+    if (layout == kCountLayout) return;
+    c.Exec("BEGIN IMMEDIATE");
+    try {
+        c.Exec("DELETE FROM score_counts");
+        for (size_t level = 0; level < kShifts.size(); ++level) {
+            const std::string shift = std::to_string(kShifts[level]);
+            c.Exec(("INSERT INTO score_counts(board, version, level, bucket, n) SELECT board, version, " +
+                    std::to_string(level) + ", value >> " + shift + ", count(*) FROM scores GROUP BY board, version, value >> " +
+                    shift)
+                       .c_str());
+        }
+        c.Prepare("INSERT OR REPLACE INTO meta(key, value) VALUES('count_layout', ?1)").Bind(1, kCountLayout).Run();
+        c.Exec("COMMIT");
+    } catch (...) {
+        c.Exec("ROLLBACK");
+        throw;
+    }
+}
+
+}  // namespace
+
 SqliteStore::SqliteStore(const std::string& path) : path_(path) {
     // Per-allocation statistics take a process-wide lock; nothing here reads them.
     static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     (void)configured;
     writer_ = std::make_unique<Conn>(path);
     writer_->Exec(kSchema);
+    EnsureCountLayout(*writer_);
     // Checkpoints run beside the writer, not inside its commits.
     writer_->Exec("PRAGMA wal_autocheckpoint=0");
     checkpointer_ = std::make_unique<Conn>(path);

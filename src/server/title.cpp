@@ -37,7 +37,6 @@ std::string FormatUtc(int64_t ms) {
 bool ParseUtc(const std::string& text, int64_t& ms) {
     std::tm tm{};
     int frac = 0;
-    char tail[8] = {0};
     int n = 0;
     if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
                     &tm.tm_min, &tm.tm_sec, &n) != 6)
@@ -55,7 +54,6 @@ bool ParseUtc(const std::string& text, int64_t& ms) {
         for (int d = digits; d < 3; ++d) frac *= 10;
         rest = rest.substr(i);
     }
-    (void)tail;
     if (rest != "Z") return false;
     tm.tm_year -= 1900;
     tm.tm_mon -= 1;
