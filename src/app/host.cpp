@@ -16,6 +16,7 @@
 #include "platform/scene/camera.h"
 #include "platform/services/dev_console.h"
 #include "platform/scene/world_drawer.h"
+#include "platform/time.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/ui_drawer.h"
 #include "platform/window.h"
@@ -115,11 +116,13 @@ void Host::GatherInput() {
     if (away && !wasMinimized_) {
         wasMinimized_ = true;
         PlatformContext::inBackground = true;
+        Time::SetAppInBackground(true);
         Scene::Current().BroadcastApplicationPause(true);
     }
     if (!away && wasMinimized_) {
         wasMinimized_ = false;
         PlatformContext::inBackground = false;
+        Time::SetAppInBackground(false);
         Scene::Current().BroadcastApplicationPause(false);
     }
     if (f.focusLost) Scene::Current().BroadcastApplicationFocus(false);

@@ -176,7 +176,9 @@ Routine ScenarioDriver::RunBuiltIn(const Line& line, bool& handled) {
             Fail("usage: wait SECONDS (from 0 to " + std::to_string(static_cast<int>(kMaxWaitSeconds)) + ")");
             co_return;
         }
-        co_await Wait(s);
+        // Real time: the game's clock stands still while the app is in the background, and a
+        // script must be able to wait there (in headless runs both advance one step a frame).
+        co_await WaitRealtime(s);
     } else if (cmd == "frames") {
         int32_t n = 0;
         if (w.size() != 2 || !ParseScenarioInt(w[1], n) || n < 0) {

@@ -2,7 +2,9 @@
 // The scenario driver: plays a script against the running game, through the same input the
 // player would give. One command a line; '#' starts a comment. Every command:
 //
-//   wait SECONDS            game time, 0 to 3600 (a finite number)
+//   wait SECONDS            0 to 3600 (a finite number); real time, which in headless runs
+//                           advances one fixed step a frame like game time, but goes on while
+//                           the app is in the background and game time stands still
 //   frames N                0 to 1000000
 //   press X Y | move X Y | release        the pointer, in screen pixels
 //   tap NAME                press and release on the centre of the UI object of that name

@@ -45,6 +45,9 @@ public:
     virtual void PentoUnitReturnToPool(PentominoUnit* unit) = 0;
     // A time bomb ran out: the out-of-moves sequence (acts only while playing).
     virtual void PlayerController_PlayerDied() = 0;
+    // The game is being played now (not paused, not waiting on a revive, not over): time bombs
+    // count down only then.
+    virtual bool BoardIsPlaying() const { return true; }
 
 private:
     inline static BoardHost* current_ = nullptr;

@@ -10,6 +10,7 @@
 #include "board/pentomino_holder_events.h"
 #include "config/sprite_config_manager.h"
 #include "platform/log.h"
+#include "platform/time.h"
 #include "platform/tween.h"
 
 namespace tessera {
@@ -241,23 +242,37 @@ void PentominoUnit::StopGameOutTimer() {
     }
 }
 
+Routine PentominoUnit::WaitPlayingTime(float seconds) {
+    float played = 0;
+    while (played < seconds) {
+        co_await NextFrame();
+        BoardHost* host = BoardHost::Current();
+        if (!host || host->BoardIsPlaying()) played += Time::deltaTime();
+    }
+}
+
 Routine PentominoUnit::CountdownRoutine() {
     BoardHost* host = BoardHost::Current();
-    co_await Wait(host ? host->BoardTimeoutDuration() : 0);
+    co_await WaitPlayingTime(host ? host->BoardTimeoutDuration() : 0);
     if (!IsTimeBombEnabled) co_return;
+    Ref<PentominoUnit> me = this;
     if (BoardHost* h = BoardHost::Current()) h->PlayerController_PlayerDied();
     // The game-over sequence may already have taken the square back.
-    if (!IsTimeBombEnabled) co_return;
-    if (GridUnit* cell = gridUnitUnderThisPentominoUnit.get()) {
-        if (cell->pentominoUnitAtThisPosition == this) cell->pentominoUnitAtThisPosition.reset();
+    if (!me || !IsTimeBombEnabled) co_return;
+    // Spent: an ordinary square from now on, still holding its cell.
+    IsTimeBombEnabled = false;
+    alarm_.Stop();
+    if (timeOutMark) {
+        Tweens::KillTarget(timeOutMark.get());
+        timeOutMark->SetLocalScale(1.0f);
     }
-    GetObject()->AddComponent<PentominoUnitRemains>();
-    Object::Destroy(this);
+    SetShown(timeOutMark, false);
+    SetShown(alarmMark, false);
 }
 
 Routine PentominoUnit::AlarmRoutine() {
     BoardHost* host = BoardHost::Current();
-    co_await Wait((host ? host->BoardTimeoutDuration() : 0) * kAlarmShare);
+    co_await WaitPlayingTime((host ? host->BoardTimeoutDuration() : 0) * kAlarmShare);
     SetShown(alarmMark, true);
     SetShown(timeOutMark, false);
 }

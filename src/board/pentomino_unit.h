@@ -94,8 +94,9 @@ public:
 
     // The time-bomb countdown, when this square is a time bomb: shows the countdown picture,
     // swaps it for the alarm after kAlarmShare of the time, and when the time is up ends the game
-    // (GameManager::PlayerController_PlayerDied) and stops being a square: its cell reads free
-    // and its picture stays where it was until the board is cleared.
+    // (GameManager::PlayerController_PlayerDied). The time counts only while the game is being
+    // played (a pause or a revive offer holds it). A bomb that went off is spent: the square
+    // stays on its cell as an ordinary square, so what is drawn is what the board holds.
     void StartGameOutTimer();
 
     // Animations by trigger name: "New" (fresh from the pool), "Snap" (settled on a cell),
@@ -117,6 +118,8 @@ private:
     void RefreshHealthLabel();
     Routine CountdownRoutine();
     Routine AlarmRoutine();
+    // Waits `seconds` of game time during which the game is being played.
+    static Routine WaitPlayingTime(float seconds);
 
     ::tessera::COLLECTABLE collectable_ = ::tessera::COLLECTABLE::NONE;
     int32_t healthCount_ = 0;
@@ -130,9 +133,5 @@ private:
 // The piece made of these squares, in their order; none when a square is gone (a piece that lost
 // a square can no longer be placed whole) or the list is empty.
 std::optional<Piece> PieceOf(const std::vector<Ref<PentominoUnit>>& squares);
-
-// Left on the object of a time bomb that went off, in place of its square: the picture stays on
-// the board until the next clear-out removes it.
-class PentominoUnitRemains : public Component {};
 
 }  // namespace tessera

@@ -170,6 +170,7 @@ void GameManager::Reset() {
     if (Hooks().resetBar) Hooks().resetBar();
     if (Hooks().resetRotation) Hooks().resetRotation();
     if (Hooks().resetScore) Hooks().resetScore();
+    bestAtGameStart_ = Hooks().highScore ? Hooks().highScore() : 0;
     if (Hooks().resetPowerUps) Hooks().resetPowerUps();
     NumOfpentominoClearTriggerCount = 0;
     numberOfPentominiUnitHasSetInPlace = 0;
@@ -230,9 +231,6 @@ void GameManager::ClearAll() {
     ClearGridUnits();
     if (Hooks().destroyAllHolders) Hooks().destroyAllHolders();
     for (PentominoUnit* unit : Scene::Current().FindAll<PentominoUnit>(false)) Object::Destroy(unit->GetObject());
-    for (PentominoUnitRemains* r : Scene::Current().FindAll<PentominoUnitRemains>(true)) {
-        Object::Destroy(r->GetObject());
-    }
 }
 
 Routine GameManager::SpwanGrid() {

@@ -209,8 +209,8 @@ public:
     // that leaves nothing to play, by the auto-game-over countdown and by a time bomb that ran
     // out. A set GameHooks::playerDied stands in for the sequence.
     void PlayerController_PlayerDied() override;
-    // MaxReviveCount > 0, a rewarded video or enough coins (ReviveCoinCost), and score / high
-    // score of the mode at least the mode's ReviveScoreConfig (0 without a high score).
+    // MaxReviveCount > 0, a rewarded video or enough coins (ReviveCoinCost), and score / the
+    // mode's best when the game began at least the mode's ReviveScoreConfig (0 without a best).
     bool CanShowRevivePopUp() const;
     // The player took the revive: 0.5 s later the middle cross is cleared and play goes on.
     void ReviveDialog_PlayerRevive();
@@ -348,6 +348,7 @@ public:
     float BoardTimeoutDuration() const override { return timeoutDuration; }
     std::string BoardDefaultMinoSprite() const override { return DefaultMinoSprite; }
     GridUnit* BoardGridUnitAt(int32_t indexX, int32_t indexY) const override { return GetGridUnit(indexX, indexY); }
+    bool BoardIsPlaying() const override { return gameState_ == GameState::Playing; }
 
 private:
     Routine StartGameRoutine();
@@ -382,7 +383,8 @@ private:
     SubscriptionBag enabledSubscriptions_;   // while enabled
     std::vector<const PentominoHolderView*> barScratch_;  // reused by CheckEndGame
     Subscription gamesPlayedSubscription_;
-    bool reviveOfferPending_ = false;  // an offer was made and not answered yet
+    bool reviveOfferPending_ = false;
+    int32_t bestAtGameStart_ = 0;  // the mode's stored best when this game was reset  // an offer was made and not answered yet
     bool subscribeCancellersAtStart_ = false;  // the first controller, until its Start
 };
 

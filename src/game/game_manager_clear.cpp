@@ -275,7 +275,9 @@ Routine GameManager::PreOutOfMoves() {
 
 bool GameManager::CanShowRevivePopUp() const {
     const int32_t score = Hooks().currentScore ? Hooks().currentScore() : 0;
-    const int32_t high = Hooks().highScore ? Hooks().highScore() : 0;
+    // The best the player had when this game began: the running best already includes this
+    // game, which would offer a revive in a mode's very first game.
+    const int32_t high = bestAtGameStart_;
     const float ratio = high > 0 ? static_cast<float>(score) / static_cast<float>(high) : 0.0f;
     const GameConfigManager& config = GameConfigManager::Instance();
     const bool video = Hooks().isRewardedVideoReady && Hooks().isRewardedVideoReady();

@@ -9,8 +9,9 @@ void Time::BeginFrame(double realDelta) {
     ++frameCount_;
     realtime_ += realDelta;
     unscaledDelta_ = static_cast<float>(realDelta);
-    deltaTime_ = static_cast<float>(realDelta * timeScale_);
-    time_ += realDelta * timeScale_;
+    const double scale = inBackground_ ? 0.0 : timeScale_;
+    deltaTime_ = static_cast<float>(realDelta * scale);
+    time_ += realDelta * scale;
 }
 
 void Time::ResetForTests() {
@@ -20,6 +21,7 @@ void Time::ResetForTests() {
     realtime_ = 0;
     frameCount_ = 0;
     timeScale_ = 1;
+    inBackground_ = false;
 }
 
 namespace {

@@ -14,6 +14,10 @@ public:
     static int64_t frameCount() { return frameCount_; }
     static float timeScale() { return timeScale_; }
     static void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    // While the app is in the background game time stands still (every countdown waits);
+    // real time goes on. Set by the host from the window's state.
+    static void SetAppInBackground(bool away) { inBackground_ = away; }
+    static bool AppInBackground() { return inBackground_; }
 
     // Called by the frame loop only.
     static void BeginFrame(double realDelta);
@@ -26,6 +30,7 @@ private:
     static inline double realtime_ = 0;
     static inline int64_t frameCount_ = 0;
     static inline float timeScale_ = 1;
+    static inline bool inBackground_ = false;
 };
 
 // Where the frame loop takes its deltas from.

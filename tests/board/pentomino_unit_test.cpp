@@ -68,10 +68,11 @@ TEST_F(PentominoUnitTest, TimeBombEndsTheGameUnlessClearedFirst) {
         Seconds(3);
         EXPECT_EQ(playerDied, c.fires ? 1 : 0);
         if (c.fires) {
-            EXPECT_FALSE(bombRef) << "no longer a square";
-            EXPECT_FALSE(cell->HasUnit()) << "its cell reads free";
-            ASSERT_TRUE(bombObject) << "its picture stays";
-            EXPECT_NE(bombObject->GetComponent<PentominoUnitRemains>(), nullptr);
+            // Spent: what is drawn stays what the board holds, an ordinary square.
+            ASSERT_TRUE(bombRef);
+            EXPECT_EQ(cell->pentominoUnitAtThisPosition.get(), bomb) << "its cell still holds it";
+            EXPECT_FALSE(bomb->IsTimeBombEnabled);
+            EXPECT_FALSE(bomb->TimerRunning());
             gm->SetGameState(GameState::Prepare);
             Frames(1);
             EXPECT_FALSE(bombObject) << "the next clear-out removes the picture";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/storage/prefs.h"
 #include "scenarios/game_scenario_fixture.h"
 
 namespace tessera {
@@ -27,6 +28,9 @@ std::vector<std::string> Dialogs(const json& dump) { return dump["dialogs"].get<
 class InGameFlowTest : public GameScenarioTest {};
 
 TEST_F(InGameFlowTest, PauseReviveGameOverAndPlayAgain) {
+    // A best to measure the score against (a mode's first game offers no revive).
+    Prefs::SetInt("HIGHSCORE", 1);
+    Restart();
     const std::string script = std::string() +
                                "mode Match3\nwait 3\n"
                                "tap PauseButton\nwait 0.3\ndump\n"                      // 0 paused
