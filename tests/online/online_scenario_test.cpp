@@ -2,6 +2,8 @@
 // leaderboard views, prizes, and what happens when the server goes away or is not there.
 #include <gtest/gtest.h>
 
+#include "platform/storage/prefs.h"
+
 #include "config/game_config_manager.h"
 #include "economy/coin_manager.h"
 #include "platform/time.h"
@@ -95,6 +97,7 @@ TEST_F(OnlineScenarioTest, AFreshInstallIsAGuestWhoCanChooseAName) {
 TEST_F(OnlineScenarioTest, RunningOutOfMovesPostsToTheModesThreeBoardsAndAReviveRunPostsHigher) {
     ToMainMenuSignedIn();
     const std::string me = Online()->PlayFabID;
+    Prefs::SetInt("HIGHSCORE", 1);  // a best to measure against: a mode's first game offers no revive
     RunScript(std::string("mode Match3\nwait 3\n") + kNoMovesLeft + "wait 3.2\n");
     ASSERT_EQ(GameManager::Instance()->GetGameState(), GameState::PreOutOfMovesWaitForRevive);
     Settle();
