@@ -12,11 +12,12 @@
 namespace tessera::server {
 namespace {
 
-// Leaderboard counts kept per value bucket at five widths (the value shifted right by 24, 18,
-// 12, 6 and 0 bits), so a rank is a sum over at most 127 + 4 x 63 rows whatever the board's
-// size. The layout's number is stored; a file with another layout has its counts rebuilt.
-constexpr std::array<int, 5> kShifts = {24, 18, 12, 6, 0};
-constexpr int64_t kCountLayout = 2;
+// Leaderboard counts kept per value bucket at seven widths (the value shifted right by 24,
+// 20, ..., 4 and 0 bits), so a rank is a sum over at most 127 + 6 x 15 rows whatever the
+// board's size. The layout's number is stored; a file with another layout has its counts
+// rebuilt when it is opened.
+constexpr std::array<int, 7> kShifts = {24, 20, 16, 12, 8, 4, 0};
+constexpr int64_t kCountLayout = 3;
 
 // SELECT of the number of entries ahead of a value: bound as ?1 board, ?2 version, then per
 // level its lowest excluded and highest included bucket, then the value and nseq for ties.
@@ -589,26 +590,27 @@ std::vector<BoardEntry> SqliteStore::AroundPlayer(const StatKey& board, const st
         }
         const auto [value, nseq] = *mine;
         const int64_t rank = c.CountAhead(board.name, board.version, value, nseq);
-        auto above = c.Entries("AND (s.value, s.nseq) > (?3, ?4) ORDER BY s.value ASC, s.nseq ASC LIMIT ?5",
-                               board.name, board.version,
-                               [&](Conn::Stmt& st) { st.Bind(3, value).Bind(4, nseq).Bind(5, count - 1); });
-        auto below = c.Entries("AND (s.value, s.nseq) < (?3, ?4) ORDER BY s.value DESC, s.nseq DESC LIMIT ?5",
-                               board.name, board.version,
-                               [&](Conn::Stmt& st) { st.Bind(3, value).Bind(4, nseq).Bind(5, count - 1); });
+        const int64_t size = c.BoardSize(board.name, board.version);
         // Centre on the player; what one side lacks the other side fills.
         const int64_t half = (count - 1) / 2;
-        int64_t takeAbove = std::min<int64_t>(static_cast<int64_t>(above.size()), half);
-        int64_t takeBelow = std::min<int64_t>(static_cast<int64_t>(below.size()), count - 1 - takeAbove);
-        takeAbove = std::min<int64_t>(static_cast<int64_t>(above.size()), count - 1 - takeBelow);
-        for (int64_t i = takeAbove - 1; i >= 0; --i) {
+        int64_t takeAbove = std::min(rank, half);
+        const int64_t takeBelow = std::min(size - 1 - rank, count - 1 - takeAbove);
+        takeAbove = std::min(rank, count - 1 - takeBelow);
+        auto above = c.Entries("AND (s.value, s.nseq) > (?3, ?4) ORDER BY s.value ASC, s.nseq ASC LIMIT ?5",
+                               board.name, board.version,
+                               [&](Conn::Stmt& st) { st.Bind(3, value).Bind(4, nseq).Bind(5, takeAbove); });
+        auto below = c.Entries("AND (s.value, s.nseq) < (?3, ?4) ORDER BY s.value DESC, s.nseq DESC LIMIT ?5",
+                               board.name, board.version,
+                               [&](Conn::Stmt& st) { st.Bind(3, value).Bind(4, nseq).Bind(5, takeBelow); });
+        for (int64_t i = static_cast<int64_t>(above.size()) - 1; i >= 0; --i) {
             above[static_cast<size_t>(i)].position = rank - 1 - i;
             out.push_back(above[static_cast<size_t>(i)]);
         }
         auto acct = c.AccountWhere("id", player);
         out.push_back({player, acct ? acct->displayName : std::string(), value, rank});
-        for (int64_t i = 0; i < takeBelow; ++i) {
-            below[static_cast<size_t>(i)].position = rank + 1 + i;
-            out.push_back(below[static_cast<size_t>(i)]);
+        for (size_t i = 0; i < below.size(); ++i) {
+            below[i].position = rank + 1 + static_cast<int64_t>(i);
+            out.push_back(below[i]);
         }
         return out;
     });
