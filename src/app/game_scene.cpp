@@ -29,6 +29,7 @@
 #include "play/vfx_manager.h"
 #include "supply/pentomino_bar.h"
 #include "supply/pentomino_holder.h"
+#include "supply/rotation_holder.h"
 #include "supply/supply_look.h"
 #include "supply/supply_templates.h"
 #include "supply/tap_to_turn_text.h"
@@ -73,6 +74,9 @@ void InstallHooks() {
     };
     hooks.checkBarFit = [] { pentominoBar::CheckPentominoCanBePlacedInGrid(); };
     hooks.rotationButtonPosition = []() -> std::optional<Vec3> {
+        // Only a rotate button on screen collects icons (there is none in Match3).
+        RotationHolder* button = RotationHolder::Instance();
+        if (!button || !button->GetObject()->ActiveInHierarchy()) return std::nullopt;
         pentominoBar* bar = pentominoBar::Instance();
         if (!bar || !bar->defaultRotationHolderPosition) return std::nullopt;
         return bar->defaultRotationHolderPosition->Position();

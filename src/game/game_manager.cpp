@@ -1,5 +1,6 @@
 #include "game/game_manager.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -174,6 +175,8 @@ void GameManager::Reset() {
     if (Hooks().resetPowerUps) Hooks().resetPowerUps();
     NumOfpentominoClearTriggerCount = 0;
     numberOfPentominiUnitHasSetInPlace = 0;
+    numberOfMinoHaveToSetInPlace = 0;
+    pendingDrops_.clear();
     MaxReviveCount = GameConfigManager::Instance().RemoteConfig().MaxReviveCount;
     CoinsCollected = 0;
     NewHighScoreReached = false;
@@ -564,7 +567,7 @@ void GameManager::CheckIfOnGridUnitByNearestPosition(PentominoUnit* unit) {
         const Vec2 index = DropIndexFromReference(reference->pentominoDropIndex, d, spacing);
         const CellIndex at = NearestCell(index);
         GridUnit* cell = GetGridUnit(at.row, at.col);
-        if (cell && !cell->HasUnit()) {
+        if (!CellTaken(cell)) {
             TakeCell(unit, cell, index);
         } else {
             ClearSquareCell(unit);
@@ -574,7 +577,7 @@ void GameManager::CheckIfOnGridUnitByNearestPosition(PentominoUnit* unit) {
 
     FindNearestGrid(unit);
     if (GridUnit* cell = unit->nearestGrid.get()) {
-        if (!cell->HasUnit()) {
+        if (!CellTaken(cell)) {
             TakeCell(unit, cell, cell->gridUnitIndex);
         } else {
             ClearSquareCell(unit);
@@ -606,23 +609,53 @@ void GameManager::AddShadowOnGrid(PentominoUnit* unit) {
 
 void GameManager::OnPentominoHolderSnapToGrid(Object* holder) {
     const PentominoHolderView* view = HolderViewOf(holder);
-    numberOfMinoHaveToSetInPlace = view ? static_cast<int32_t>(view->HolderSquares().size()) : 0;
+    if (!view) return;
+    PendingDrop drop;
+    for (const Ref<PentominoUnit>& ref : view->HolderSquares()) {
+        // A square without a cell never lands (it goes back to the pool): not waited for.
+        if (ref && ref->gridUnitUnderThisPentominoUnit) drop.targets.push_back(ref->gridUnitUnderThisPentominoUnit);
+    }
+    if (drop.targets.empty()) return;
+    numberOfMinoHaveToSetInPlace = static_cast<int32_t>(drop.targets.size());
+    numberOfPentominiUnitHasSetInPlace = 0;
+    pendingDrops_.push_back(std::move(drop));
+}
+
+bool GameManager::CellTaken(const GridUnit* cell) const {
+    if (!cell || cell->HasUnit()) return true;
+    for (const PendingDrop& drop : pendingDrops_) {
+        for (const Ref<GridUnit>& target : drop.targets) {
+            if (target.get() == cell) return true;
+        }
+    }
+    return false;
 }
 
 void GameManager::OnAPentominoHasSetInPlace(GridUnit* gridUnit) {
-    // Squares placed outside a drop (a saved game, a tutorial's board) are not part of one: they
-    // must neither complete the next drop early nor join its cells.
-    if (numberOfMinoHaveToSetInPlace <= 0) return;
-    ++numberOfPentominiUnitHasSetInPlace;
-    gridUnitHasChanged.emplace_back(gridUnit);
-    if (numberOfPentominiUnitHasSetInPlace != numberOfMinoHaveToSetInPlace) return;
+    // The drop this square belongs to: the oldest pending one that sent a square to this cell
+    // and has not seen it land yet. Squares placed outside a drop (a saved game, a tutorial's
+    // board) belong to none: they neither complete a drop nor join its cells.
+    auto belongs = [gridUnit](const PendingDrop& d) {
+        const auto sent = std::count_if(d.targets.begin(), d.targets.end(), [gridUnit](const Ref<GridUnit>& c) { return c.get() == gridUnit; });
+        const auto seen = std::count_if(d.landed.begin(), d.landed.end(), [gridUnit](const Ref<GridUnit>& c) { return c.get() == gridUnit; });
+        return sent > seen;
+    };
+    auto it = std::find_if(pendingDrops_.begin(), pendingDrops_.end(), belongs);
+    if (!gridUnit || it == pendingDrops_.end()) return;
+    it->landed.emplace_back(gridUnit);
+    numberOfPentominiUnitHasSetInPlace = static_cast<int32_t>(it->landed.size());
+    if (it->landed.size() < it->targets.size()) return;
+    PendingDrop drop = std::move(*it);
+    pendingDrops_.erase(it);
+    const int32_t squares = static_cast<int32_t>(drop.targets.size());
+    numberOfMinoHaveToSetInPlace = squares;
+    gridUnitHasChanged = std::move(drop.landed);
     if (!TutRunning && Hooks().addScoreOnMinoDroped) {
-        const Vec3 at = gridUnit ? gridUnit->GetObject()->Position() : Vec3{};
-        Hooks().addScoreOnMinoDroped(numberOfMinoHaveToSetInPlace, at);
+        Hooks().addScoreOnMinoDroped(squares, gridUnit->GetObject()->Position());
     }
     CheckGetPoint();
     numberOfPentominiUnitHasSetInPlace = 0;
-    numberOfMinoHaveToSetInPlace = 0;
+    numberOfMinoHaveToSetInPlace = pendingDrops_.empty() ? 0 : static_cast<int32_t>(pendingDrops_.front().targets.size());
     gridUnitHasChanged.clear();
     if (Hooks().playSfx) Hooks().playSfx("BLOCK_PLACED");
 }

@@ -384,6 +384,15 @@ private:
     std::vector<const PentominoHolderView*> barScratch_;  // reused by CheckEndGame
     Subscription gamesPlayedSubscription_;
     bool reviveOfferPending_ = false;
+    // Drops whose squares are still on their way to the board, oldest first: each is scored
+    // and checked on its own, however close together they land.
+    struct PendingDrop {
+        std::vector<Ref<GridUnit>> targets;  // the cells its squares were dropped on
+        std::vector<Ref<GridUnit>> landed;   // in landing order
+    };
+    std::vector<PendingDrop> pendingDrops_;
+    // The cell holds a square, or a square of a pending drop is on its way to it.
+    bool CellTaken(const GridUnit* cell) const;
     int32_t bestAtGameStart_ = 0;  // the mode's stored best when this game was reset  // an offer was made and not answered yet
     bool subscribeCancellersAtStart_ = false;  // the first controller, until its Start
 };

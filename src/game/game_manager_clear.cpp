@@ -195,8 +195,10 @@ void GameManager::PayCoinCollectable(Vec3 from) {
 }
 
 void GameManager::RotateFlyAnimation(Vec3 spwanPosition, ROTATE_SOURCE_TYPE _TYPE) {
+    // Nothing flies to a rotate button that is not on screen (there is none in Match3).
     const std::optional<Vec3> button = Hooks().rotationButtonPosition ? Hooks().rotationButtonPosition() : std::nullopt;
-    const Vec3 to = button ? *button : (gridPosition ? gridPosition->Position() : Vec3{});
+    if (!button) return;
+    const Vec3 to = *button;
     if (GetObject()->ActiveInHierarchy()) {
         StartRoutine(RotateTokenFlight(spwanPosition, to, _TYPE));
     } else {

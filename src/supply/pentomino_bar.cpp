@@ -212,7 +212,8 @@ Routine pentominoBar::CR_GeneratePentominoHolderList() {
 Routine pentominoBar::GeneratePentominoHolder() {
     GameManager* gm = GameManager::Instance();
     co_await Wait(gm ? gm->refillDelayTime : 0.3f);
-    if (pentominoHolderList.empty()) co_await CR_GeneratePentominoHolderList();
+    // A refresh that started meanwhile fills the bar itself.
+    if (pentominoHolderList.empty() && !refreshRoutine_.Running()) co_await CR_GeneratePentominoHolderList();
 }
 
 Routine pentominoBar::GenerateTimeBomb() {
@@ -284,16 +285,23 @@ Routine pentominoBar::TutorialHolderRoutine() {
 
 void pentominoBar::OnPowerUpSelected(PowerUpType type) {
     if (!GetObject()->ActiveInHierarchy()) return;
+    // One fill at a time: a power-up chosen while the bar refills acts on the bar that results.
     if (type == PowerUpType::REFRESH) {
-        refillRoutine_ = StartRoutine(ExecuteRefreshPowerup());
-        return;
+        refreshRoutine_ = StartRoutine(ExecuteRefreshPowerup());
+    } else {
+        powerUpHolderRoutine_ = StartRoutine(ShowPowerUpHolder());
     }
+}
+
+Routine pentominoBar::ShowPowerUpHolder() {
+    while (BarChanging()) co_await NextFrame();
     HidePentominoHolder();
     CreateHolder(powerupHolderTemplate, kPowerUpSlot);
 }
 
 Routine pentominoBar::ExecuteRefreshPowerup() {
     co_await EndOfFrame();
+    while (BarChanging()) co_await NextFrame();
     for (PentominoHolder* h : Holders()) DestroyHolder(h);
     pentominoHolderList.clear();
     co_await CR_GeneratePentominoHolderList();

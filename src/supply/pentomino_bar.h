@@ -71,8 +71,8 @@ public:
 
     // The live holders of the list, in slot order.
     std::vector<PentominoHolder*> Holders() const;
-    // A fill started by the game (first fill, refill, refresh) or a deal is under way.
-    bool IsFilling() const { return fillRoutine_.Running() || refillRoutine_.Running(); }
+    // A fill started by the game (first fill, refill, refresh) is under way or waiting to start.
+    bool IsFilling() const { return BarChanging() || refreshRoutine_.Running(); }
     bool IsDealing() const { return dealRoutine_.Running(); }
 
     // Development fixture: drops whatever the bar holds or is dealing and puts these pieces in
@@ -98,11 +98,17 @@ private:
     Routine GenerateTimeBomb();
     Routine TutorialHolderRoutine();
     Routine ExecuteRefreshPowerup();
+    Routine ShowPowerUpHolder();
+    // The first fill or a refill is under way or waiting for its delay: a power-up chosen now
+    // waits for the bar that results.
+    bool BarChanging() const { return fillRoutine_.Running() || refillRoutine_.Running(); }
     Routine DealRoutine(std::vector<DealtPiece> pieces);
 
     RoutineHandle fillRoutine_;
     RoutineHandle refillRoutine_;
     RoutineHandle dealRoutine_;
+    RoutineHandle refreshRoutine_;
+    RoutineHandle powerUpHolderRoutine_;  // the power-up piece, waiting for a fill to end
     SubscriptionBag subscriptions_;
     Subscription snapSubscription_;
 };

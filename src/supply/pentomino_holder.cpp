@@ -380,13 +380,18 @@ void PentominoHolder::OnTouchStateChange(GameManager::TouchState state) {
         case GameManager::TouchState::Enter: {
             if (!self->ActiveInHierarchy()) return;
             BoxCollider2D* hit = Physics2D::OverlapPoint(gm->LastRayPos.xy(), HolderLayer::kIndex);
-            if (hit && hit->GetObject() == self && !pentominoObjectBeingDrag) pentominoObjectBeingDrag = self;
+            if (hit && hit->GetObject() == self && !pentominoObjectBeingDrag) {
+                pentominoObjectBeingDrag = self;
+                pressPoint = gm->LastRayPos;
+            }
             break;
         }
         case GameManager::TouchState::Move: {
-            if (gm->deltaMousePosition.Length() <= gm->touchOrDragThresHold) return;
-            if (!CanStartDrag()) return;
+            // The travel since the press, not one frame's step: a slow drag still picks the
+            // piece up, and only a finger that stayed near its press point is a tap.
             if (pentominoObjectBeingDrag.get() != self || beingDrag) return;
+            if (Vec3::Distance(gm->LastRayPos, pressPoint) <= gm->touchOrDragThresHold) return;
+            if (!CanStartDrag()) return;
             StartDrag();
             break;
         }

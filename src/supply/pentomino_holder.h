@@ -63,6 +63,7 @@ public:
     std::vector<Ref<GridUnit>> listGridsHaveBeenChecked;
     float rotateZAngle = 0;      // target angle of the current turn: 0, 90, 180 or -90
     Vec3 targetPosition{};       // current drag target
+    Vec3 pressPoint{};           // where the finger went down on this piece
 
     // Which slot of the bar this holder sits in, and the shape index it was built from (-1 for
     // tutorial and power-up pieces); read by the bar and the state dump.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/storage/prefs.h"
+#include "game/game_manager.h"
 #include "scenarios/game_scenario_fixture.h"
 
 namespace tessera {
@@ -80,6 +81,17 @@ TEST_F(InGameFlowTest, PauseReviveGameOverAndPlayAgain) {
     EXPECT_EQ(d[6]["screen"], "INGAME");
     EXPECT_EQ(d[6]["mode"], "Match3");
     EXPECT_EQ(d[6]["score"], 0);
+}
+
+TEST_F(InGameFlowTest, InMatch3ANewBestSendsNoRotateIconsToAButtonThatIsNotThere) {
+    Prefs::SetInt("HIGHSCORE", 3);
+    Restart();
+    int collected = 0;
+    Subscription sub = GameManager::OnRotateCollected.Subscribe([&](ROTATE_SOURCE_TYPE) { ++collected; });
+    const std::vector<json> d = RunScript("mode Match3\nwait 3\ndeal 10:0:4 0 0\ndrag slot 0 to cell 5 2\nwait 3\ndump\n");
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_GT(d[0]["score"].get<int>(), 3) << "a new best";
+    EXPECT_EQ(collected, 0) << "no icon flew anywhere";
 }
 
 }  // namespace

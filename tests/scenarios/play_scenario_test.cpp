@@ -9,6 +9,8 @@
 
 #include "config/game_config_manager.h"
 #include "platform/random.h"
+#include "platform/scene/camera.h"
+#include "platform/math.h"
 #include "scenarios/game_scenario_fixture.h"
 
 namespace tessera {
@@ -260,6 +262,52 @@ TEST_F(GameScenarioTest, ADraggedPieceShowsItsGhostAndMarksWhatItWouldClear) {
         }
         EXPECT_EQ(Game()->clearCheckCount, 1);
     }
+}
+
+// Pointer lines for a drag done as fast as a hand can: press, lift, jump over the cell, release.
+std::string QuickDrag(GameManager* gm, PentominoHolder* holder, int row, int col) {
+    auto screen = [](Vec3 w) { return Camera::Main()->WorldToScreen(w); };
+    auto line = [](const char* cmd, Vec2 p) { return std::string(cmd) + " " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n"; };
+    Object* h = holder->GetObject();
+    const Vec3 firstOffset = RotateZ(holder->pentominoUnitList[0]->GetObject()->LocalPosition(), h->Rotation());
+    const Vec3 cellAt = gm->GetGridUnit(row, col)->GetObject()->Position();
+    const Vec3 finger{cellAt.x - firstOffset.x - gm->movingOffset.x, cellAt.y - firstOffset.y - gm->movingOffset.y, 0};
+    const Vec3 start = h->Position();
+    return line("press", screen(start)) + line("move", screen(start + Vec3{0, 1.5f, 0})) + line("move", screen(finger)) +
+           "frames 1\nrelease\n";
+}
+
+TEST_F(GameScenarioTest, TwoDropsLandingWithinATenthOfASecondAreBothScoredAndChecked) {
+    RunScript("mode MatchLine\nwait 3\ndeal 10:0:4 10:0:5 10:0:6\n");
+    const std::string first = QuickDrag(Game(), HolderInSlot(0), 2, 0);
+    const std::string second = QuickDrag(Game(), HolderInSlot(1), 6, 5);
+    const int checksBefore = Game()->clearCheckCount;
+    const std::vector<nlohmann::json> d = RunScript(first + second + "wait 1\ndump\n");
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0]["board"][2], "44444.....");
+    EXPECT_EQ(d[0]["board"][6], ".....55555");
+    EXPECT_EQ(d[0]["score"], 10) << "both drops scored";
+    EXPECT_EQ(Game()->clearCheckCount - checksBefore, 2) << "and both checked";
+    EXPECT_EQ(Count("BLOCK_PLACED"), 2);
+}
+
+TEST_F(GameScenarioTest, ASlowDragPicksThePieceUpInsteadOfTurningIt) {
+    RunScript("mode Match3\nwait 3\ndeal 10:0:1 0 0\n");
+    PentominoHolder* holder = HolderInSlot(0);
+    ASSERT_NE(holder, nullptr);
+    const Vec2 start = Camera::Main()->WorldToScreen(holder->GetObject()->Position());
+    // About 5 pixels a frame: no single frame passes the drag threshold, the whole travel does.
+    std::string script = "press " + std::to_string(start.x) + " " + std::to_string(start.y) + "\n";
+    for (int i = 1; i <= 60; ++i) {
+        script += "move " + std::to_string(start.x) + " " + std::to_string(start.y - 5.0f * static_cast<float>(i)) + "\n";
+    }
+    RunScript(script);
+    EXPECT_TRUE(holder->beingDrag) << "the piece follows the finger";
+    const std::vector<nlohmann::json> d = RunScript("release\nwait 1\ndump\n");
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(Count("BLOCK_SELECTED"), 1);
+    EXPECT_EQ(Count("TAP_TO_TURN"), 0) << "the release is no tap";
+    EXPECT_EQ(holder->rotatePosition, 0);
 }
 
 }  // namespace

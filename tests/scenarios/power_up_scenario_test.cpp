@@ -2,6 +2,8 @@
 // dragging the power-up piece onto the board, unlocked by scoring.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -435,6 +437,46 @@ TEST_F(PowerUpScenarioTest, RefreshReplacesEveryPieceWithPiecesThatFit) {
     EXPECT_EQ(PowerUpPiece(), nullptr) << "a refresh has no piece to drop";
     EXPECT_EQ(Count(Board(), '.'), 9) << "the board is untouched";
     for (const char* name : kButtons) EXPECT_TRUE(Interactable(name)) << name;
+}
+
+TEST_F(PowerUpScenarioTest, APowerUpChosenWhileTheBarRefillsActsOnTheBarThatResults) {
+    struct Case {
+        const char* button;
+        const char* wait;  // from the release of the bar's last piece
+    };
+    for (const Case& c : {Case{"PowerUp_REFRESH", "0.34"}, Case{"PowerUp_REFRESH", "0.4"}, Case{"PowerUp_ROCKET", "0.05"}}) {
+        SCOPED_TRACE(std::string(c.button) + " after " + c.wait + " s");
+        Restart();
+        UnlockAll();
+        wallet.uses = {{"ROCKET", 3}, {"BOMB", 3}, {"REFRESH", 3}};
+        wallet.Install();
+        Watch();
+        StartGame("Match3");
+        RunScript(std::string("deal 0:0:1 0:0:2 0:0:3\ndrag slot 0 to cell 0 0\ndrag slot 1 to cell 0 2\n"
+                              "drag slot 2 to cell 0 4\nwait ") +
+                  c.wait + "\ntap " + c.button + "\nwait 2.5\n");
+        std::vector<int32_t> slots;
+        int powerUpPieces = 0;
+        for (PentominoHolder* h : Scene::Current().FindAll<PentominoHolder>(true)) {
+            if (h->GetObject()->IsDestroyQueued()) continue;
+            if (h->IsPowerup()) {
+                ++powerUpPieces;
+                EXPECT_TRUE(h->GetObject()->ActiveInHierarchy()) << "the paid power-up piece is on show";
+            } else {
+                slots.push_back(h->slotIndex);
+            }
+        }
+        std::sort(slots.begin(), slots.end());
+        EXPECT_EQ(slots, (std::vector<int32_t>{0, 1, 2})) << "one piece a slot: a single fill ran";
+        EXPECT_EQ(Bar()->Holders().size(), 3u);
+        if (std::string(c.button) == "PowerUp_ROCKET") {
+            EXPECT_EQ(powerUpPieces, 1);
+            for (PentominoHolder* h : Bar()->Holders()) EXPECT_FALSE(h->GetObject()->ActiveSelf()) << "the bar waits hidden";
+        } else {
+            EXPECT_EQ(powerUpPieces, 0);
+            EXPECT_FALSE(Selected().has_value()) << "the refresh has been carried out";
+        }
+    }
 }
 
 }  // namespace
