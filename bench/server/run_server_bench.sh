@@ -8,6 +8,7 @@ BUILD=${1:-build}
 SECONDS_EACH=${2:-15}
 PLAYERS=${3:-64}
 SIZES=${SIZES:-"10000 1000000"}
+STORES=${STORES:-"sqlite redis"}
 SERVER=$BUILD/tessera-server
 LOAD=$BUILD/bench-server/tessera-server-load
 WORK=$(mktemp -d /tmp/tessera-server-bench-XXXXXX)
@@ -20,7 +21,7 @@ free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",
 wait_port() { for _ in $(seq 1 500); do (exec 3<>/dev/tcp/127.0.0.1/$1) 2>/dev/null && return 0; sleep 0.02; done; return 1; }
 
 for size in $SIZES; do
-  for store in sqlite redis; do
+  for store in $STORES; do
     echo "== $store, $size seeded players, $PLAYERS simulated, ${SECONDS_EACH}s"
     args=()
     redis_pid=""
@@ -34,7 +35,7 @@ for size in $SIZES; do
       # Seeding is set-up, not measured: it runs without an fsync per write, then the AOF is
       # switched to fsync every write for the run.
       redis-server --port "$rport" --bind 127.0.0.1 --dir "$WORK/redis-$size" --save "" \
-        --appendonly yes --appendfsync no --daemonize no > "$WORK/redis-$size.log" 2>&1 &
+        --appendonly yes --appendfsync no --auto-aof-rewrite-percentage 0 --daemonize no > "$WORK/redis-$size.log" 2>&1 &
       redis_pid=$!; PIDS+=("$redis_pid")
       wait_port "$rport"
       "$LOAD" seed --redis "127.0.0.1:$rport" --players "$size"

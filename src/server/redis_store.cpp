@@ -318,7 +318,20 @@ LoginOutcome RedisStore::Login(IdentityKind kind, const std::string& identity, c
                   std::to_string(std::max<int64_t>(1, session.expiresMs - nowMs))});
         auto replies = c.Flush();
         auto account = AccountFrom(replies[0].r, id);
-        if (!account) throw StoreError("redis: an identity points at a missing account");
+        if (!account) {
+            // The identity was claimed but its account never written (the process that made it
+            // died in between): finish making it rather than refuse this player for ever.
+            std::vector<std::string> fields = {"HSET", k.Account(id), "created", std::to_string(nowMs), "origin",
+                                               OriginFor(kind), IdentityField(kind), identity};
+            if (kind == IdentityKind::Google) fields.insert(fields.end(), {"gname", googleName});
+            c.Append(fields);
+            c.Append({"ZADD", k.Players(), "NX", std::to_string(nowMs), id});
+            c.Flush();
+            account = FetchAccount(c, k, id);
+            if (!account) throw StoreError("redis: an account could not be made");
+            account->lastLoginMs = 0;
+            out.newlyCreated = true;
+        }
         out.found = true;
         out.previousLoginMs = account->lastLoginMs;
         account->lastLoginMs = nowMs;
@@ -460,7 +473,7 @@ void RedisStore::Seed(const std::vector<SeedPlayer>& players, int64_t nowMs) {
         size_t queued = 0;
         std::map<std::string, std::pair<int64_t, int64_t>> seqs;  // key -> (last used, last reserved)
         auto maybeFlush = [&] {
-            if (++queued >= 2000) {
+            if (++queued >= 500) {
                 c.Flush();
                 queued = 0;
             }

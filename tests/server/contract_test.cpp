@@ -172,7 +172,7 @@ TEST_P(Contract, AroundPlayerWindowsAreCentredAndShiftedAtTheEnds) {
     // Twenty players with scores 2000, 1900, ..., 100: player i holds position i.
     std::vector<Player> players;
     for (int i = 0; i < 20; ++i) {
-        players.push_back(b.NewPlayer("w" + std::to_string(i)));
+        players.push_back(b.NewPlayer(std::string("w").append(std::to_string(i))));
         b.Post(players.back(), "Match3_WEEKLY", 2000 - 100 * i);
     }
     struct Case {

@@ -102,7 +102,7 @@ std::unique_ptr<Store> MakeStore(StoreKind kind) {
     if (kind == StoreKind::Sqlite)
         return std::make_unique<SqliteStore>(TempDir() + "/store" + std::to_string(counter++) + ".db");
     // Every store of the process shares one redis-server, each under its own key prefix.
-    return std::make_unique<RedisStore>(SharedRedis().Address(), "t" + std::to_string(counter++) + ":");
+    return std::make_unique<RedisStore>(SharedRedis().Address(), std::string("t").append(std::to_string(counter++)).append(":"));
 }
 
 }  // namespace tessera::server::testing

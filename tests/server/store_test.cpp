@@ -7,13 +7,22 @@
 #include <algorithm>
 #include <random>
 
+#include "server/redis_store.h"
 #include "server/sqlite_store.h"
+#include "server_process.h"
 #include "store_factory.h"
 
 namespace tessera::server::testing {
 namespace {
 
 class StoreRanks : public ::testing::TestWithParam<StoreKind> {};
+
+// Built by appending: GCC 12 warns falsely about Pid(i).
+std::string Pid(size_t i) {
+    std::string id = "P";
+    id += std::to_string(i);
+    return id;
+}
 
 std::vector<int64_t> Values() {
     std::vector<int64_t> v = {0, 1, 63, 64, 65, 4095, 4096, 262143, 262144, (1 << 24) - 1, 1 << 24, (1 << 24) + 1,
@@ -31,7 +40,7 @@ void ExpectRanksMatchASort(Store& store, const StatKey& board, const std::vector
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return values[a] > values[b]; });
     for (size_t pos = 0; pos < order.size(); ++pos) {
-        const std::string id = "P" + std::to_string(order[pos]);
+        const std::string id = Pid(order[pos]);
         auto window = store.AroundPlayer(board, id, 1);
         ASSERT_EQ(window.size(), 1u);
         EXPECT_EQ(window[0].playFabId, id);
@@ -39,7 +48,7 @@ void ExpectRanksMatchASort(Store& store, const StatKey& board, const std::vector
     }
     auto top = store.Top(board, 0, static_cast<int64_t>(values.size()));
     ASSERT_EQ(top.size(), values.size());
-    for (size_t pos = 0; pos < top.size(); ++pos) EXPECT_EQ(top[pos].playFabId, "P" + std::to_string(order[pos]));
+    for (size_t pos = 0; pos < top.size(); ++pos) EXPECT_EQ(top[pos].playFabId, Pid(order[pos]));
 }
 
 TEST_P(StoreRanks, RanksMatchASortAcrossEveryBucketWidth) {
@@ -47,7 +56,7 @@ TEST_P(StoreRanks, RanksMatchASortAcrossEveryBucketWidth) {
     const StatKey board{"Match3_ALL_TIME", 0};
     const auto values = Values();
     for (size_t i = 0; i < values.size(); ++i)
-        store->WriteStatistics("P" + std::to_string(i), {{board.name, 0, Aggregation::Last, false, values[i]}});
+        store->WriteStatistics(Pid(i), {{board.name, 0, Aggregation::Last, false, values[i]}});
     ExpectRanksMatchASort(*store, board, values);
 }
 
@@ -61,7 +70,7 @@ TEST(SqliteCounts, AFileWithAnotherCountLayoutHasItsCountsRebuilt) {
     {
         SqliteStore store(path);
         for (size_t i = 0; i < values.size(); ++i)
-            store.WriteStatistics("P" + std::to_string(i), {{board.name, 0, Aggregation::Last, false, values[i]}});
+            store.WriteStatistics(Pid(i), {{board.name, 0, Aggregation::Last, false, values[i]}});
     }
     // As a file from before the layout was recorded: counts in another shape.
     sqlite3* db = nullptr;
@@ -72,6 +81,25 @@ TEST(SqliteCounts, AFileWithAnotherCountLayoutHasItsCountsRebuilt) {
     sqlite3_close(db);
     SqliteStore reopened(path);
     ExpectRanksMatchASort(reopened, board, values);
+}
+
+TEST(RedisAccounts, AnIdentityWhoseAccountWasNeverWrittenGetsItsAccountAtTheNextSignIn) {
+    // As left by a server killed between claiming a device id and writing the account.
+    const auto address = SharedRedis().Address();
+    const auto port = address.substr(address.rfind(':') + 1);
+    auto [code, out] = RunToEnd({"/usr/bin/redis-cli", "-p", port, "SET", "heal:idx:android:ghost-device", "00000000000000AA"},
+                                TempDir() + "/redis-cli.log");
+    ASSERT_EQ(code, 0) << out;
+    RedisStore store(address, "heal:");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto login = store.Login(IdentityKind::AndroidDevice, "ghost-device", "", false, "unused", 1000 + attempt,
+                                 {"hash-" + std::to_string(attempt), 999999});
+        ASSERT_TRUE(login.found);
+        EXPECT_EQ(login.account.id, "00000000000000AA");
+        EXPECT_EQ(login.newlyCreated, attempt == 0);
+    }
+    EXPECT_EQ(store.GetAccount("00000000000000AA")->androidDeviceId, "ghost-device");
+    EXPECT_EQ(store.ListPlayers(0, 10).size(), 1u);
 }
 
 }  // namespace
