@@ -93,10 +93,18 @@ UIButton* AddDialogButton(DialogFrame& frame, const std::string& name, const std
     return b;
 }
 
+namespace {
+// From the band's edges to the title when a close button sits at the top right: the button's
+// 120 units, its 30 from the panel edge, less the band's 14 of inset, and a little air.
+constexpr float kTitleClearOfClose = 160;
+}  // namespace
+
 UIButton* AddDialogCloseButton(DialogFrame& frame, const std::string& name) {
     if (!frame.panel) return nullptr;
     UIButton* b = CreateUIIconButton(frame.panel->GetObject(), name, "icon_close", "circle", DialogLook::DangerButton());
     b->rectTransform()->Place(UIAnchor::TopRight, {-30, -44}, {120, 120});
+    // The title keeps clear of the button on both sides (it stays centred) and shrinks to fit.
+    if (frame.title) frame.title->rectTransform()->Stretch(kTitleClearOfClose, 8, kTitleClearOfClose, 20);
     return b;
 }
 

@@ -29,6 +29,9 @@ class AppHarness : public ::testing::Test {
 protected:
     // The scene to boot; a test fixture may override it before SetUp runs.
     std::string sceneName = kDefaultScene;
+    // The window in pixels.
+    int screenWidth = 1080;
+    int screenHeight = 1920;
     // Draw into an offscreen target (pictures, screen captures) instead of drawing nothing.
     bool offscreen = false;
 
@@ -55,6 +58,8 @@ protected:
         ASSERT_TRUE(Storage::Open(dataDir));
         HostOptions options;
         options.headless = true;
+        options.width = screenWidth;
+        options.height = screenHeight;
         options.offscreen = offscreen;
         host = std::make_unique<Host>(options);
         ASSERT_TRUE(host->Init());

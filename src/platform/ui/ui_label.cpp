@@ -31,6 +31,16 @@ void UILabel::OnMeasure(RectTransform& rt) {
     }
 }
 
+float UILabel::DrawnFontSize(const RectTransform& rt) const {
+    if (!shrinkToFit || wrap || fitWidth || text.empty()) return fontSize;
+    const float room = rt.rect().w;
+    if (room <= 0) return fontSize;
+    const float width = PreferredSize(0).x;
+    if (width <= room) return fontSize;
+    // Text width grows with the size; a little margin absorbs rounding of glyph advances.
+    return fontSize * room / width * 0.98f;
+}
+
 Vec2 UILabel::AnchorOnScreen(const RectTransform& rt) const {
     const Rect& r = rt.rect();
     float x = alignH == TextAlignH::Left ? r.x : alignH == TextAlignH::Center ? r.x + r.w * 0.5f : r.x + r.w;
@@ -43,7 +53,7 @@ void UILabel::OnDrawUI(const UIDrawContext& ctx, const RectTransform& rt) {
     Color c = DrawColor(ctx.alpha);
     if (c.a <= 0.001f) return;
     Vec2 ps = rt.PixelScale();
-    float px = fontSize * ps.y;
+    float px = DrawnFontSize(rt) * ps.y;
     if (px < 1) return;
     Vec2 at = AnchorOnScreen(rt);
     TextDraw d;

@@ -33,6 +33,9 @@ public:
     float outlineWidth = 3;  // reference units
     bool fitWidth = false;   // width = the text's single-line width
     bool fitHeight = false;  // height = the text's height (wrapped at the current width)
+    // A single line wider than the rectangle is drawn smaller so that it fits (numbers in a
+    // pill, a long title); off for labels that are meant to run past their rectangle.
+    bool shrinkToFit = true;
 
     UILabel& SetText(std::string t) { text = std::move(t); return *this; }
     UILabel& SetAlignment(TextAlignH h, TextAlignV v = TextAlignV::Middle) {
@@ -47,6 +50,10 @@ public:
 
     void OnMeasure(RectTransform& rt) override;
     void OnDrawUI(const UIDrawContext& ctx, const RectTransform& rt) override;
+
+    // The size the text is drawn at in this rectangle (reference units): fontSize, or smaller
+    // when shrinkToFit must make a single line fit the rectangle's width.
+    float DrawnFontSize(const RectTransform& rt) const;
 
     // The screen point the renderer aligns the text to, for this rectangle.
     Vec2 AnchorOnScreen(const RectTransform& rt) const;

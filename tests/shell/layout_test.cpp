@@ -1,0 +1,187 @@
+// Every screen and dialog laid out in the smallest and the largest window the game supports,
+// with the real font: a label whose text runs out of its box, and text that overlaps another
+// label or a button of the same screen or dialog, fail.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/dialog_ids.h"
+#include "platform/storage/prefs.h"
+#include "platform/ui/ui.h"
+#include "scenarios/game_scenario_fixture.h"
+#include "shell/dialog_manager.h"
+#include "shell/screen_manager.h"
+
+namespace tessera {
+namespace {
+
+using nlohmann::json;
+
+struct Window {
+    int width;
+    int height;
+};
+// The window's minimum size, and a 4K desktop in landscape.
+constexpr Window kSmallest{180, 320};
+constexpr Window kLargest{3840, 2160};
+
+struct Box {
+    float x0, y0, x1, y1;
+    bool Overlaps(const Box& o, float slack) const {
+        return x0 + slack < o.x1 && o.x0 + slack < x1 && y0 + slack < o.y1 && o.y0 + slack < y1;
+    }
+    bool Contains(const Box& o) const { return x0 <= o.x0 && y0 <= o.y0 && x1 >= o.x1 && y1 >= o.y1; }
+};
+
+Box Of(const Rect& r) { return {r.x, r.y, r.x + r.w, r.y + r.h}; }
+
+std::string PathOf(const Object* o) {
+    std::string path = o->Name();
+    for (const Object* p = o->Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
+    return path;
+}
+
+bool Visible(const Object* o) { return o && o->ActiveInHierarchy(); }
+
+// The pixels the text of a single-line label covers in its rectangle.
+Box TextBox(const UILabel& label, const RectTransform& rt) {
+    const Box r = Of(rt.ScreenRect());
+    const Vec2 ps = rt.PixelScale();
+    const float size = label.DrawnFontSize(rt);
+    const Vec2 text = MeasureUIText(label.text, size, label.bold, label.wrap ? rt.rect().w : 0);
+    const float w = text.x * ps.x, h = (label.wrap ? text.y : size) * ps.y;
+    float x0 = label.alignH == TextAlignH::Left ? r.x0 : label.alignH == TextAlignH::Right ? r.x1 - w : (r.x0 + r.x1 - w) / 2;
+    float y0 = (r.y0 + r.y1 - h) / 2;
+    return {x0, y0, x0 + w, y0 + h};
+}
+
+// Counts drawn on a corner of their button on purpose (uses left, price, free uses).
+bool IsBadge(const Object& label) {
+    for (const char* name : {"UsesLeftText", "CostText", "FreeCountText", "UnlockScoreText", "CoinCostText", "NoWifiText"}) {
+        if (label.Name() == name) return true;
+    }
+    return false;
+}
+
+class LayoutTest : public testing::GameScenarioTest {
+protected:
+    void BootIn(Window w) {
+        Shutdown();
+        screenWidth = w.width;
+        screenHeight = w.height;
+        offscreen = true;
+        Boot();
+    }
+    // Every fault of what is on screen now, one line each.
+    // What the player looks at: the newest dialog, else the screen on show.
+    static Object* Top() {
+        if (DialogManager* dm = DialogManager::Instance(); dm && dm->DialogCount() > 0) {
+            if (Object* o = dm->PushedDialogDatas().back().dialogObject.get()) return o;
+        }
+        ScreenManager* sm = ScreenManager::Instance();
+        std::optional<ScreenData> current = sm ? sm->CurrentScreenDataObject() : std::nullopt;
+        return current ? current->screenObject.get() : nullptr;
+    }
+    std::vector<std::string> Faults(const std::string& where, bool smallest) {
+        std::vector<std::string> faults;
+        Object* top = Top();
+        if (!top) return {where + ": nothing on screen"};
+        auto under = [top](const Object* o) { return o == top || o->IsDescendantOf(top); };
+        std::vector<std::pair<const UILabel*, Box>> texts;
+        for (UILabel* label : Scene::Current().FindAll<UILabel>()) {
+            Object* o = label->GetObject();
+            if (!Visible(o) || !under(o) || label->text.empty() || label->color.a < 0.05f) continue;
+            auto* rt = o->GetComponent<RectTransform>();
+            if (!rt || rt->rect().w <= 0) continue;
+            const Box text = TextBox(*label, *rt);
+            const Box box = Of(rt->ScreenRect());
+            std::ostringstream at;
+            at << where << ": " << PathOf(o) << " \"" << label->text << "\"";
+            if (!label->wrap && text.x1 - text.x0 > box.x1 - box.x0 + 1.5f) faults.push_back(at.str() + " runs out of its box");
+            if (label->wrap && text.y1 - text.y0 > (box.y1 - box.y0) * 1.15f + 2) faults.push_back(at.str() + " runs below its box");
+            texts.emplace_back(label, text);
+        }
+        // Text against text, and text against a button or icon that is not behind it.
+        for (size_t i = 0; i < texts.size(); ++i) {
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                const Object* a = texts[i].first->GetObject();
+                const Object* b = texts[j].first->GetObject();
+                if (a->IsDescendantOf(b) || b->IsDescendantOf(a)) continue;
+                if (texts[i].second.Overlaps(texts[j].second, 1.0f)) {
+                    faults.push_back(where + ": \"" + texts[i].first->text + "\" overlaps \"" + texts[j].first->text + "\"");
+                }
+            }
+        }
+        for (UIImage* image : Scene::Current().FindAll<UIImage>()) {
+            Object* o = image->GetObject();
+            if (!Visible(o) || !under(o) || image->color.a < 0.05f) continue;
+            // Buttons: a text must not run under one that is not its own.
+            if (!o->GetComponent<UIButton>()) continue;
+            auto* rt = o->GetComponent<RectTransform>();
+            if (!rt) continue;
+            const Box box = Of(rt->ScreenRect());
+            for (const auto& [label, text] : texts) {
+                const Object* l = label->GetObject();
+                if (IsBadge(*l)) continue;
+                if (l->IsDescendantOf(o) || o->IsDescendantOf(l)) continue;
+                const Object* parent = l->Parent();
+                auto* prt = parent ? parent->GetComponent<RectTransform>() : nullptr;
+                if (prt && box.Contains(Of(prt->ScreenRect()))) continue;  // a background behind the text
+                if (text.Overlaps(box, 1.0f)) {
+                    faults.push_back(where + ": \"" + label->text + "\" overlaps " + PathOf(o));
+                }
+            }
+        }
+        return faults;
+    }
+    void ExpectClean(const std::string& where, bool smallest) {
+        Frames(2);
+        for (const std::string& f : Faults(where, smallest)) ADD_FAILURE() << f;
+    }
+    void EachDialog(const std::string& where, bool smallest) {
+        for (DIALOGS id : {DIALOGS::PAUSE, DIALOGS::REVIVE, DIALOGS::OUT_OF_COINS, DIALOGS::PRE_OUT_OF_MOVES,
+                           DIALOGS::SETTINGS, DIALOGS::POWERUP_UNLOCKED, DIALOGS::DAILY_REWARD,
+                           DIALOGS::MILESTONE_REWARD, DIALOGS::REWARD, DIALOGS::LANGUAGE_SETTINGS}) {
+            DialogManager* dm = DialogManager::Instance();
+            ASSERT_NE(dm, nullptr);
+            if (!dm->PushDialog(id)) continue;
+            Frames(30);
+            ExpectClean(where + " " + EnumName(id), smallest);
+            while (dm->DialogCount() > 0) dm->PopDialog(dm->PushedDialogDatas().back());
+            Frames(20);
+        }
+    }
+};
+
+TEST_F(LayoutTest, EveryScreenAndDialogFitsTheSmallestAndTheLargestWindow) {
+    for (const Window w : {kSmallest, kLargest}) {
+        const bool smallest = w.width == kSmallest.width;
+        const std::string size = std::to_string(w.width) + "x" + std::to_string(w.height);
+        SCOPED_TRACE(size);
+        Prefs::DeleteKey(ScreenManager::kConsentKey);
+        BootIn(w);
+        Prefs::SetInt("VANTOR_COINS", 999999);  // six digits in every coin pill
+        ExpectClean(size + " consent", smallest);
+        RunScript("tap AcceptButton\nwait 0.3\n");
+        ExpectClean(size + " loading", smallest);
+        RunScript("wait 2\n");
+        ExpectClean(size + " main menu", smallest);
+        EachDialog(size + " main menu", smallest);
+        for (const char* mode : {"Match3", "MatchLine"}) {
+            RunScript(std::string("mode ") + mode + "\nwait 3\n");
+            ExpectClean(size + " " + mode, smallest);
+        }
+        EachDialog(size + " in game", smallest);
+        RunScript("mode Match3\nwait 3\n");  // a fresh game: the dialogs left the last one paused
+        RunScript(
+            "board 1212121212 2121212121 1212121212 2121212121 1212121212 2121212121 1212121212 2121212121 "
+            "1212121212 21212121..\ndeal 0:0:3 10 10\ndrag slot 0 to cell 9 8\nwait 12\nkey back\nwait 1\n");
+        ExpectClean(size + " game over", smallest);
+    }
+}
+
+}  // namespace
+}  // namespace tessera
