@@ -7,6 +7,7 @@
 #include "board/grid_unit.h"
 #include "board/pentomino_unit.h"
 #include "game/game_manager.h"
+#include "game/score_keeper.h"
 #include "platform/log.h"
 #include "platform/scene/camera.h"
 #include "platform/time.h"
@@ -451,8 +452,8 @@ void RegisterGameCommands() {
         }
         return names;
     });
-    ScenarioDriver::RegisterDumpField("score", [] { return FromHook(GameHooks::Get().currentScore); });
-    ScenarioDriver::RegisterDumpField("highScore", [] { return FromHook(GameHooks::Get().highScore); });
+    ScenarioDriver::RegisterDumpField("score", [] { return nlohmann::json(Wired<ScoreKeeper>::Get().CurrentScore()); });
+    ScenarioDriver::RegisterDumpField("highScore", [] { return nlohmann::json(Wired<ScoreKeeper>::Get().HighScore()); });
     ScenarioDriver::RegisterDumpField("coins", [] { return FromHook(GameHooks::Get().coins); });
     ScenarioDriver::RegisterDumpField("board", BoardRows);
     ScenarioDriver::RegisterDumpField("cells", Cells);

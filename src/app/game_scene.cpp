@@ -16,10 +16,12 @@
 #include "board/camera_size.h"
 #include "game/game_manager.h"
 #include "game/holder_view.h"
+#include "game/score_keeper.h"
 #include "platform/object.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/sprite_renderer.h"
 #include "platform/tween.h"
+#include "platform/wiring.h"
 #include "play/camera_shake.h"
 #include "play/effects_board.h"
 #include "play/effects_templates.h"
@@ -36,6 +38,31 @@
 
 namespace tessera {
 namespace {
+
+// The score manager as the controller's ScoreKeeper: no manager (a scene built without one)
+// answers zero and keeps nothing.
+class ScoreManagerKeeper : public ScoreKeeper {
+public:
+    int32_t CurrentScore() const override {
+        ScoreManager* s = ScoreManager::Instance();
+        return s ? s->Score : 0;
+    }
+    int32_t HighScore() const override {
+        ScoreManager* s = ScoreManager::Instance();
+        return s ? s->HighScore : 0;
+    }
+    int32_t PointsInFlight() const override {
+        ScoreManager* s = ScoreManager::Instance();
+        return s ? s->PointsInFlight() : 0;
+    }
+    void AddRestoredScore(int32_t amount) override {
+        if (ScoreManager* s = ScoreManager::Instance()) s->AddScore(amount);
+    }
+    void ResetScore() override {
+        if (ScoreManager* s = ScoreManager::Instance()) s->Reset();
+    }
+};
+
 
 Object* Marker(const char* name, Vec3 at, Object* parent) {
     Object* o = Object::Create(name, parent);
@@ -83,33 +110,9 @@ void InstallHooks() {
     };
 
     // Score and effects.
-    hooks.resetScore = [] {
-        if (ScoreManager* s = ScoreManager::Instance()) s->Reset();
-    };
-    hooks.addScoreOnMinoDroped = [](int32_t count, Vec3 position) {
-        if (ScoreManager* s = ScoreManager::Instance()) s->AddScoreOnMinoDroped(position, count);
-    };
-    hooks.currentScore = [] {
-        ScoreManager* s = ScoreManager::Instance();
-        return s ? s->Score : 0;
-    };
-    hooks.highScore = [] {
-        ScoreManager* s = ScoreManager::Instance();
-        return s ? s->HighScore : 0;
-    };
-    hooks.calculateScoreOnClear = [](Vec3 position, int32_t count) {
-        if (ScoreManager* s = ScoreManager::Instance()) s->CalculateScoreOnClear(position, count);
-    };
-    hooks.cheerUp = [](int32_t count) {
-        if (VFXManager* v = VFXManager::Instance()) {
-            v->matchColorCount = count;
-            v->CheerUp();
-        }
-    };
-    hooks.shakeOnClear = [](int32_t count) { CameraShake::ShakeOnClear(count); };
-    hooks.gameOverFX = [] {
-        if (VFXManager* v = VFXManager::Instance()) v->GameOverFX();
-    };
+    // The score answers the controller through ScoreKeeper; the effects listen to its events.
+    static ScoreManagerKeeper scoreKeeper;
+    Wired<ScoreKeeper>::Set(&scoreKeeper);
     ScoreManager::startRotateRefill = [](int32_t count, ROTATE_SOURCE_TYPE source) {
         if (GameManager* gm = GameManager::Instance()) gm->StartFreeRotateRefill(count, source);
     };
@@ -236,6 +239,7 @@ void BuildGameScene(Host& host, const GameSceneTuning& tuning) {
     BuildSound();
     // After the shell and the game controller: the main menu's listeners run in that order.
     BuildServices();
+    Wiring::CheckComplete();
 }
 
 }  // namespace tessera

@@ -39,13 +39,6 @@ void BuildProgression() {
             RotationHolder::RotateUsesLeftFromSave = uses;
         }
     };
-    SavedGameHooks::addScore = [](int32_t amount) {
-        if (ScoreManager* s = ScoreManager::Instance()) s->AddScore(amount);
-    };
-    SavedGameHooks::pointsInFlight = [] {
-        ScoreManager* s = ScoreManager::Instance();
-        return s ? s->PointsInFlight() : 0;
-    };
 
     using nlohmann::json;
     ScenarioDriver::RegisterDumpField("rotateUsesLeft", [] {

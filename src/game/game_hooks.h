@@ -46,8 +46,6 @@ struct GameHooks {
     // The rotation button's uses from a saved game (RotateUsesLeftFromSave) go back to -1, then
     // the button, if it exists, resets (so a reset never reuses the last restored count).
     std::function<void()> resetRotation;
-    // Score back to 0 (also called once when the controller starts).
-    std::function<void()> resetScore;
     // Power-ups: none selected, per-game state cleared.
     std::function<void()> resetPowerUps;
 
@@ -100,23 +98,11 @@ struct GameHooks {
     // Keeps the screen from dimming or locking while the app runs.
     std::function<void()> keepScreenOn;
 
-    // ---- Placement: a drop that has landed ---------------------------------------------------
-    // The drop score of `count` squares, shown at `position` (ScoreManager::AddScoreOnMinoDroped).
-    std::function<void(int32_t count, Vec3 position)> addScoreOnMinoDroped;
     // Stand-in for the clearing rules after a completed drop: when set, CheckGetPoint calls it
     // instead of its own rules (tests that only watch the check). It reads gridUnitHasChanged,
     // which still holds the drop's cells while it runs.
     std::function<void()> checkGetPoint;
 
-    // ---- Clearing ----------------------------------------------------------------------------
-    // Scores a clear of `count` squares whose points start at `position`
-    // (ScoreManager::CalculateScoreOnClear).
-    std::function<void(Vec3 position, int32_t count)> calculateScoreOnClear;
-    // The effects of a clear of `count` squares: the cheer-up (VFXManager) and the camera jolt.
-    std::function<void(int32_t count)> cheerUp;
-    std::function<void(int32_t count)> shakeOnClear;
-    // The game-over flash of the effects (VFXManager::GameOverFX).
-    std::function<void()> gameOverFX;
     // Adds collected coins with a source text ("COLLECTABLE"); empty: the coins are only counted
     // in CoinsCollected.
     std::function<void(int64_t amount, const std::string& source)> addCoins;
@@ -124,8 +110,6 @@ struct GameHooks {
     // not in the scene; the pictures fly to the board's centre).
     std::function<std::optional<Vec3>()> coinsWalletPosition;
     std::function<std::optional<Vec3>()> rotationButtonPosition;
-    // Advances a running tutorial after a clear (SetTheNextTutState).
-    std::function<void()> nextTutorialState;
 
     // ---- Sound -----------------------------------------------------------------------------
     // Plays the sound effect named after its SFX value ("BLOCK_PLACED", "BLOCK_SNAP_BACK",
@@ -137,11 +121,6 @@ struct GameHooks {
     // Pauses the launch music, if the sound manager has one (game over).
     std::function<void()> pauseLaunchMusic;
 
-    // ---- Score, coins, power-ups -----------------------------------------------------------
-    // Score of the game in progress (empty: 0); decides how many colours pieces use.
-    std::function<int32_t()> currentScore;
-    // High score of the current mode (empty: 0).
-    std::function<int32_t()> highScore;
     // Coin balance (empty: 0).
     std::function<int64_t()> coins;
     // The power-up the player has selected, if any (empty: none).

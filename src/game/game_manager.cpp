@@ -10,6 +10,8 @@
 #include "board/pentomino_unit.h"
 #include "config/game_config_manager.h"
 #include "game/holder_view.h"
+#include "game/object_pool.h"
+#include "game/score_keeper.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -17,7 +19,6 @@
 #include "platform/scene/sprite_renderer.h"
 #include "platform/storage/prefs.h"
 #include "platform/tween.h"
-#include "game/object_pool.h"
 
 namespace tessera {
 namespace {
@@ -88,7 +89,7 @@ void GameManager::Start() {
     }
     subscribeCancellersAtStart_ = false;
     Engine::SetTargetFrameRate(targetFrameRate);
-    if (Hooks().resetScore) Hooks().resetScore();
+    Wired<ScoreKeeper>::Get().ResetScore();
     if (Hooks().playLaunchMusic) Hooks().playLaunchMusic();
 }
 
@@ -168,10 +169,11 @@ void GameManager::PrepareGameMode(GameMode gameMode) {
 
 void GameManager::Reset() {
     ClearAll();
+    ++gameNumber_;
     if (Hooks().resetBar) Hooks().resetBar();
     if (Hooks().resetRotation) Hooks().resetRotation();
-    if (Hooks().resetScore) Hooks().resetScore();
-    bestAtGameStart_ = Hooks().highScore ? Hooks().highScore() : 0;
+    Wired<ScoreKeeper>::Get().ResetScore();
+    bestAtGameStart_ = Wired<ScoreKeeper>::Get().HighScore();
     if (Hooks().resetPowerUps) Hooks().resetPowerUps();
     NumOfpentominoClearTriggerCount = 0;
     numberOfPentominiUnitHasSetInPlace = 0;
@@ -650,9 +652,7 @@ void GameManager::OnAPentominoHasSetInPlace(GridUnit* gridUnit) {
     const int32_t squares = static_cast<int32_t>(drop.targets.size());
     numberOfMinoHaveToSetInPlace = squares;
     gridUnitHasChanged = std::move(drop.landed);
-    if (!TutRunning && Hooks().addScoreOnMinoDroped) {
-        Hooks().addScoreOnMinoDroped(squares, gridUnit->GetObject()->Position());
-    }
+    OnPieceLanded.Raise(PieceLanded{CurrGameMode, squares, gridUnit->GetObject()->Position(), gameNumber_, TutRunning});
     CheckGetPoint();
     numberOfPentominiUnitHasSetInPlace = 0;
     numberOfMinoHaveToSetInPlace = pendingDrops_.empty() ? 0 : static_cast<int32_t>(pendingDrops_.front().targets.size());

@@ -28,6 +28,7 @@
 #include "board/board_host.h"
 #include "board/board_templates.h"
 #include "config/game_enums.h"
+#include "game/game_events.h"
 #include "game/game_hooks.h"
 #include "game/placement_rules.h"
 #include "game/rotate_enums.h"
@@ -67,6 +68,9 @@ public:
     inline static Event<> OnGridSpawn;                           // the board is revealed and loaded
     inline static Event<> OnRestartGame;                         // a restart or retry begins
     inline static Event<int32_t> OnPentoMinosCleared;            // squares cleared by a drop (0: none)
+    inline static Event<PieceLanded> OnPieceLanded;              // every square of a drop is on the board
+    inline static Event<Cleared> OnCleared;                      // a drop completed a clear (not 0)
+    inline static Event<SquaresRemoved> OnSquaresRemoved;        // a clear's squares have gone
     inline static Event<> OnGridEmpty;                           // the board is empty after a clear
     inline static Event<> OnPowerUpExcecuted;                    // a selected power-up has done its work
     inline static Event<ROTATE_SOURCE_TYPE> OnRotateCollected;   // a rotation token reached the button
@@ -171,6 +175,8 @@ public:
     // Destroys every cell, every piece holder and every active square in the scene.
     void ClearAll();
     void AddCoinsCollected(int32_t value) { CoinsCollected += value; }
+    // Counts games: +1 at every Reset, so an event can say which game it came from.
+    uint32_t GameNumber() const { return gameNumber_; }
 
     // ---- board -------------------------------------------------------------------------------
     // Builds every cell (hidden until the spawn routine reveals them) and centres the board.
@@ -378,6 +384,7 @@ private:
 
     inline static Ref<GameManager> instance_;
     GameState gameState_ = GameState::Prepare;
+    uint32_t gameNumber_ = 0;
     RoutineHandle spawnRoutine_;
     SubscriptionBag instanceSubscriptions_;  // the first controller's auto-game-over cancellers
     SubscriptionBag enabledSubscriptions_;   // while enabled

@@ -6,11 +6,12 @@
 #include "board/pentomino_unit.h"
 #include "config/game_config_manager.h"
 #include "game/game_manager.h"
+#include "game/object_pool.h"
+#include "game/score_keeper.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/tween.h"
-#include "game/object_pool.h"
 
 namespace tessera {
 namespace {
@@ -104,13 +105,12 @@ void GameManager::ClearPentomino() {
                 break;
             }
         }
-        if (!TutRunning && Hooks().calculateScoreOnClear) Hooks().calculateScoreOnClear(position, n);
+        OnCleared.Raise(Cleared{CurrGameMode, n, position, gameNumber_, TutRunning});
         PlaySfx("GET_POINT");
         std::vector<Ref<PentominoUnit>> list = std::move(listToClear);
         listToClear.clear();
         if (active) StartRoutine(DestroyPentomino(std::move(list)));
         NumOfpentominoClearTriggerCount += 1;
-        if (TutRunning && Hooks().nextTutorialState) Hooks().nextTutorialState();
     }
     if (!TutRunning) {
         if (active) StartRoutine(CheckGridEmpty());
@@ -154,8 +154,7 @@ Routine GameManager::DestroyPentomino(std::vector<Ref<PentominoUnit>> list) {
         }
     }
     if (!list.empty()) PowerUpExceuted();
-    if (Hooks().shakeOnClear) Hooks().shakeOnClear(n);
-    if (Hooks().cheerUp) Hooks().cheerUp(n);
+    OnSquaresRemoved.Raise(SquaresRemoved{CurrGameMode, n, gameNumber_});
     co_await EndOfFrame();
 }
 
@@ -276,7 +275,7 @@ Routine GameManager::PreOutOfMoves() {
 }
 
 bool GameManager::CanShowRevivePopUp() const {
-    const int32_t score = Hooks().currentScore ? Hooks().currentScore() : 0;
+    const int32_t score = Wired<ScoreKeeper>::Get().CurrentScore();
     // The best the player had when this game began: the running best already includes this
     // game, which would offer a revive in a mode's very first game.
     const int32_t high = bestAtGameStart_;
@@ -340,7 +339,6 @@ Routine GameManager::GameOverAfterDelay() {
 Routine GameManager::GameOverRoutine() {
     if (Hooks().pauseLaunchMusic) Hooks().pauseLaunchMusic();
     PlaySfx("GAME_OVER");
-    if (Hooks().gameOverFX) Hooks().gameOverFX();
     Tweens::Rewind("inGameUI");
     Tweens::Pause("TimeOutAlaram");
     std::vector<Ref<PentominoUnit>> squares;

@@ -8,6 +8,7 @@
 #include "board/pentomino_unit.h"
 #include "game/game_manager.h"
 #include "game/save_game_play_state.h"
+#include "game/score_keeper.h"
 #include "platform/json_util.h"
 #include "platform/log.h"
 #include "platform/storage/save_system.h"
@@ -24,11 +25,7 @@ bool IsStoredColour(pentominoColor c) {
 
 void AddRestoredScore(int32_t amount) {
     if (amount <= 0) return;
-    if (SavedGameHooks::addScore) {
-        SavedGameHooks::addScore(amount);
-    } else if (Hooks().addScoreOnMinoDroped) {
-        Hooks().addScoreOnMinoDroped(amount, Vec3{});
-    }
+    Wired<ScoreKeeper>::Get().AddRestoredScore(amount);
 }
 
 // The restore after the record has been read (placing, score, counters, rotations, analytics,
@@ -38,7 +35,7 @@ void ApplySavedGame(GameManager& gm, GameMode mode, const SaveGamePlayState& rec
     // The best is stored as it rises, so a saved game that set a new best finds it equal to its
     // own score: its celebration (and reward) already happened, or it was the mode's first game,
     // which earns none. Either way it must not come again.
-    const int32_t storedBest = Hooks().highScore ? Hooks().highScore() : 0;
+    const int32_t storedBest = Wired<ScoreKeeper>::Get().HighScore();
     if (storedBest > 0 && storedBest <= record.Score) gm.NewHighScoreReached = true;
     AddRestoredScore(record.Score);
     gm.NumOfpentominoClearTriggerCount = record.NumOfpentominoClearTriggerCount > 0 ? record.NumOfpentominoClearTriggerCount : 0;
@@ -171,8 +168,8 @@ void GameManager::SaveGamePlayState(bool value) {
         }
     }
     // Every point earned counts, those of a clear still flying to the score text included.
-    const int64_t earned = static_cast<int64_t>(Hooks().currentScore ? Hooks().currentScore() : 0) +
-                           (SavedGameHooks::pointsInFlight ? SavedGameHooks::pointsInFlight() : 0);
+    const int64_t earned = static_cast<int64_t>(Wired<ScoreKeeper>::Get().CurrentScore()) +
+                           Wired<ScoreKeeper>::Get().PointsInFlight();
     const int32_t score = static_cast<int32_t>(std::min<int64_t>(earned, std::numeric_limits<int32_t>::max()));
     // Nothing earned yet: nothing worth resuming. An empty board with points is written all the
     // same, so that no older record of this game outlives the state that overtook it.

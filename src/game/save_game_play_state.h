@@ -46,15 +46,6 @@ struct SavedGameKeys {
     static std::vector<std::string> ExtraKeys(GameMode mode);
 };
 
-// What the saved game needs from later subsystems beyond GameHooks (filled by the composition
-// root): adding the stored score (ScoreManager::AddScore; empty: the score is added through
-// GameHooks::addScoreOnMinoDroped, which adds the same points at once), and the points of clears
-// still flying to the score text, which the player has earned and a save keeps (empty: 0).
-struct SavedGameHooks {
-    inline static std::function<void(int32_t amount)> addScore;
-    inline static std::function<int32_t()> pointsInFlight;
-};
-
 // Places the stored squares on the board of `gm` (the restore's placing step): squares whose cell
 // is off the board, already taken or whose colour is not 1 to 6 are skipped with a log line.
 // Placing them never completes a drop. Returns the number of squares placed.

@@ -1,5 +1,6 @@
 #include "play/camera_shake.h"
 
+#include "game/game_manager.h"
 #include "platform/random.h"
 #include "platform/time.h"
 
@@ -8,6 +9,10 @@ namespace tessera {
 void CameraShake::Awake() {
     instance_ = this;
     lastRealtime_ = Time::realtimeSinceStartup();
+    // Only the newest shaker moves the view; an older one is on its way out.
+    clearSubscription_ = GameManager::OnSquaresRemoved.Subscribe([this](const SquaresRemoved& e) {
+        if (instance() == this) ShakeOnClear(e.squares);
+    });
 }
 
 void CameraShake::OnDestroy() {

@@ -4,8 +4,10 @@
 // real time (unaffected by the game's time scale) and puts it back exactly where it was; a new
 // request replaces a running jolt and keeps the original rest position.
 //
-//   CameraShake::ShakeOnClear(squaresCleared);   // what a clear asks for
+//   CameraShake::ShakeOnClear(squaresCleared);   // what a clear asks for (it listens for
+//                                                // GameManager::OnSquaresRemoved itself)
 //   if (auto* s = CameraShake::instance()) s->ShakeN(0.15f, 0.78f);   // game over
+#include "platform/event.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ref.h"
@@ -47,6 +49,7 @@ private:
     double lastRealtime_ = 0;
     RoutineHandle jolt_;
     bool jolting_ = false;  // displaced from the rest position
+    Subscription clearSubscription_;
 };
 
 }  // namespace tessera

@@ -91,6 +91,13 @@ void ScoreManager::Awake() {
     doduZevuziScoresDic = BuildScoreDic(doduZevuziScores);
     match3ScoresDic = BuildScoreDic(match3Scores);
     gridEmptySubscription_ = GameManager::OnGridEmpty.Subscribe([this] { OnGridEmpty(); });
+    // A tutorial's drops and clears score nothing.
+    gameSubscriptions_ += GameManager::OnPieceLanded.Subscribe([this](const PieceLanded& e) {
+        if (!e.tutorial) AddScoreOnMinoDroped(e.position, e.squares);
+    });
+    gameSubscriptions_ += GameManager::OnCleared.Subscribe([this](const Cleared& e) {
+        if (!e.tutorial) ScoreClear(e.mode, e.origin, e.squares);
+    });
 }
 
 void ScoreManager::Start() {
@@ -251,8 +258,9 @@ void ScoreManager::CancelFlights(bool handBackTexts) {
 
 Routine ScoreManager::RunTicker(std::shared_ptr<Ticker> ticker, int32_t target) { co_await ticker->Tick(target); }
 
-void ScoreManager::CalculateScoreOnClear(Vec3 position, int32_t value) {
-    const GameMode mode = CurrentMode();
+void ScoreManager::CalculateScoreOnClear(Vec3 position, int32_t value) { ScoreClear(CurrentMode(), position, value); }
+
+void ScoreManager::ScoreClear(GameMode mode, Vec3 position, int32_t value) {
     ScoreMultiplier row;
     if (mode == GameMode::MatchLine) {
         row = GetLineMaterScoreMultiplier(GetNumOfLinesClearedFromBlocks(value));
@@ -272,7 +280,7 @@ void ScoreManager::CalculateScoreOnClear(Vec3 position, int32_t value) {
         TLOG_ERROR("ScoreManager: no score text to animate; " << finalAmount << " points added at once");
         if (plus && pool) pool->PutBack(ObjectPoolType::SCORE_GRATITUDE, plus);
         if (multiplierText && pool) pool->PutBack(ObjectPoolType::SCORE_MULTIPLIER, multiplierText);
-        AddScore(finalAmount);
+        AddScoreIn(mode, finalAmount);
         ScoreUpdatedAndAnimated.Raise();
         return;
     }

@@ -153,6 +153,9 @@ public:
     void AddScoreOnMinoDroped(Vec3 position, int32_t amount);
     // Scores a clear of `value` squares; the points start at `position`.
     void CalculateScoreOnClear(Vec3 position, int32_t value);
+    // The same for a clear in `mode` (the mode the clear happened in, whatever the controller's
+    // mode is by now).
+    void ScoreClear(GameMode mode, Vec3 position, int32_t value);
     // value ÷ row length (10), plus one when there is a remainder.
     int32_t GetNumOfLinesClearedFromBlocks(int32_t blocks) const;
     ScoreMultiplier GetLineMaterScoreMultiplier(int32_t key) const;
@@ -203,6 +206,7 @@ private:
     int32_t nextFlightId_ = 1;
     std::map<int32_t, Flight> flights_;
     Subscription gridEmptySubscription_;
+    SubscriptionBag gameSubscriptions_;  // the controller's drops and clears
 };
 
 }  // namespace tessera

@@ -56,12 +56,20 @@ void VFXManager::Awake() {
 void VFXManager::Start() { OnChangeLocalization(); }
 
 void VFXManager::OnEnable() {
+    gameSubscriptions_ += GameManager::OnSquaresRemoved.Subscribe([this](const SquaresRemoved& e) {
+        matchColorCount = e.squares;
+        CheerUp();
+    });
+    gameSubscriptions_ += GameManager::PlayerDied.Subscribe([this] { GameOverFX(); });
     if (subscribeLocalizationChanged) {
         localizationSubscription_ = subscribeLocalizationChanged([this] { OnChangeLocalization(); });
     }
 }
 
-void VFXManager::OnDisable() { localizationSubscription_.Unsubscribe(); }
+void VFXManager::OnDisable() {
+    localizationSubscription_.Unsubscribe();
+    gameSubscriptions_.Clear();
+}
 
 void VFXManager::OnDestroy() {
     if (instance_.get() == this) instance_.reset();

@@ -3,8 +3,9 @@
 // the board background, a glow along the board's border, a clear sound), and the game-over
 // effect.
 //
-// The clearing step sets matchColorCount to the number of squares it cleared, then calls
-// CheerUp(). The game-over sequence calls GameOverFX(). Sounds go out through playSfx by SFX
+// While enabled it listens to the controller: the squares of a clear gone
+// (GameManager::OnSquaresRemoved) set matchColorCount and call CheerUp(); the game-over sequence
+// (GameManager::PlayerDied) calls GameOverFX(). Sounds go out through playSfx by SFX
 // value name ("CLEAR_1" ... "CLEAR_5"); the cheer-up texts come from `localize` (key -> text),
 // or from the built-in English table while that is empty. The composition root wires:
 //   VFXManager::playSfx = [](const std::string& name) { ...SoundManager plays it... };
@@ -92,6 +93,7 @@ private:
 
     inline static Ref<VFXManager> instance_;
     Subscription localizationSubscription_;
+    SubscriptionBag gameSubscriptions_;  // the controller's clears and game over, while enabled
 };
 
 }  // namespace tessera

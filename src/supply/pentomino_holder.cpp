@@ -8,14 +8,15 @@
 #include "board/pentomino_infor.h"
 #include "board/pentomino_unit.h"
 #include "game/holder_layer.h"
+#include "game/object_pool.h"
 #include "game/power_up_events.h"
+#include "game/score_keeper.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/sprite_renderer.h"
 #include "platform/time.h"
 #include "platform/tween.h"
-#include "game/object_pool.h"
 #include "supply/pentomino_bar.h"
 #include "supply/rotation_holder_events.h"
 #include "supply/supply_look.h"
@@ -105,7 +106,7 @@ int32_t PentominoHolder::Randompolyomino() {
 int32_t PentominoHolder::GetColorWithUserScore() const {
     GameManager* gm = GameManager::Instance();
     if (!gm || !gm->increaseNumberOfColorBaseOnPlayerScore) return 5;
-    const int32_t score = Hooks().currentScore ? Hooks().currentScore() : 0;
+    const int32_t score = Wired<ScoreKeeper>::Get().CurrentScore();
     const int32_t step = gm->colorIncreasementStep;
     const int32_t extra = step > 0 ? score / step : 0;
     const int32_t low = gm->numberOfStartColor + 1;

@@ -8,11 +8,13 @@
 
 #include "game/game_fixture.h"
 #include "platform/engine.h"
+#include "support/score_keeper_stand_in.h"
 
 namespace tessera {
 namespace {
 
 using testing::GameTest;
+using testing::ScoreKeeperStandIn;
 using StateChange = std::pair<GameState, GameState>;  // (new, old)
 
 class GameManagerTest : public GameTest {
@@ -172,7 +174,8 @@ TEST_F(GameManagerTest, RestartAndRetryClearTheSaveResetAndComeBackWithANewBoard
         h.clearSave = [&] { log.push_back("clearSave"); };
         h.resetBar = [&] { log.push_back("resetBar"); };
         h.resetRotation = [&] { log.push_back("resetRotation"); };
-        h.resetScore = [&] { log.push_back("resetScore"); };
+        ScoreKeeperStandIn score;
+        score.onReset = [&] { log.push_back("resetScore"); };
         h.resetPowerUps = [&] { log.push_back("resetPowerUps"); };
         h.removeInGameScreen = [&] { log.push_back("removeInGameScreen"); };
         h.logAnalytics = [&](const std::string& e, const AnalyticsParams& p) {
@@ -345,15 +348,15 @@ TEST_F(GameManagerTest, PauseSavesWhilePlayingAndTheAppPauseSavesWithItsFlag) {
 
 TEST_F(GameManagerTest, StartSetsTheFrameRateResetsTheScoreAndPlaysTheMusic) {
     Engine::ResetWorld();
-    int scoreResets = 0, music = 0;
-    GameHooks::Get().resetScore = [&] { ++scoreResets; };
+    int music = 0;
+    ScoreKeeperStandIn score;
     GameHooks::Get().playLaunchMusic = [&] { ++music; };
     Engine::SetTargetFrameRate(60);
     GameManager* fresh = Object::Create("GameManager")->AddComponent<GameManager>();
     Frames(1);
     EXPECT_EQ(Engine::TargetFrameRate(), fresh->targetFrameRate);
     EXPECT_EQ(Engine::TargetFrameRate(), 30);
-    EXPECT_EQ(scoreResets, 1);
+    EXPECT_EQ(score.resets, 1);
     EXPECT_EQ(music, 1);
 }
 

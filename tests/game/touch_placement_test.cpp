@@ -175,7 +175,10 @@ TEST_F(TouchPlacementTest, ALandedDropScoresOnceUnlessATutorialRunsAndPlaysItsSo
     std::vector<int32_t> scored;
     std::vector<std::string> sounds;
     int clearChecks = 0;
-    GameHooks::Get().addScoreOnMinoDroped = [&](int32_t n, Vec3) { scored.push_back(n); };
+    // Landings of a tutorial's drop say so; the score leaves them out.
+    Subscription landings = GameManager::OnPieceLanded.Subscribe([&](const PieceLanded& e) {
+        if (!e.tutorial) scored.push_back(e.squares);
+    });
     GameHooks::Get().playSfx = [&](const std::string& s) { sounds.push_back(s); };
     GameHooks::Get().checkGetPoint = [&] { ++clearChecks; };
     for (bool tutorial : {false, true}) {

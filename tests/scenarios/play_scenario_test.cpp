@@ -24,7 +24,9 @@ TEST_F(GameScenarioTest, AFiveSquareDropLandsFiveSquaresAndRunsOneClearCheck) {
     int landed = 0;
     Subscription sub = GridUnit::aPentominoHasSetInPlace.Subscribe([&](GridUnit*) { ++landed; });
     std::vector<std::pair<int32_t, Vec3>> scored;
-    GameHooks::Get().addScoreOnMinoDroped = [&](int32_t n, Vec3 at) { scored.emplace_back(n, at); };
+    Subscription landings = GameManager::OnPieceLanded.Subscribe([&](const PieceLanded& e) {
+        scored.emplace_back(e.squares, e.position);
+    });
     int clearChecks = 0;
     GameHooks::Get().checkGetPoint = [&] {
         ++clearChecks;

@@ -86,11 +86,9 @@ protected:
         unlockDialogs.clear();
         subs += GameManager::OnPentoMinosCleared.Subscribe([this](int32_t n) { cleared.push_back(n); });
         GameHooks& h = GameHooks::Get();
-        auto score = h.calculateScoreOnClear;
-        h.calculateScoreOnClear = [this, score](Vec3 at, int32_t n) {
-            clearScores.push_back(n);
-            if (score) score(at, n);
-        };
+        subs += GameManager::OnCleared.Subscribe([this](const Cleared& e) {
+            if (!e.tutorial) clearScores.push_back(e.squares);
+        });
         auto push = h.pushDialog;
         h.pushDialog = [this, push](DIALOGS id) -> Object* {
             pushed.push_back(id);

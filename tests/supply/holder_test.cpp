@@ -10,6 +10,7 @@
 #include "scenarios/game_scenario_fixture.h"
 #include "supply/pentomino_holder.h"
 #include "supply/supply_templates.h"
+#include "support/score_keeper_stand_in.h"
 
 namespace tessera {
 namespace {
@@ -22,8 +23,7 @@ TEST_F(HolderTest, ColourBoundGrowsWithTheScore) {
     Object* o = Instantiate(&PentominoHolderTemplate, {0, -30, 0});
     auto* holder = o->GetComponent<PentominoHolder>();
     o->SetActive(false);  // never builds a piece
-    int32_t score = 0;
-    GameHooks::Get().currentScore = [&] { return score; };
+    testing::ScoreKeeperStandIn score;
     struct Case {
         bool byScore;
         int32_t step;
@@ -39,7 +39,7 @@ TEST_F(HolderTest, ColourBoundGrowsWithTheScore) {
     for (const Case& c : cases) {
         Game()->increaseNumberOfColorBaseOnPlayerScore = c.byScore;
         Game()->colorIncreasementStep = c.step;
-        score = c.score;
+        score.score = c.score;
         EXPECT_EQ(holder->GetColorWithUserScore(), c.bound) << "score " << c.score << " step " << c.step;
     }
 }

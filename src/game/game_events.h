@@ -1,0 +1,38 @@
+#pragma once
+// What a game reports as it is played: each payload carries everything a listener needs, so no
+// listener reads the controller's live state to learn the context of the moment it was raised
+// (by the time a listener acts, the player may have gone home and the mode be gone).
+#include <cstdint>
+
+#include "config/game_enums.h"
+#include "platform/math.h"
+
+namespace tessera {
+
+// Every square of a drop is on the board.
+struct PieceLanded {
+    GameMode mode = GameMode::None;
+    int32_t squares = 0;
+    Vec3 position{};        // the cell the last square landed on
+    uint32_t game = 0;      // GameManager::GameNumber() of the game it happened in
+    bool tutorial = false;  // a tutorial step's drop: it scores nothing
+};
+
+// A drop completed a clear; its squares start going.
+struct Cleared {
+    GameMode mode = GameMode::None;
+    int32_t squares = 0;
+    Vec3 origin{};          // where the points start: the dropped square that took part, else the first cleared one
+    uint32_t game = 0;
+    bool tutorial = false;
+};
+
+// The squares of a clear (a drop's or a power-up's) have been removed: the moment of the jolt
+// and the cheer.
+struct SquaresRemoved {
+    GameMode mode = GameMode::None;
+    int32_t squares = 0;
+    uint32_t game = 0;
+};
+
+}  // namespace tessera
