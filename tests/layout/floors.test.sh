@@ -24,7 +24,7 @@ for i in "${!FLOORS[@]}"; do LEVEL[${FLOORS[$i]}]=$i; done
 LEVEL[server]=-1  # checked separately below
 
 bad=0
-declare -A PAIRS
+declare -A PAIRS=()
 while IFS= read -r line; do
     file=${line%%:*}
     rest=${line#*:}
