@@ -1,6 +1,7 @@
 #include "app/autoplay.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -61,18 +62,23 @@ struct Move {
     double value = -1e18;
 };
 
-// How tidy a board is: shut-in free cells cost most, squares high up a little.
+// How tidy a board is: shut-in free cells cost most, squares high up a little. A row at a time
+// on the board's free bits (it runs for every place the bot weighs).
 double Tidiness(const Board& board) {
+    const int32_t rows = board.Rows(), cols = board.Cols();
+    if (cols == 0) return 0;
+    const uint64_t all = (uint64_t{1} << cols) - 1;
     double cost = 0;
-    for (int32_t r = 0; r < board.Rows(); ++r) {
-        for (int32_t c = 0; c < board.Cols(); ++c) {
-            if (!board.Free({r, c})) {
-                cost += 0.05 * static_cast<double>(board.Rows() - 1 - r);
-            } else if (!board.Free({r - 1, c}) && !board.Free({r + 1, c}) && !board.Free({r, c - 1}) &&
-                       !board.Free({r, c + 1})) {
-                cost += 40;
-            }
-        }
+    for (int32_t r = 0; r < rows; ++r) {
+        const uint64_t free = board.FreeBits(r);
+        const uint64_t taken = ~free & all;
+        // Off the board counts as taken.
+        const uint64_t above = r > 0 ? ~board.FreeBits(r - 1) & all : all;
+        const uint64_t below = r + 1 < rows ? ~board.FreeBits(r + 1) & all : all;
+        const uint64_t left = (taken << 1) | 1u;
+        const uint64_t right = (taken >> 1) | (uint64_t{1} << (cols - 1));
+        const uint64_t shutIn = free & above & below & left & right & all;
+        cost += 0.05 * static_cast<double>(rows - 1 - r) * std::popcount(taken) + 40.0 * std::popcount(shutIn);
     }
     return -cost;
 }
@@ -82,22 +88,19 @@ double Tidiness(const Board& board) {
 Move BestMove(const GameManager& gm, const std::vector<BarPiece>& pieces) {
     const Board board = gm.GetBoard();
     Move best;
+    Board after = board;  // reused: a copy into it keeps its storage
     std::vector<CellIndex> pattern;
     for (const BarPiece& p : pieces) {
         pattern.clear();
         for (const PieceSquare& s : p.piece) pattern.push_back(s.pattern);
-        // Every origin that keeps a 5 by 5 pattern on the board, whether or not it is a cell.
-        for (int32_t r = -4; r < board.Rows() + 4; ++r) {
-            for (int32_t c = -4; c < board.Cols() + 4; ++c) {
-                if (!board.Fits(pattern, p.turn, {r, c})) continue;
-                Board after = board;
-                const std::vector<CellIndex> cells = after.Place(p.piece, p.turn, {r, c});
-                const std::vector<CellIndex> cleared =
-                    after.Clears(gm.CurrGameMode, cells, gm.numberOfpolyominoUnitStandNextToEachOthers);
-                after.Remove(cleared);
-                const double value = 1000.0 * static_cast<double>(cleared.size()) + Tidiness(after);
-                if (value > best.value) best = {p.slot, cells.front(), value};
-            }
+        for (const CellIndex& origin : board.FittingOrigins(pattern, p.turn)) {
+            after = board;
+            const std::vector<CellIndex> cells = after.Place(p.piece, p.turn, origin);
+            const std::vector<CellIndex> cleared =
+                after.Clears(gm.CurrGameMode, cells, gm.numberOfpolyominoUnitStandNextToEachOthers);
+            after.Remove(cleared);
+            const double value = 1000.0 * static_cast<double>(cleared.size()) + Tidiness(after);
+            if (value > best.value) best = {p.slot, cells.front(), value};
         }
     }
     return best;

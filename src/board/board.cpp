@@ -1,6 +1,7 @@
 #include "board/board.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace tessera {
 namespace {
@@ -8,11 +9,12 @@ namespace {
 // Collects cells once each, in the order added.
 class CellList {
 public:
-    CellList(int32_t rows, int32_t cols) : cols_(cols), seen_(static_cast<size_t>(std::max(0, rows * cols)), false) {}
     void Add(CellIndex c) {
-        const size_t k = static_cast<size_t>(c.row * cols_ + c.col);
-        if (k >= seen_.size() || seen_[k]) return;
-        seen_[k] = true;
+        if (c.row < 0 || c.col < 0 || c.row >= Board::kMaxSide || c.col >= Board::kMaxSide) return;
+        const uint64_t bit = uint64_t{1} << c.col;
+        uint64_t& row = seen_[static_cast<size_t>(c.row)];
+        if (row & bit) return;
+        row |= bit;
         cells_.push_back(c);
     }
     void AddAll(std::span<const CellIndex> cells) {
@@ -21,8 +23,7 @@ public:
     std::vector<CellIndex> Take() { return std::move(cells_); }
 
 private:
-    int32_t cols_;
-    std::vector<bool> seen_;
+    std::array<uint64_t, Board::kMaxSide> seen_{};
     std::vector<CellIndex> cells_;
 };
 
@@ -48,11 +49,17 @@ Piece PieceFromCodes(std::span<const int32_t> codes, pentominoColor color) {
     return piece;
 }
 
-Board::Board(int32_t rows, int32_t cols)
-    : rows_(std::clamp(rows, 0, kMaxSide)),
-      cols_(std::clamp(cols, 0, kMaxSide)),
-      cells_(static_cast<size_t>(rows_ * cols_)),
-      free_(static_cast<size_t>(rows_), cols_ > 0 ? (uint64_t{1} << cols_) - 1 : 0) {}
+Board::Board(int32_t rows, int32_t cols) { Reset(rows, cols); }
+
+void Board::Reset(int32_t rows, int32_t cols) {
+    rows_ = std::clamp(rows, 0, kMaxSide);
+    cols_ = std::clamp(cols, 0, kMaxSide);
+    cells_.assign(static_cast<size_t>(rows_ * cols_), BoardCell{});
+    const uint64_t all = cols_ > 0 ? (uint64_t{1} << cols_) - 1 : 0;
+    free_.fill(0);
+    for (int32_t r = 0; r < rows_; ++r) free_[static_cast<size_t>(r)] = all;
+    powerUps_ = 0;
+}
 
 Board Board::FromRows(const std::vector<std::string>& rows) {
     size_t cols = 0;
@@ -92,39 +99,10 @@ int32_t Board::SquareCount() const {
 
 const BoardCell& Board::At(CellIndex c) const { return OnBoard(c) ? cells_[Slot(c)] : kNoCell; }
 
-const Square* Board::SquareAt(CellIndex c) const {
-    if (!OnBoard(c)) return nullptr;
-    const BoardCell& cell = cells_[Slot(c)];
-    return cell.square ? &*cell.square : nullptr;
-}
-
-void Board::FreeBitsChanged(CellIndex c) {
-    const uint64_t bit = uint64_t{1} << c.col;
-    uint64_t& row = free_[static_cast<size_t>(c.row)];
-    row = cells_[Slot(c)].square ? (row & ~bit) : (row | bit);
-}
-
 void Board::Set(CellIndex c, std::optional<Square> square) {
     if (!OnBoard(c)) return;
-    BoardCell& cell = cells_[Slot(c)];
-    if (square) cell.mark = square->color;
-    cell.square = std::move(square);
-    FreeBitsChanged(c);
-}
-
-void Board::SetSquare(CellIndex c, std::optional<Square> square) {
-    if (!OnBoard(c)) return;
-    cells_[Slot(c)].square = std::move(square);
-    FreeBitsChanged(c);
-}
-
-void Board::SetMark(CellIndex c, pentominoColor mark) {
-    if (OnBoard(c)) cells_[Slot(c)].mark = mark;
-}
-
-uint64_t Board::FreeBits(int32_t row) const {
-    if (row < 0 || row >= rows_) return 0;
-    return free_[static_cast<size_t>(row)];
+    if (square) cells_[Slot(c)].mark = square->color;
+    Put(c, std::move(square));
 }
 
 // ---- fit ---------------------------------------------------------------------------------------
@@ -193,7 +171,8 @@ bool Board::Accepts(const Piece& piece, std::span<const CellIndex> cells) const 
     return true;
 }
 
-bool Board::FitsAnywhere(std::span<const CellIndex> pattern, int32_t turn) const {
+template <typename Fn>
+bool Board::ForEachFit(std::span<const CellIndex> pattern, int32_t turn, Fn&& fn) const {
     if (pattern.empty() || pattern.size() > 64 || rows_ == 0 || cols_ == 0) return false;
     // Turned offsets moved so that the smallest row and column are 0; the origin then ranges over
     // every placement that keeps the piece on the board, whether or not the pattern origin itself
@@ -216,9 +195,25 @@ bool Board::FitsAnywhere(std::span<const CellIndex> pattern, int32_t turn) const
         for (size_t i = 0; i < pattern.size() && candidates != 0; ++i) {
             candidates &= FreeBits(top + turned[i].row - minR) >> (turned[i].col - minC);
         }
-        if (candidates != 0) return true;
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const int32_t left = std::countr_zero(candidates);
+            if (fn(CellIndex{top - minR, left - minC})) return true;
+        }
     }
     return false;
+}
+
+bool Board::FitsAnywhere(std::span<const CellIndex> pattern, int32_t turn) const {
+    return ForEachFit(pattern, turn, [](CellIndex) { return true; });
+}
+
+std::vector<CellIndex> Board::FittingOrigins(std::span<const CellIndex> pattern, int32_t turn) const {
+    std::vector<CellIndex> origins;
+    ForEachFit(pattern, turn, [&origins](CellIndex origin) {
+        origins.push_back(origin);
+        return false;
+    });
+    return origins;
 }
 
 bool Board::FitsAnywhere(const Piece& piece, int32_t turn) const {
@@ -244,11 +239,12 @@ void Board::Land(CellIndex at, const Square& square) {
     cell.mark = square.color;
     if (cell.square && square.powerUp) {
         // A power-up takes no cell of its own on a taken one: it arms the square there.
-        cell.square->powerUp = square.powerUp;
+        Square armed = *cell.square;
+        armed.powerUp = square.powerUp;
+        Put(at, armed);
         return;
     }
-    cell.square = square;
-    FreeBitsChanged(at);
+    Put(at, square);
 }
 
 std::vector<CellIndex> Board::Place(const Piece& piece, int32_t turn, CellIndex origin) {
@@ -299,14 +295,14 @@ std::vector<CellIndex> Board::BombArea(CellIndex target) const {
 }
 
 std::vector<CellIndex> Board::Clears(GameMode mode, std::span<const CellIndex> placed, int32_t minGroup) const {
-    CellList cleared(rows_, cols_);
+    CellList cleared;
     auto addSquares = [&](std::span<const CellIndex> cells) {
         for (const CellIndex& c : cells) {
             if (SquareAt(c)) cleared.Add(c);
         }
     };
 
-    for (int32_t r = 0; r < rows_; ++r) {
+    for (int32_t r = 0; r < rows_ && powerUps_ > 0; ++r) {
         for (int32_t c = 0; c < cols_; ++c) {
             const Square* s = SquareAt({r, c});
             if (!s || !s->powerUp) continue;
@@ -316,44 +312,40 @@ std::vector<CellIndex> Board::Clears(GameMode mode, std::span<const CellIndex> p
     }
 
     if (mode == GameMode::MatchLine) {
-        std::vector<CellIndex> line;
+        // Bit c of anyFree: column c has a free cell somewhere.
+        uint64_t anyFree = 0;
+        for (int32_t r = 0; r < rows_; ++r) anyFree |= free_[static_cast<size_t>(r)];
         for (int32_t i = 0; i < std::max(rows_, cols_); ++i) {
             if (i < rows_ && free_[static_cast<size_t>(i)] == 0) {
-                line.clear();
-                for (int32_t c = 0; c < cols_; ++c) line.push_back({i, c});
-                cleared.AddAll(line);
+                for (int32_t c = 0; c < cols_; ++c) cleared.Add({i, c});
             }
-            if (i < cols_) {
-                bool full = true;
-                for (int32_t r = 0; r < rows_ && full; ++r) full = !Free({r, i});
-                if (full && rows_ > 0) {
-                    line.clear();
-                    for (int32_t r = 0; r < rows_; ++r) line.push_back({r, i});
-                    cleared.AddAll(line);
-                }
+            if (i < cols_ && rows_ > 0 && ((anyFree >> i) & 1u) == 0) {
+                for (int32_t r = 0; r < rows_; ++r) cleared.Add({r, i});
             }
         }
     } else if (mode == GameMode::Match3) {
-        std::vector<bool> inGroup(cells_.size());
+        std::array<uint64_t, kMaxSide> inGroup{};
+        auto seen = [&inGroup](CellIndex c) { return ((inGroup[static_cast<size_t>(c.row)] >> c.col) & 1u) != 0; };
+        auto mark = [&inGroup](CellIndex c) { inGroup[static_cast<size_t>(c.row)] |= uint64_t{1} << c.col; };
         std::vector<CellIndex> group;
         // Depth first, neighbours above, below, left, right: the order the squares are removed in.
         auto grow = [&](auto&& self, CellIndex from) -> void {
-            const pentominoColor mark = At(from).mark;
+            const pentominoColor color = At(from).mark;
             const CellIndex next[4] = {{from.row - 1, from.col}, {from.row + 1, from.col}, {from.row, from.col - 1},
                                        {from.row, from.col + 1}};
             for (const CellIndex& n : next) {
                 const Square* s = SquareAt(n);
-                if (!s || s->color != mark || inGroup[Slot(n)]) continue;
-                inGroup[Slot(n)] = true;
+                if (!s || s->color != color || seen(n)) continue;
+                mark(n);
                 group.push_back(n);
                 self(self, n);
             }
         };
         for (const CellIndex& start : placed) {
             if (!SquareAt(start)) continue;
-            std::fill(inGroup.begin(), inGroup.end(), false);
+            inGroup.fill(0);
             group.assign(1, start);
-            inGroup[Slot(start)] = true;
+            mark(start);
             grow(grow, start);
             if (static_cast<int32_t>(group.size()) >= minGroup) cleared.AddAll(group);
         }
@@ -375,15 +367,16 @@ std::vector<CellIndex> Board::Remove(std::span<const CellIndex> cleared) {
     std::vector<CellIndex> freed;
     for (const CellIndex& c : cleared) {
         if (!OnBoard(c)) continue;
-        std::optional<Square>& square = cells_[Slot(c)].square;
-        if (!square) continue;
-        square->health -= 1;
-        if (square->health < 1) {
-            square.reset();
-            FreeBitsChanged(c);
+        const std::optional<Square>& here = cells_[Slot(c)].square;
+        if (!here) continue;
+        Square square = *here;
+        square.health -= 1;
+        if (square.health < 1) {
+            Put(c, std::nullopt);
             freed.push_back(c);
         } else {
-            square->powerUp.reset();
+            square.powerUp.reset();
+            Put(c, square);
         }
     }
     return freed;

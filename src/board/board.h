@@ -9,6 +9,7 @@
 // squares' pattern indices on the 5 by 5 shape pattern; its origin is the board cell under the
 // pattern origin, which need not hold a square of the piece and may lie off the board as long as
 // every square lands on it.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -75,19 +76,33 @@ public:
     int32_t Cols() const { return cols_; }
     bool OnBoard(CellIndex c) const { return c.row >= 0 && c.col >= 0 && c.row < rows_ && c.col < cols_; }
     // Off the board reads as taken.
-    bool Free(CellIndex c) const { return OnBoard(c) && !cells_[Slot(c)].square; }
+    bool Free(CellIndex c) const {
+        return OnBoard(c) && ((free_[static_cast<size_t>(c.row)] >> c.col) & 1u) != 0;
+    }
     bool Empty() const;
     int32_t SquareCount() const;
 
+    // Back to an empty board of this size, keeping the storage (for a board read afresh every
+    // frame).
+    void Reset(int32_t rows, int32_t cols);
+
     // Off the board: a free cell with no mark.
     const BoardCell& At(CellIndex c) const;
-    const Square* SquareAt(CellIndex c) const;
+    const Square* SquareAt(CellIndex c) const {
+        if (!OnBoard(c)) return nullptr;
+        const BoardCell& cell = cells_[Slot(c)];
+        return cell.square ? &*cell.square : nullptr;
+    }
     // Puts a square on a cell (or frees it with nullopt) and records its colour on the cell.
     void Set(CellIndex c, std::optional<Square> square);
     // The square on `c` only, the cell's mark left as it is (a time bomb that went off leaves the
     // cell free; a tough square's health or power-up changes).
-    void SetSquare(CellIndex c, std::optional<Square> square);
-    void SetMark(CellIndex c, pentominoColor mark);
+    void SetSquare(CellIndex c, std::optional<Square> square) {
+        if (OnBoard(c)) Put(c, std::move(square));
+    }
+    void SetMark(CellIndex c, pentominoColor mark) {
+        if (OnBoard(c)) cells_[Slot(c)].mark = mark;
+    }
 
     // ---- fit -----------------------------------------------------------------------------------
     // Where each square of the piece lands with its origin on `origin`, turned by `turn`.
@@ -105,6 +120,8 @@ public:
     // fit.
     bool FitsAnywhere(std::span<const CellIndex> pattern, int32_t turn) const;
     bool FitsAnywhere(const Piece& piece, int32_t turn) const;
+    // Every origin where the piece fits with this turn, row by row, columns ascending.
+    std::vector<CellIndex> FittingOrigins(std::span<const CellIndex> pattern, int32_t turn) const;
     // Some turn: only the piece's own in MatchLine, all four in Match3, none in any other mode.
     bool FitsAnywhereInMode(const Piece& piece, GameMode mode, int32_t ownTurn) const;
 
@@ -145,16 +162,32 @@ public:
     static int32_t BombCorner(int32_t maxCols, int32_t v);
 
     // Bit c set: cell (row, c) is free. Zero for a row off the board.
-    uint64_t FreeBits(int32_t row) const;
+    uint64_t FreeBits(int32_t row) const {
+        return row >= 0 && row < rows_ ? free_[static_cast<size_t>(row)] : 0;
+    }
 
 private:
+    // Calls fn(origin) for each origin where the piece fits, in FittingOrigins' order, until fn
+    // returns true; returns whether one did.
+    template <typename Fn>
+    bool ForEachFit(std::span<const CellIndex> pattern, int32_t turn, Fn&& fn) const;
     size_t Slot(CellIndex c) const { return static_cast<size_t>(c.row * cols_ + c.col); }
-    void FreeBitsChanged(CellIndex c);
+    // Every change of a cell's square goes through here: the free bits and the power-up count
+    // follow it.
+    void Put(CellIndex c, std::optional<Square> square) {
+        std::optional<Square>& here = cells_[Slot(c)].square;
+        powerUps_ += (square && square->powerUp ? 1 : 0) - (here && here->powerUp ? 1 : 0);
+        const uint64_t bit = uint64_t{1} << c.col;
+        uint64_t& row = free_[static_cast<size_t>(c.row)];
+        row = square ? (row & ~bit) : (row | bit);
+        here = std::move(square);
+    }
 
     int32_t rows_ = 0;
     int32_t cols_ = 0;
     std::vector<BoardCell> cells_;
-    std::vector<uint64_t> free_;  // per row, kept with cells_
+    std::array<uint64_t, kMaxSide> free_{};  // per row, kept with cells_ (the fit test's bit masks)
+    int32_t powerUps_ = 0;                   // squares carrying a power-up
 };
 
 }  // namespace tessera

@@ -88,12 +88,6 @@ bool PentominoUnit::DecreaseHealthCount() {
     return healthCount_ < 1;
 }
 
-Square PentominoUnit::ToSquare() const {
-    Square s{PentominoUnitColor, healthCount_, collectable_};
-    if (powerUp_) s.powerUp = powerUp_->powerUpType;
-    return s;
-}
-
 CellIndex PentominoUnit::PatternCell() const {
     return {static_cast<int32_t>(std::lround(pentominoUnitIndex.x)), static_cast<int32_t>(std::lround(pentominoUnitIndex.y))};
 }

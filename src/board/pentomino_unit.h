@@ -74,7 +74,11 @@ public:
     void SetPowerUp(std::optional<::tessera::PowerUp> value) { powerUp_ = std::move(value); }
 
     // The square as the board rules see it: colour, health, collectable, power-up type.
-    Square ToSquare() const;
+    Square ToSquare() const {
+        Square s{PentominoUnitColor, healthCount_, collectable_};
+        if (powerUp_) s.powerUp = powerUp_->powerUpType;
+        return s;
+    }
     // The cell of the pattern this square was built on (pentominoUnitIndex, whole numbers).
     CellIndex PatternCell() const;
 

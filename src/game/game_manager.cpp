@@ -715,23 +715,23 @@ int32_t GameManager::GetNumOfPentominoUnitHasPlace(const GridUnit* grid,
     return GetBoard().CountFreeAt(pattern, rotIndex, {grid->Row(), grid->Column()});
 }
 
-Board GameManager::GetBoard() const {
+const Board& GameManager::GetBoard() const {
     const int32_t rows = static_cast<int32_t>(gridUnitList.size());
     const int32_t cols = rows > 0 ? static_cast<int32_t>(gridUnitList[0].size()) : 0;
-    Board board(rows, cols);
-    for (int32_t i = 0; i < board.Rows(); ++i) {
+    board_.Reset(rows, cols);
+    for (int32_t i = 0; i < board_.Rows(); ++i) {
         const auto& row = gridUnitList[static_cast<size_t>(i)];
-        for (int32_t j = 0; j < board.Cols(); ++j) {
+        for (int32_t j = 0; j < board_.Cols(); ++j) {
             const GridUnit* cell = j < static_cast<int32_t>(row.size()) ? row[static_cast<size_t>(j)].get() : nullptr;
             if (!cell) {
-                board.SetSquare({i, j}, Square{});
+                board_.SetSquare({i, j}, Square{});
                 continue;
             }
-            board.SetMark({i, j}, cell->pentominoUnitColor);
-            if (const PentominoUnit* unit = cell->pentominoUnitAtThisPosition.get()) board.SetSquare({i, j}, unit->ToSquare());
+            board_.SetMark({i, j}, cell->pentominoUnitColor);
+            if (const PentominoUnit* unit = cell->pentominoUnitAtThisPosition.get()) board_.SetSquare({i, j}, unit->ToSquare());
         }
     }
-    return board;
+    return board_;
 }
 
 bool GameManager::CanPlaceSquares(const std::vector<Ref<PentominoUnit>>& pentominoUnitList, int32_t rotIndex) const {

@@ -327,8 +327,9 @@ public:
     bool CanPlaceSquares(const std::vector<Ref<PentominoUnit>>& pentominoUnitList, int32_t rotIndex) const;
     // The board as it stands: every square with its colour, health, collectable and power-up, and
     // every cell's recorded colour. A missing cell holds a colourless square, so nothing lands
-    // there.
-    Board GetBoard() const;
+    // there. Read afresh from the cells on every call (the returned board is rewritten by the
+    // next call; copy it to keep it).
+    const Board& GetBoard() const;
     // A selected power-up has done its work: raises OnPowerUpExcecuted (nothing when none is
     // selected).
     void PowerUpExceuted();
@@ -389,6 +390,7 @@ private:
     SubscriptionBag instanceSubscriptions_;  // the first controller's auto-game-over cancellers
     SubscriptionBag enabledSubscriptions_;   // while enabled
     std::vector<const PentominoHolderView*> barScratch_;  // reused by CheckEndGame
+    mutable Board board_;  // GetBoard's answer, storage kept between calls
     Subscription gamesPlayedSubscription_;
     bool reviveOfferPending_ = false;
     // Drops whose squares are still on their way to the board, oldest first: each is scored

@@ -552,7 +552,8 @@ void PentominoHolder::HighLightGridUnits() {
     }
     // Exactly what the clear check would take after this drop: the board as it would be, asked
     // the same question.
-    Board after = gm->GetBoard();
+    Board& after = previewBoard_;
+    after = gm->GetBoard();
     if (!after.Accepts(*piece, cells)) return;
     for (size_t i = 0; i < cells.size(); ++i) after.Land(cells[i], (*piece)[i].square);
     const std::vector<CellIndex> marked =

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "board/board.h"
 #include "board/pentomino_holder_events.h"
 #include "game/game_manager.h"
 #include "game/holder_view.h"
@@ -137,6 +138,7 @@ private:
 
     SubscriptionBag subscriptions_;
     RoutineHandle fitDisplay_;
+    Board previewBoard_;  // the board with this piece dropped, rebuilt each frame of a drag
     bool dragBoost_ = false;
 };
 

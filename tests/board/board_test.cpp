@@ -160,6 +160,13 @@ TEST(BoardTest, FitAnywhereIsTrueExactlyWhenSomeDropIsAccepted) {
                     }
                 }
                 ASSERT_EQ(b.FitsAnywhere(piece, turn), someDrop) << "trial " << trial << " shape " << shape << " turn " << turn;
+                std::vector<CellIndex> every;
+                for (int32_t r = -5; r < 15; ++r) {
+                    for (int32_t c = -5; c < 15; ++c) {
+                        if (b.Fits(pattern, turn, {r, c})) every.push_back({r, c});
+                    }
+                }
+                ASSERT_EQ(b.FittingOrigins(pattern, turn), every) << "every place, in row-major order";
             }
         }
     }
