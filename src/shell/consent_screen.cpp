@@ -1,5 +1,7 @@
 #include "shell/consent_screen.h"
 
+#include "shell/legal_document.h"
+
 #include "game/game_hooks.h"
 #include "platform/log.h"
 #include "platform/services/browser.h"
@@ -71,13 +73,13 @@ Object* ConsentScreenTemplate(Object* parent) {
     body->SetAlignment(TextAlignH::Center, TextAlignV::Top);
     body->rectTransform()->Place(UIAnchor::Top, {0, -230}, {780, 420});
 
-    const std::string privacy = ShellSceneData::Get().privacyPolicyUrl;
-    const std::string terms = ShellSceneData::Get().termsUrl;
-    LinkButton(p, "PrivacyPolicyButton", ShellTexts::kPrivacyPolicy, {-200, 270})->AddListener([ref, privacy] {
-        if (ref) ref->OpenUrl(privacy);
+    // The documents ship with the game and are read here: nothing leaves the game for them.
+    Ref<Object> screenRoot = root;
+    LinkButton(p, "PrivacyPolicyButton", ShellTexts::kPrivacyPolicy, {-200, 270})->AddListener([screenRoot] {
+        if (screenRoot) ShowLegalDocument(screenRoot.get(), LegalDocuments::kPrivacyPolicy);
     });
-    LinkButton(p, "TermsButton", ShellTexts::kTerms, {200, 270})->AddListener([ref, terms] {
-        if (ref) ref->OpenUrl(terms);
+    LinkButton(p, "TermsButton", ShellTexts::kTerms, {200, 270})->AddListener([screenRoot] {
+        if (screenRoot) ShowLegalDocument(screenRoot.get(), LegalDocuments::kTerms);
     });
 
     UIButton* accept = CreateUIButton(p, "AcceptButton", ShellTexts::kAccept);

@@ -1,7 +1,7 @@
 #pragma once
 // Values the shell's screens take from the scene: the loading screen's minimum time on show
-// and the consent screen's link addresses. The composition root sets them before the first
-// screen is built (app/shell_setup.cpp); screen templates read them.
+// (the consent screen's privacy policy and terms are documents under assets/Legal/). The
+// composition root sets them before the first screen is built (app/shell_setup.cpp); screen templates read them.
 #include <string>
 
 namespace tessera {
@@ -11,8 +11,6 @@ struct ShellSceneData {
     // The most the loading screen waits for the backend sign-in (seconds of real time); the
     // sign-in goes on behind the main menu after that.
     float maxSignInWait = 6.0f;
-    std::string privacyPolicyUrl = "https://example.com/tessera/privacy";
-    std::string termsUrl = "https://example.com/tessera/terms";
 
     static ShellSceneData& Get() {
         static ShellSceneData data;
