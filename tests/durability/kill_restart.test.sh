@@ -89,6 +89,14 @@ for (( round = 1; round <= ROUNDS; round++ )); do
     done < "$WORK/log"
     [[ -z $profile_failed ]] || fail "the profile save $profile_failed failed"
 
+    # A kill before the first session opened its store leaves no store at all, which is right
+    # only when nothing was ever written (the report refuses a store that is not there).
+    if [[ ! -e $DATA/tessera.db ]]; then
+        [[ -z $coins_commit && ${#high_commit[@]} -eq 0 && -z $profile_commit && $coins_base == absent ]] ||
+            fail "the store is gone although writes were reported"
+        unset high_commit profile_written
+        continue
+    fi
     "$BIN" --dump-store --data-dir "$DATA" > "$WORK/store" 2> "$WORK/store.err" || fail "--dump-store failed: $(cat "$WORK/store.err")"
 
     # Coins: the last completed write (else the baseline), or the write under way.
