@@ -11,6 +11,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/main_thread.h"
 #include "platform/random.h"
 #include "platform/storage/save_system.h"
 #include "platform/storage/store.h"
@@ -174,6 +175,19 @@ int RunApp(int argc, char** argv) {
 
     // From here on a stop signal ends the run in order, as closing the window does.
     StopSignals::Install();
+    // Every way out of here stops the workers in order before anything they reach goes: the
+    // network and remote-configuration threads, then the storage worker (which finishes the
+    // saves of the shutdown itself). Declared before the host, so it runs after the host is gone.
+    struct OrderlyExit {
+        ~OrderlyExit() {
+            // Requests still under way end within their time-outs; their answers are dropped.
+            PlayFabClient::Instance().Reset();
+            Services::StopWorkers();
+            SaveSystem::Flush();
+            Storage::Close();
+            MainThread::Clear();
+        }
+    } orderlyExit;
 
     // The remote-configuration stand-in reads its values from a local file when one is named.
     Services::SetRemoteConfig(std::make_shared<LocalRemoteConfigClient>(opt.remoteConfig));
@@ -199,7 +213,6 @@ int RunApp(int argc, char** argv) {
         host = std::make_unique<Host>(hostOptions);
         if (!host->Init()) {
             TLOG_ERROR("the headless host failed to start");
-            Storage::Close();
             return 1;
         }
     }
@@ -210,7 +223,6 @@ int RunApp(int argc, char** argv) {
     std::string sceneName = opt.scene.empty() ? std::string(kDefaultScene) : opt.scene;
     if (!BuildScene(sceneName, *host)) {
         TLOG_ERROR("unknown scene '" << sceneName << "'");
-        Storage::Close();
         return 2;
     }
 
@@ -219,7 +231,6 @@ int RunApp(int argc, char** argv) {
     if (!opt.script.empty()) {
         driver = Object::Create("ScenarioDriver")->AddComponent<ScenarioDriver>();
         if (!driver->LoadFile(opt.script)) {
-            Storage::Close();
             return 2;
         }
     }
@@ -238,7 +249,6 @@ int RunApp(int argc, char** argv) {
         } else {
             TLOG_ERROR("--mode must be MatchLine or Match3, not '" << opt.mode << "'");
             host.reset();
-            Storage::Close();
             return 2;
         }
         exitCode = RunAutoplay(*host, autoplay, std::cout);
@@ -271,11 +281,6 @@ int RunApp(int argc, char** argv) {
     if (opt.dumpState) std::cout << ScenarioDriver::Dump().dump() << std::endl;
     TLOG_INFO("ran " << Time::frameCount() << " frames");
     host.reset();
-    // Requests still under way end within their time-outs; their answers are dropped.
-    PlayFabClient::Instance().Reset();
-    Services::SetHttp(nullptr);
-    SaveSystem::Flush();
-    Storage::Close();
     return exitCode;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "config/config_ranges.h"
 #include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/services/services.h"
@@ -219,6 +220,8 @@ bool GameConfigManager::ParseGameConfig(const std::string& text, GameConfig& out
     if (!configjson::Parse(text, j, error)) return false;
     GameConfig config = BuiltInGameConfig();
     if (!FromJson(j, config, error)) return false;
+    // A number outside its documented range is refused alone: the built-in value takes its place.
+    EnforceConfigRanges(config, BuiltInGameConfig());
     out = std::move(config);
     return true;
 }
@@ -323,10 +326,18 @@ void GameConfigManager::FetchComplete() {
             continue;
         }
         std::string error;
-        if (!binding.apply(client, key, config_.remoteConfig, error)) {
+        tessera::RemoteConfig candidate = config_.remoteConfig;
+        if (!binding.apply(client, key, candidate, error)) {
             Services::CrashReporter().RecordNonFatal("Remote config key " + key + ": " + error);
             return;
         }
+        // Readable but outside its range: refused alone, the current value stays.
+        if (const std::string why = RemoteValueOutOfRange(candidate, key); !why.empty()) {
+            // Not a parse failure, so not a crash report: the fetch goes on with the next key.
+            TLOG_ERROR("GameConfig: remote " << why << "; keeping " << key << " as it was");
+            continue;
+        }
+        config_.remoteConfig = std::move(candidate);
     }
     OnRemoteConfigUpdated.Raise();
 }

@@ -80,7 +80,9 @@ public:
     // Activates what was fetched and applies every key in the documented order. A value that
     // does not read as its type stops there: it is reported to the crash reporter as a non-fatal
     // error, keys applied before it keep their new values, keys after it keep their old ones, and
-    // OnRemoteConfigUpdated is not raised. A key the client has no value for is left as it is.
+    // OnRemoteConfigUpdated is not raised. A key the client has no value for is left as it is. A
+    // value outside its range (config/config_ranges.h) is refused alone with an error naming the
+    // key: the current value stays and the other keys still apply.
     void FetchComplete();
 
     // Key name -> default, from the current remote values: integers as 64-bit integers, booleans

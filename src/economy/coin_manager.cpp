@@ -62,7 +62,14 @@ void CoinManager::RegisterConsoleActions() {
     }));
 }
 
-void CoinManager::Reset() { coins_ = Prefs::GetInt(kCoinsKey, initialCoins); }
+void CoinManager::Reset() {
+    coins_ = Prefs::GetInt(kCoinsKey, initialCoins);
+    // A balance is never below 0, whatever a store written elsewhere holds.
+    if (coins_ < 0) {
+        TLOG_ERROR("CoinManager: the stored balance " << coins_ << " is below 0; it reads as 0");
+        coins_ = 0;
+    }
+}
 
 void CoinManager::Store() {
     BalanceStoring.Raise(coins_);
@@ -70,7 +77,8 @@ void CoinManager::Store() {
 }
 
 void CoinManager::AddCoins(int32_t amount, const std::string& source) {
-    coins_ = ClampToInt32(static_cast<int64_t>(coins_) + amount);
+    // A negative amount (a mistuned reward) may take coins, never past 0.
+    coins_ = ClampToInt32(std::max<int64_t>(static_cast<int64_t>(coins_) + amount, 0));
     LogCoinEvent("coin_source", "source", source, amount, coins_);
     Store();
     CoinsUpdated.Raise(coins_);

@@ -125,10 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FetchCompleteTest, IntegerKeysAcceptTheirDecimalText) {
     remote->SetServerValue("MaxReviveCount", " 12 ");
-    remote->SetServerValue("GamesHasToPlayToShowAds", "-3");
+    remote->SetServerValue("GamesHasToPlayToShowAds", "+3");
     FetchAndDeliver();
     EXPECT_EQ(manager.RemoteConfig().MaxReviveCount, 12);
-    EXPECT_EQ(manager.RemoteConfig().GamesHasToPlayToShowAds, -3);
+    EXPECT_EQ(manager.RemoteConfig().GamesHasToPlayToShowAds, 3);
     EXPECT_EQ(updated, 1);
 }
 

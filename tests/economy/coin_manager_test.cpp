@@ -41,6 +41,16 @@ TEST_F(CoinManagerTest, AStoredBalanceWinsOverInitialCoinsEvenWhenItIsZero) {
     EXPECT_EQ(MakeCoins(120)->Coins(), 0);
 }
 
+TEST_F(CoinManagerTest, TheBalanceNeverGoesBelowZero) {
+    Prefs::SetInt(CoinManager::kCoinsKey, -40);
+    CoinManager* cm = MakeCoins(120);
+    EXPECT_EQ(cm->Coins(), 0) << "a negative stored balance reads as 0";
+    cm->AddCoins(30, "test");
+    cm->AddCoins(-1000, "test");
+    EXPECT_EQ(cm->Coins(), 0);
+    EXPECT_EQ(Prefs::GetInt(CoinManager::kCoinsKey), 0);
+}
+
 TEST_F(CoinManagerTest, TheBalanceSurvivesARestartOfTheStore) {
     CoinManager* cm = MakeCoins(0);
     cm->AddCoins(40, "daily_reward");

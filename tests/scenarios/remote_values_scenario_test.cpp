@@ -61,7 +61,8 @@ TEST_F(RemoteValuesTest, ANegativeRevivePriceNeverPaysThePlayer) {
     ASSERT_EQ(d[0]["state"], "PreGameOverWaitForRevive");
     const int before = d[0]["coins"].get<int>();
     EXPECT_EQ(d[1]["state"], "Playing") << "revived";
-    EXPECT_EQ(d[1]["coins"].get<int>(), before) << "a price below zero pays nothing";
+    // The price below zero is refused by its range; the usual price stands and nothing is paid out.
+    EXPECT_LE(d[1]["coins"].get<int>(), before) << "a price below zero never pays the player";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/services/services.h"
 
+#include "platform/main_thread.h"
+
 #include "platform/services/desktop_notifications.h"
 
 namespace tessera {
@@ -81,6 +83,17 @@ void Services::SetNotifications(std::shared_ptr<ILocalNotifications> notificatio
 
 IShareSheet& Services::ShareSheet() { return GetOrMake<IShareSheet, DesktopShareSheet>(TheRegistry().shareSheet); }
 void Services::SetShareSheet(std::shared_ptr<IShareSheet> sheet) { TheRegistry().shareSheet = std::move(sheet); }
+
+void Services::StopWorkers() {
+    Registry& r = TheRegistry();
+    // The fetch first: its completion may start requests; then the network; then the rest.
+    if (r.remoteConfig) r.remoteConfig->WaitForFetch();
+    r.remoteConfig.reset();
+    if (r.http) r.http->WaitIdle();
+    r.http.reset();
+    ResetAll();
+    MainThread::Clear();
+}
 
 void Services::ResetAll() {
     TheRegistry().shareSheet.reset();

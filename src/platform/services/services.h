@@ -55,6 +55,12 @@ public:
 
     // Every service back to its default (tests).
     static void ResetAll();
+
+    // At exit, before anything a worker can reach goes: the remote-configuration fetch and the
+    // network requests under way end (each bounded by its time-outs) and their threads are
+    // joined, then every service is dropped. What they posted to the main thread and can no
+    // longer run is dropped too. The storage worker is the store's (Storage::Close).
+    static void StopWorkers();
 };
 
 }  // namespace tessera

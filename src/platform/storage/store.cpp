@@ -428,7 +428,17 @@ bool Storage::OpenReadOnly(const std::string& dataDir) {
     const std::string dir = ResolveDataDir(dataDir);
     const std::string path = (fs::path(dir) / kFileName).string();
     int code = SQLITE_OK;
-    sqlite3* snapshot = OpenSnapshot(path, code);
+    sqlite3* snapshot = nullptr;
+    if (!PathExists(path)) {
+        // No store yet is an empty store, read from memory so that nothing is made on disk.
+        if (sqlite3_open_v2(":memory:", &snapshot, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+            sqlite3_exec(snapshot, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            if (snapshot) sqlite3_close_v2(snapshot);
+            snapshot = nullptr;
+        }
+    } else {
+        snapshot = OpenSnapshot(path, code);
+    }
     if (!snapshot) {
         TLOG_ERROR("Storage: cannot read " << path << " (" << sqlite3_errstr(code) << ")");
         s.status = OpenStatus::NoStore;
