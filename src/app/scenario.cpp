@@ -218,8 +218,14 @@ Routine ScenarioDriver::RunBuiltIn(const Line& line, bool& handled) {
         Inject(RawInputEvent::KeyPress(w[1] == "back" ? InputKey::Back : InputKey::DevConsole));
         co_await NextFrame();
     } else if (cmd == "app") {
-        if (w.size() != 2 || (w[1] != "background" && w[1] != "foreground")) {
-            Fail("usage: app background|foreground");
+        if (w.size() != 2 || (w[1] != "background" && w[1] != "foreground" && w[1] != "close")) {
+            Fail("usage: app background|foreground|close");
+            co_return;
+        }
+        if (w[1] == "close") {
+            // What the window's close button sends.
+            Inject(RawInputEvent::Of(RawInputEvent::Type::Quit));
+            co_await NextFrame();
             co_return;
         }
         bool leaving = w[1] == "background";

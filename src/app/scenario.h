@@ -11,6 +11,7 @@
 //                           (the top-most active one)
 //   key back | key console  the back key (Escape); the developer-console key (F1)
 //   app background | app foreground       the app leaves / comes back
+//   app close               what the window's close button sends
 //   dump                    one JSON line of the game's state on standard output
 //   screenshot FILE.png     draws the current frame and saves it (headless runs too)
 //   quit                    ends the run (so does the end of the file)

@@ -175,4 +175,26 @@ for (( round = 1; round <= ROUNDS; round++ )); do
     profile_base=$profile
     unset high_commit profile_written
 done
-echo "durability: survived $kills kills in $ROUNDS rounds (seed $SEED)"
+
+# A game restored from its saved record and then killed: the record must still be there, so
+# the next start restores the same game again.
+round=restore
+RDATA=$WORK/restore
+printf 'tap AcceptButton\nwait 1\nmode MatchLine\nwait 2\ndrag slot 0 to cell 4 4\nwait 1\napp background\nframes 2\n' \
+    > "$WORK/save.txt"
+"$BIN" --headless --seed 1 --script "$WORK/save.txt" --data-dir "$RDATA" > /dev/null 2> "$WORK/err" ||
+    fail "saving a game to restore: $(tail -n 3 "$WORK/err")"
+"$BIN" --dump-store --data-dir "$RDATA" > "$WORK/store" 2> /dev/null
+record=$(stored MatchLine)
+[[ $record == \{* ]] || fail "no saved game to restore ($record)"
+printf 'mode MatchLine\nwait 2\ndump\nframes 1000000\n' > "$WORK/restore.txt"
+"$BIN" --headless --script "$WORK/restore.txt" --data-dir "$RDATA" --max-game-time 100000 > "$WORK/log" 2> "$WORK/err" &
+pid=$!
+for _ in $(seq 1 100); do [[ -s $WORK/log ]] && break; sleep 0.05; done
+kill -KILL "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+grep -q '"score":[1-9]' "$WORK/log" || fail "the saved game was not restored: $(head -c 300 "$WORK/log")"
+"$BIN" --dump-store --data-dir "$RDATA" > "$WORK/store" 2> /dev/null
+[[ $(stored MatchLine) == "$record" ]] || fail "killed right after the restore, the saved game is gone or changed: $(stored MatchLine | cut -c1-200)"
+
+echo "durability: survived $kills kills in $ROUNDS rounds and a kill after a restore (seed $SEED)"

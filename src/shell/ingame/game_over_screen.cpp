@@ -22,6 +22,16 @@
 #include "shell/sound/play_sound_effects.h"
 
 namespace tessera {
+
+namespace {
+// "+40". Built by appending: g++ 12 warns falsely (-Wrestrict) on `"+" + std::to_string(n)`.
+std::string PlusText(int value) {
+    std::string text(1, '+');
+    text += std::to_string(value);
+    return text;
+}
+}  // namespace
+
 namespace {
 
 bool VideoReady() {
@@ -54,7 +64,7 @@ void GameOverScreen::OnEnable() {
         if (const auto& grant = GameHooks::Get().rewardCoinsWithAnimation) grant(*doublingReward, kDoublingSource, kRewardDelay);
     });
     GameManager* gm = GameManager::Instance();
-    if (parts_.coinsEarnedText) parts_.coinsEarnedText->text = "+" + std::to_string(gm ? gm->CoinsCollected : 0);
+    if (parts_.coinsEarnedText) parts_.coinsEarnedText->text = PlusText(gm ? gm->CoinsCollected : 0);
     if (auto at = UIElementWorldPosition(parts_.coinCounter.get())) CoinManager::CoinsWalletPosition = *at;
     if (Object* leaderboard = parts_.leaderboardButton.get()) {
         if (auto* button = leaderboard->GetComponent<UIButton>()) button->interactable = HasDialogTemplate(DIALOGS::LEADERBOARD_GAMEOVER);
@@ -148,7 +158,7 @@ void GameOverScreen::SetUpDoublingOffer() {
     Object* button = parts_.rewardedVideoButton.get();
     if (earned > 0 && button) {
         doublingReward = Reward(RewardType::COINS, 2 * earned);
-        if (parts_.rewardedVideoText) parts_.rewardedVideoText->text = "+" + std::to_string(doublingReward->qty);
+        if (parts_.rewardedVideoText) parts_.rewardedVideoText->text = PlusText(doublingReward->qty);
     } else {
         doublingReward.reset();
     }
