@@ -60,6 +60,10 @@ printf 'mode Match3\nwait 1\n' >"$WORK/start.txt"
 check "--remote-config FILE --dump-state" 0 '"revivesLeft":4' -- \
     "$TESSERA" --headless --remote-config "$WORK/remote.json" --script "$WORK/start.txt" --dump-state --data-dir "$WORK/d8"
 
+printf 'frames 1000000\n' >"$WORK/long.txt"
+check "--headless --max-game-time S" 5 "limit of 2 s of game time" -- \
+    "$TESSERA" --headless --max-game-time 2 --script "$WORK/long.txt" --data-dir "$WORK/d9"
+
 # The make targets: what they would run (a dry run; the real runs take minutes).
 check "make play" 0 "/tessera$" -- make -n -s -C "$SRC" play
 check "make test" 0 "ctest" -- make -n -s -C "$SRC" test

@@ -234,8 +234,9 @@ TEST_F(ScoreTest, MultiplierMultipliesTheShownPointsAndCountsThemUp) {
             }
         }
         EXPECT_EQ(s->Score, c.points);
-        EXPECT_EQ(shown.front(), "+" + std::to_string(c.row.gratitudeScore));
-        EXPECT_EQ(shown.back(), "+" + std::to_string(c.points));
+        // (std::string("+") += ...: g++ 12 warns falsely, -Wrestrict, on "+" + std::to_string.)
+        EXPECT_EQ(shown.front(), std::string("+") += std::to_string(c.row.gratitudeScore));
+        EXPECT_EQ(shown.back(), std::string("+") += std::to_string(c.points));
         // At most ten steps and the final landing, never backwards.
         EXPECT_LE(shown.size(), 12u);
         for (size_t i = 1; i < shown.size(); ++i) EXPECT_GT(std::stoi(shown[i].substr(1)), std::stoi(shown[i - 1].substr(1)));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/assets.h"
+#include "platform/log.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/sprite_renderer.h"
 
@@ -13,6 +14,14 @@ TextureId SpriteLibrary::Get(const std::string& name) {
     auto it = ids_.find(name);
     if (it != ids_.end()) return it->second;
     std::string path = Assets::Resolve("Art/" + name + ".png");
+    if (path.empty()) {
+        // Said once: the name is remembered as missing and every later draw is a plain box.
+        std::string roots;
+        for (const std::string& root : Assets::Roots()) roots += (roots.empty() ? "" : ", ") + root;
+        TLOG_ERROR("Sprites: the sprite \"" << name << "\" is missing (no Art/" << name << ".png under "
+                                           << (roots.empty() ? "any asset folder" : roots)
+                                           << "); it is drawn as a plain box");
+    }
     TextureId id = path.empty() ? 0 : renderer_.LoadTexture(path);
     ids_.emplace(name, id);
     return id;

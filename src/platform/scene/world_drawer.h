@@ -15,7 +15,8 @@ class Camera;
 class SpriteLibrary {
 public:
     explicit SpriteLibrary(Renderer& renderer) : renderer_(renderer) {}
-    // 0 when there is no such sprite (logged once by the renderer).
+    // 0 when there is no such sprite: a missing file is logged once, naming the sprite; a file
+    // that does not load is logged once by the renderer.
     TextureId Get(const std::string& name);
     // Registers a texture made in code under a sprite name.
     void Put(const std::string& name, TextureId id) { ids_[name] = id; }
