@@ -121,6 +121,8 @@ void InstallHooks() {
 }  // namespace
 
 void BuildGameScene(Host& host, const GameSceneTuning& tuning) {
+    // First: everything built after it may log.
+    BuildAnalytics();
     const float boardWidth = 20.0f;  // 10 cells at spacing 2
     // The mark of what a drop would clear lies over the squares it marks (their marks and labels
     // stay on top); cells are built per game, so this applies from the first board on.

@@ -12,9 +12,12 @@
 #include "platform/input_events.h"
 #include "platform/log.h"
 #include "platform/platform_context.h"
+#include "platform/services/analytics_sink.h"
 #include "platform/services/desktop_notifications.h"
 #include "platform/services/services.h"
 #include "app/shell_setup.h"
+#include "services/analytics_manager.h"
+#include "services/firebase_initializer.h"
 #include "services/notifications_manager.h"
 #include "services/screenshot_helper.h"
 #include "services/share_screenshot_dialog.h"
@@ -217,6 +220,11 @@ bool NotificationsTuning::Apply(const std::string& text, NotificationsManager& m
         return false;
     }
     return true;
+}
+
+void BuildAnalytics() {
+    Analytics::Set(&AnalyticsManager::Instance());
+    FirebaseInitializer::Initialize(std::make_shared<LogAnalyticsSink>());
 }
 
 void BuildServices() {

@@ -10,6 +10,9 @@ class NotificationsManager;
 struct ShellTemplates;
 
 void BuildServices();
+// Analytics: the manager handed to every floor that logs, and its readiness check (the opening
+// of the sink).
+void BuildAnalytics();
 // The share dialog, and the game-over screen with its screenshot component (replacing the plain
 // one). Before the shell is built.
 void AddServiceTemplates(ShellTemplates& templates);

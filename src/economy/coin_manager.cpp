@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "board/game_play_constants.h"
+#include "game/analytics.h"
 #include "game/game_hooks.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -20,13 +21,11 @@ int32_t ClampToInt32(int64_t v) {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-void LogCoinEvent(const char* event, const char* reasonName, const std::string& reason, int32_t amount,
+void LogCoinEvent(EVT_NAME event, EVT_PARAM_NAME reasonName, const std::string& reason, int32_t amount,
                   int32_t balance) {
-    const GameHooks& hooks = GameHooks::Get();
-    if (!hooks.logAnalytics) return;
-    hooks.logAnalytics(event, {{reasonName, reason},
-                               {"value", std::to_string(amount)},
-                               {"coins_balance", std::to_string(balance)}});
+    Analytics::Get().LogEvent(event, {{reasonName, reason},
+                                      {EVT_PARAM_NAME::value, std::to_string(amount)},
+                                      {EVT_PARAM_NAME::coins_balance, std::to_string(balance)}});
 }
 
 }  // namespace
@@ -79,7 +78,7 @@ void CoinManager::Store() {
 void CoinManager::AddCoins(int32_t amount, const std::string& source) {
     // A negative amount (a mistuned reward) may take coins, never past 0.
     coins_ = ClampToInt32(std::max<int64_t>(static_cast<int64_t>(coins_) + amount, 0));
-    LogCoinEvent("coin_source", "source", source, amount, coins_);
+    LogCoinEvent(EVT_NAME::coin_source, EVT_PARAM_NAME::source, source, amount, coins_);
     Store();
     CoinsUpdated.Raise(coins_);
 }
@@ -91,7 +90,7 @@ void CoinManager::RemoveCoins(int32_t amount, const std::string& sink) {
         return;
     }
     coins_ = ClampToInt32(std::max<int64_t>(static_cast<int64_t>(coins_) - amount, 0));
-    LogCoinEvent("coin_sink", "sink", sink, amount, coins_);
+    LogCoinEvent(EVT_NAME::coin_sink, EVT_PARAM_NAME::sink, sink, amount, coins_);
     Store();
     CoinsUpdated.Raise(coins_);
 }

@@ -8,7 +8,7 @@
 // The balance lives in the stored settings under "VANTOR_COINS", rewritten (synchronously, one
 // transaction) after every change; nothing is written before the first change, so a new player
 // reads `initialCoins` until then. Each change is logged to analytics ("coin_source" /
-// "coin_sink" through GameHooks::logAnalytics) and announced through CoinsUpdated.
+// "coin_sink" through Analytics) and announced through CoinsUpdated.
 //
 // One instance for the whole run (Instance()); a later one destroys its own object at once. In
 // development builds (TESSERA_DEV) it offers the console actions "Add Coins", "Remove Coins" and

@@ -5,6 +5,7 @@
 
 #include "economy/coin_manager.h"
 #include "economy/user_profile_manager.h"
+#include "game/analytics.h"
 #include "game/game_hooks.h"
 #include "platform/log.h"
 
@@ -45,9 +46,13 @@ void RewardUserFromReward(const std::string& eventName, int32_t xTimes, std::opt
             TLOG_ERROR("RewardUserFromReward: unknown reward type " << EnumName(reward->rewardType) << "; nothing granted");
             return;
     }
-    if (const auto& log = GameHooks::Get().logAnalytics) {
-        log(eventName, {{"reward_type", EnumName(reward->rewardType)}, {"value", std::to_string(reward->qty)}});
+    EVT_NAME event{};
+    if (!TryParseEnum(eventName, event)) {
+        TLOG_ERROR("RewardUserFromReward: " << eventName << " is not an analytics event; the grant is not logged");
+        return;
     }
+    Analytics::Get().LogEvent(event, {{EVT_PARAM_NAME::reward_type, EnumName(reward->rewardType)},
+                                      {EVT_PARAM_NAME::value, std::to_string(reward->qty)}});
 }
 
 void RewardFromRewardList(const std::vector<Reward>& rewards, const std::string& eventName, int32_t xTimes) {

@@ -1,6 +1,6 @@
 #pragma once
 // GameHooks: how the game controller reaches the subsystems that come after it in the include
-// order (bar, rotation button, score, power-ups, tutorials, saved game, analytics, backend,
+// order (bar, rotation button, score, power-ups, tutorials, saved game, backend,
 // screens, dialogs, ads, sound, device). Each later subsystem fills in its entries when it starts
 // (typically from the composition root in src/app/); an entry left empty does nothing, or
 // answers the safe default named beside it. GameManager never includes those subsystems; the
@@ -28,9 +28,6 @@
 #include "platform/math.h"
 
 namespace tessera {
-
-// Analytics parameters: name and value, sent in this order.
-using AnalyticsParams = std::vector<std::pair<std::string, std::string>>;
 
 class Object;
 class PentominoHolderView;
@@ -83,8 +80,6 @@ struct GameHooks {
     std::function<void(SubscriptionBag& bag, std::function<void()> cancel)> subscribeAutoGameOverCancellers;
 
     // ---- Services --------------------------------------------------------------------------
-    // Logs an analytics event (e.g. "restart" with game_mode).
-    std::function<void(const std::string& event, const AnalyticsParams& params)> logAnalytics;
     // Asks the backend to refresh the player's previous leaderboard ranks for the mode
     // (GetAndUpdatePreiousLeaderboardRanksByMode).
     std::function<void(GameMode mode)> refreshLeaderboardRanks;

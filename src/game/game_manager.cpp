@@ -9,6 +9,7 @@
 #include "board/pentomino_holder_events.h"
 #include "board/pentomino_unit.h"
 #include "config/game_config_manager.h"
+#include "game/analytics.h"
 #include "game/holder_view.h"
 #include "game/object_pool.h"
 #include "game/score_keeper.h"
@@ -200,17 +201,17 @@ Routine GameManager::StartGameRoutine() {
     Tweens::Restart("GridLineEffect");
 }
 
-void GameManager::LogGameModeEvent(const char* event) {
-    if (Hooks().logAnalytics) Hooks().logAnalytics(event, {{"game_mode", EnumName(CurrGameMode)}});
+void GameManager::LogGameModeEvent(EVT_NAME event) {
+    Analytics::Get().LogEvent(event, {{EVT_PARAM_NAME::game_mode, EnumName(CurrGameMode)}});
 }
 
 void GameManager::RestartGame(float /*delay*/) {
-    LogGameModeEvent("restart");
+    LogGameModeEvent(EVT_NAME::restart);
     PrepareReStart();
 }
 
 void GameManager::RetryGame(float /*delay*/) {
-    LogGameModeEvent("retry");
+    LogGameModeEvent(EVT_NAME::retry);
     PrepareReStart();
 }
 

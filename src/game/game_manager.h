@@ -28,6 +28,7 @@
 #include "board/board_host.h"
 #include "board/board_templates.h"
 #include "config/game_enums.h"
+#include "game/analytics.h"
 #include "game/game_events.h"
 #include "game/game_hooks.h"
 #include "game/placement_rules.h"
@@ -378,7 +379,7 @@ private:
     Routine CoinCollectableFlight(Vec3 from, Vec3 to);
     // A rotation token flies to the rotate button; OnRotateCollected as it arrives.
     Routine RotateTokenFlight(Vec3 from, Vec3 to, ROTATE_SOURCE_TYPE type);
-    void LogGameModeEvent(const char* event);
+    void LogGameModeEvent(EVT_NAME event);
     void ClearSquareCell(PentominoUnit* unit);
     void TakeCell(PentominoUnit* unit, GridUnit* cell, Vec2 dropIndex);
     static const PentominoHolderView* HolderViewOf(Object* holder);

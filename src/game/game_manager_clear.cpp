@@ -5,6 +5,7 @@
 #include "board/grid_unit.h"
 #include "board/pentomino_unit.h"
 #include "config/game_config_manager.h"
+#include "game/analytics.h"
 #include "game/game_manager.h"
 #include "game/object_pool.h"
 #include "game/score_keeper.h"
@@ -356,8 +357,9 @@ Routine GameManager::GameOverRoutine() {
     if (gameState_ == GameState::Prepare || gameState_ == GameState::Playing) co_return;
     SetGameState(GameState::GameOver);
     const int played = GamesPlayed();
-    if (played % 10 == 0 && Hooks().logAnalytics) {
-        Hooks().logAnalytics("total_games_played_mod", {{"total_games_played", std::to_string(played)}});
+    if (played % 10 == 0) {
+        Analytics::Get().LogEvent(EVT_NAME::total_games_played_mod,
+                                  {{EVT_PARAM_NAME::total_games_played, std::to_string(played)}});
     }
     ClearGamePlaySave();
     co_await Wait(kClearAllAfterGameOver);

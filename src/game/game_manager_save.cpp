@@ -6,6 +6,7 @@
 
 #include "board/grid_unit.h"
 #include "board/pentomino_unit.h"
+#include "game/analytics.h"
 #include "game/game_manager.h"
 #include "game/save_game_play_state.h"
 #include "game/score_keeper.h"
@@ -44,7 +45,7 @@ void ApplySavedGame(GameManager& gm, GameMode mode, const SaveGamePlayState& rec
         Hooks().setRotateUsesLeftFromSave(record.RotateUsesLeft);
     }
     TLOG_DEBUG("Data loaded successfully");
-    if (Hooks().logAnalytics) Hooks().logAnalytics("game_loaded_fromsave", {{"game_mode", EnumName(mode)}});
+    Analytics::Get().LogEvent(EVT_NAME::game_loaded_fromsave, {{EVT_PARAM_NAME::game_mode, EnumName(mode)}});
     // Kept until this game is saved again, restarted or over: an app killed now finds it again.
     TLOG_INFO("saved game: " << EnumName(mode) << " restored; its record stays until the game is saved again or ends");
     gm.restoredFromRecord = mode;

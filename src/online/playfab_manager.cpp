@@ -4,6 +4,7 @@
 
 #include "config/game_config_manager.h"
 #include "economy/reward_granting.h"
+#include "game/analytics.h"
 #include "game/game_hooks.h"
 #include "game/screen_events.h"
 #include "online/playfab_client.h"
@@ -17,9 +18,7 @@
 namespace tessera {
 namespace {
 
-void LogEvent(const std::string& name, const AnalyticsParams& params = {}) {
-    if (const auto& log = GameHooks::Get().logAnalytics) log(name, params);
-}
+void LogEvent(EVT_NAME name, const AnalyticsParams& params = {}) { Analytics::Get().LogEvent(name, params); }
 
 PlayFabAuthService& Auth() { return PlayFabAuthService::Instance(); }
 
@@ -103,7 +102,7 @@ void PlayFabManager::ShowNetworkConnectionErrorPopup() {
     Services::NativeAlerts().Show("Oops",
                                   "Network Error, Looks like your not connected to a stable internet connection, please "
                                   "connect to internet for better experience");
-    LogEvent("not_connectedto_internet");
+    LogEvent(EVT_NAME::not_connectedto_internet);
 }
 
 void PlayFabManager::Login() {
@@ -190,7 +189,7 @@ void PlayFabManager::HandleAccountLinkError(const PlayFabError&, AuthLinktypes t
 void PlayFabManager::HandleLoginError(const PlayFabError& error) {
     const std::string report = error.GenerateErrorReport();
     TLOG_INFO("PlayFabManager: sign-in failed: " << report);
-    LogEvent("playfab_login_error", {{"error", report}});
+    LogEvent(EVT_NAME::playfab_login_error, {{EVT_PARAM_NAME::error, report}});
     playFabLoginState = PlayFabLoginState::FAILED;
 }
 
@@ -205,7 +204,7 @@ void PlayFabManager::HandleLoginSuccess(const LoginResult& result) {
 
 void PlayFabManager::HandleNameUpdateSuccess(const UpdateUserTitleDisplayNameResult& result) {
     UserName = result.DisplayName;
-    LogEvent("user_name_updated", {{"user_name", UserName}});
+    LogEvent(EVT_NAME::user_name_updated, {{EVT_PARAM_NAME::user_name, UserName}});
 }
 
 // ---- after sign-in ---------------------------------------------------------------------------
@@ -288,10 +287,10 @@ std::string PlayFabManager::GetLbName(GameMode mode, PlayFabLeaderboard board) {
 
 void PlayFabManager::PostStatistics(std::vector<StatisticUpdate> statistics) {
     PlayFabClient::Instance().UpdatePlayerStatistics(
-        statistics, [] { LogEvent("playfab_score_update_success"); },
+        statistics, [] { LogEvent(EVT_NAME::playfab_score_update_success); },
         [](const PlayFabError& e) {
             TLOG_INFO("PlayFabManager: score not posted: " << e.GenerateErrorReport());
-            LogEvent("playfab_score_update_fail");
+            LogEvent(EVT_NAME::playfab_score_update_fail);
             SessionCallFailed(e);
         });
 }

@@ -4,6 +4,7 @@
 
 #include "board/pentomino_unit.h"
 #include "config/game_config_manager.h"
+#include "game/analytics.h"
 #include "game/dialog_ids.h"
 #include "game/game_hooks.h"
 #include "game/game_manager.h"
@@ -191,7 +192,7 @@ Routine GameElementsManager::MilestoneReachedRoutine(MilestoneConfig reached) {
     Object* dialog = Hooks().pushDialog ? Hooks().pushDialog(DIALOGS::MILESTONE_REWARD) : nullptr;
     if (!dialog) TLOG_INFO("GameElementsManager: milestone " << reached.score << " reached; no reward dialog to show");
     MilestoneReached.Raise(reached, nextMilestone, dialog);
-    if (Hooks().logAnalytics) Hooks().logAnalytics("milestone", {{"milestone_score", std::to_string(reached.score)}});
+    Analytics::Get().LogEvent(EVT_NAME::milestone, {{EVT_PARAM_NAME::milestone_score, std::to_string(reached.score)}});
 }
 
 }  // namespace tessera

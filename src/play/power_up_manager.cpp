@@ -1,5 +1,6 @@
 #include "play/power_up_manager.h"
 
+#include "game/analytics.h"
 #include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "platform/log.h"
@@ -74,9 +75,8 @@ void PowerUpManager::OnPowerUpSelected(const PowerUp& powerUp) {
 
 void PowerUpManager::OnPowerUpExcecuted() {
     if (!selectedPowerUp) return;
-    if (Hooks().logAnalytics) {
-        Hooks().logAnalytics("powerup_sink", {{"powerup_type", EnumName(selectedPowerUp->powerUpType)}});
-    }
+    Analytics::Get().LogEvent(EVT_NAME::powerup_sink,
+                              {{EVT_PARAM_NAME::powerup_type, EnumName(selectedPowerUp->powerUpType)}});
     selectedPowerUp.reset();
 }
 

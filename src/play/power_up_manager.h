@@ -9,7 +9,7 @@
 // unlockScore: the stored setting named after its type then exists.
 //
 // Coins, free uses, the out-of-coins dialog and analytics are reached through GameHooks (coins,
-// removeCoins, inventoryUsesLeft, removeInventoryUse, pushDialog, logAnalytics).
+// removeCoins, inventoryUsesLeft, removeInventoryUse, pushDialog).
 //
 // One manager for the whole run (Instance()); a later one destroys its own object at once.
 #include <functional>

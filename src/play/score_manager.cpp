@@ -8,6 +8,7 @@
 
 #include "board/game_play_constants.h"
 #include "config/game_config_manager.h"
+#include "game/analytics.h"
 #include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "platform/log.h"
@@ -354,9 +355,7 @@ void ScoreManager::OnGridEmpty() {
     }
     Object* plus = pool ? pool->Get(ObjectPoolType::SCORE_GRATITUDE) : nullptr;
 
-    if (GameHooks::Get().logAnalytics) {
-        GameHooks::Get().logAnalytics("score_bonus", {{"game_mode", EnumName(CurrentMode())}});
-    }
+    Analytics::Get().LogEvent(EVT_NAME::score_bonus, {{EVT_PARAM_NAME::game_mode, EnumName(CurrentMode())}});
 
     if (!plus || !GetObject()->ActiveInHierarchy()) {
         TLOG_ERROR("ScoreManager: no score text for the all-clear bonus; it is granted at once");

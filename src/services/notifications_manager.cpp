@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "economy/daily_reward_controller.h"
+#include "game/analytics.h"
 #include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "platform/enum_util.h"
@@ -14,10 +15,6 @@ namespace tessera {
 namespace {
 
 std::string GameNoteKey(int32_t i) { return std::string(GenericConstants::LOCAL_NOTES_GAMEPLAY_SAVE) + std::to_string(i); }
-
-void LogAnalytics(const std::string& event, const AnalyticsParams& params) {
-    if (const auto& log = GameHooks::Get().logAnalytics) log(event, params);
-}
 
 void CancelStored(const std::string& key) {
     if (!Prefs::HasKey(key)) return;
@@ -151,7 +148,7 @@ void NotificationsManager::OnNotificationOpened(const OpenedLocalNotification& o
 
 Routine NotificationsManager::RaiseOpenedAfterFrames(std::string type) {
     for (int i = 0; i < 3; ++i) co_await EndOfFrame();
-    LogAnalytics("local_note_opened", {{"value", type}});
+    Analytics::Get().LogEvent(EVT_NAME::local_note_opened, {{EVT_PARAM_NAME::value, type}});
     LocalNotificationOpenedEvent.Raise(type);
 }
 
@@ -160,7 +157,7 @@ void NotificationsManager::OnShowScreen(SCREENS screen) {
     const std::string mode = gamemodeToLanuch;
     gamemodeToLanuch.clear();
     TLOG_INFO("NotificationsManager gamemodeToLanuch" << mode);
-    LogAnalytics("local_notification", {{"value", mode}});
+    Analytics::Get().LogEvent(EVT_NAME::local_notification, {{EVT_PARAM_NAME::value, mode}});
     if (GameManager* gm = GameManager::Instance()) gm->StartGameMode(mode);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/analytics.h"
 #include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "platform/gfx/jpeg_file.h"
@@ -65,10 +66,9 @@ void ScreenshotHelper::CountBeatenHighScore() {
     const int32_t beaten = Prefs::GetInt(TOTAL_NUM_OF_TIMES_HIGH_SCORE_BEATEN, 0) + 1;
     Prefs::SetInt(TOTAL_NUM_OF_TIMES_HIGH_SCORE_BEATEN, beaten);
     if (beaten % kEventEvery != 0 || s->HighScore < GetHighscoreRefForEvent()) return;
-    if (const auto& log = GameHooks::Get().logAnalytics) {
-        log("highscore_beaten", {{"total_games_played", std::to_string(Prefs::GetInt(kGamesPlayedKey, 0))},
-                                 {"game_high_score", std::to_string(s->HighScore)}});
-    }
+    Analytics::Get().LogEvent(EVT_NAME::highscore_beaten,
+                              {{EVT_PARAM_NAME::total_games_played, std::to_string(Prefs::GetInt(kGamesPlayedKey, 0))},
+                               {EVT_PARAM_NAME::game_high_score, std::to_string(s->HighScore)}});
 }
 
 Routine ScreenshotHelper::Capture() {

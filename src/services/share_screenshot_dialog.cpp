@@ -1,6 +1,7 @@
 #include "services/share_screenshot_dialog.h"
 
 #include "config/game_enums.h"
+#include "game/analytics.h"
 #include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "platform/enum_util.h"
@@ -65,10 +66,9 @@ void ShareScreenshotUIDialog::OnShareBtnClick() {
     if (UIButton* button = shareButton.get()) button->interactable = false;
     const ShareOutcome outcome = Services::ShareSheet().ShareImage(screenShotPath, screenShotMessage, screenShotMessage);
     GameManager* gm = GameManager::Instance();
-    if (const auto& log = GameHooks::Get().logAnalytics) {
-        log("share_high_score", {{"game_mode", EnumName(gm ? gm->CurrGameMode : GameMode::None)},
-                                 {"game_score", std::to_string(CurrentScore())}});
-    }
+    Analytics::Get().LogEvent(EVT_NAME::share_high_score,
+                              {{EVT_PARAM_NAME::game_mode, EnumName(gm ? gm->CurrGameMode : GameMode::None)},
+                               {EVT_PARAM_NAME::game_score, std::to_string(CurrentScore())}});
     const std::string& text = outcome.copied ? (outcome.opened ? ShareTexts::copiedAndOpened : ShareTexts::copiedOnly)
                                              : (outcome.opened ? ShareTexts::openedOnly : ShareTexts::nothing);
     if (UILabel* status = statusText.get()) {

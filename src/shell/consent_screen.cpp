@@ -2,6 +2,7 @@
 
 #include "shell/legal_document.h"
 
+#include "game/analytics.h"
 #include "game/game_hooks.h"
 #include "platform/log.h"
 #include "platform/services/browser.h"
@@ -18,7 +19,7 @@ namespace tessera {
 void ConsentScreen::OnClickAccept() {
     Prefs::SetInt(ScreenManager::kConsentKey, 1);
     if (ScreenManager* sm = ScreenManager::Instance()) sm->ShowScreen(SCREENS::LOADING);
-    if (auto& log = GameHooks::Get().logAnalytics) log("consent", {});
+    Analytics::Get().LogEvent(EVT_NAME::consent);
 }
 
 void ConsentScreen::OpenUrl(const std::string& url) {

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "game/analytics.h"
 #include "game/game_hooks.h"
 #include "platform/log.h"
 
 namespace tessera {
 namespace {
-void LogDialog(const char* event, DIALOGS id) {
-    if (auto& log = GameHooks::Get().logAnalytics) log(event, {{"dialog_name", EnumName(id)}});
+void LogDialog(EVT_NAME event, DIALOGS id) {
+    Analytics::Get().LogEvent(event, {{EVT_PARAM_NAME::dialog_name, EnumName(id)}});
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ Object* DialogManager::PushDialog(DIALOGS id) {
     pushed_.push_back(entry);
     dialog->SetActive(true);
     if (IsActiveAndEnabled()) StartRoutine(RaisePushEvent(id));
-    LogDialog("dialog_push", id);
+    LogDialog(EVT_NAME::dialog_push, id);
     return dialog;
 }
 
@@ -68,7 +69,7 @@ void DialogManager::PopDialog(const DialogData& entry) {
     if (it != pushed_.end()) pushed_.erase(it);
     Object* object = popped.dialogObject.get();
     if (object) object->SetActive(false);
-    LogDialog("dialog_pop", popped.dIALOGS);
+    LogDialog(EVT_NAME::dialog_pop, popped.dIALOGS);
     PopDialogEvent.Raise(popped.dIALOGS);
     if (object && popped.dialogObject) Object::Destroy(object);
 }

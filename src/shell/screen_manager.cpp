@@ -1,5 +1,6 @@
 #include "shell/screen_manager.h"
 
+#include "game/analytics.h"
 #include "game/game_hooks.h"
 #include "platform/log.h"
 #include "platform/storage/prefs.h"
@@ -52,7 +53,7 @@ Object* ScreenManager::ShowScreen(SCREENS id) {
             announced_ = false;
             if (screen->Parent() != parent.get()) screen->SetParent(parent.get(), false);
             screen->SetActive(true);
-            if (auto& log = GameHooks::Get().logAnalytics) log("screen_show", {{"screen_name", EnumName(id)}});
+            Analytics::Get().LogEvent(EVT_NAME::screen_show, {{EVT_PARAM_NAME::screen_name, EnumName(id)}});
         }
     } else {
         TLOG_DEBUG("ScreenManager: no template for screen " << EnumName(id));

@@ -7,6 +7,7 @@
 #include "board/grid_unit.h"
 #include "board/pentomino_infor.h"
 #include "board/pentomino_unit.h"
+#include "game/analytics.h"
 #include "game/holder_layer.h"
 #include "game/object_pool.h"
 #include "game/power_up_events.h"
@@ -313,7 +314,7 @@ void PentominoHolder::ApplyFitDisplay() {
 void PentominoHolder::RotatePentominoHolder() {
     GameManager* gm = GameManager::Instance();
     const GameMode mode = gm ? gm->CurrGameMode : GameMode::None;
-    if (Hooks().logAnalytics) Hooks().logAnalytics("pentomino_rotate", {{"game_mode", EnumName(mode)}});
+    Analytics::Get().LogEvent(EVT_NAME::pentomino_rotate, {{EVT_PARAM_NAME::game_mode, EnumName(mode)}});
     if (Hooks().playSfx) Hooks().playSfx("TAP_TO_TURN");
     rotatePosition = (rotatePosition + 1) % GamePlayConstants::MAX_ROTATIONS;
     CalculateAndRotateHolder(true);

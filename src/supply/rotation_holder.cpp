@@ -5,6 +5,7 @@
 
 #include "config/game_config_manager.h"
 #include "game/ad_events.h"
+#include "game/analytics.h"
 #include "game/coin_events.h"
 #include "game/game_hooks.h"
 #include "game/game_manager.h"
@@ -274,12 +275,12 @@ void RotationHolder::EnableRotate(ROTATE_SINK_TYPE sink) {
     canRotate = true;
     OnEnableRotatePentoMinos.Raise();
     Refresh();
-    LogRotateEvent("rotate_sink", EnumName(sink));
+    LogRotateEvent(EVT_NAME::rotate_sink, EnumName(sink));
 }
 
-void RotationHolder::LogRotateEvent(const char* event, const std::string& source) const {
-    if (!Hooks().logAnalytics) return;
-    Hooks().logAnalytics(event, {{"source", source}, {"total_free_rotates", std::to_string(RotateUsesLeft)}});
+void RotationHolder::LogRotateEvent(EVT_NAME event, const std::string& source) const {
+    Analytics::Get().LogEvent(event, {{EVT_PARAM_NAME::source, source},
+                                      {EVT_PARAM_NAME::total_free_rotates, std::to_string(RotateUsesLeft)}});
 }
 
 void RotationHolder::Refresh() {
@@ -337,7 +338,7 @@ void RotationHolder::CompleteFill(ROTATE_SOURCE_TYPE source) {
     SetFill(0);
     Tweens::Restart(kCountIncreasedId);
     Refresh();
-    LogRotateEvent("rotate_source", EnumName(source));
+    LogRotateEvent(EVT_NAME::rotate_source, EnumName(source));
 }
 
 void RotationHolder::OnRotateCollected(ROTATE_SOURCE_TYPE source) {

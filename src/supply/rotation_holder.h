@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/analytics.h"
 #include "game/rotate_enums.h"
 #include "platform/event.h"
 #include "platform/object.h"
@@ -118,7 +119,7 @@ private:
     void SetFill(float value);
     void RefreshBadges();
     void BuildAnimations();
-    void LogRotateEvent(const char* event, const std::string& source) const;
+    void LogRotateEvent(EVT_NAME event, const std::string& source) const;
 
     inline static Ref<RotationHolder> instance_;
     SubscriptionBag subscriptions_;

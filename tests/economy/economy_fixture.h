@@ -23,13 +23,14 @@
 #include "platform/storage/prefs.h"
 #include "platform/storage/save_system.h"
 #include "platform/storage/store.h"
+#include "support/analytics_recorder.h"
 #include "support/engine_fixture.h"
 
 namespace tessera::testing {
 
 struct LoggedEvent {
     std::string name;
-    AnalyticsParams params;
+    LoggedParams params;
     bool operator==(const LoggedEvent&) const = default;
 };
 
@@ -50,9 +51,7 @@ protected:
         ASSERT_TRUE(Storage::Open(dataDir));
         GameHooks::Reset();
         DevConsole::Clear();
-        GameHooks::Get().logAnalytics = [this](const std::string& name, const AnalyticsParams& params) {
-            events.push_back({name, params});
-        };
+        recorder.emplace([this](const std::string& name, const LoggedParams& params) { events.push_back({name, params}); });
         UsePowerUps({{60, PowerUpType::ROCKET, 300, 2}, {80, PowerUpType::BOMB, 600, 0}, {40, PowerUpType::REFRESH, 150, 5}});
     }
 
@@ -174,6 +173,7 @@ protected:
 
     std::string dataDir;
     std::vector<LoggedEvent> events;
+    std::optional<AnalyticsRecorder> recorder;
 };
 
 }  // namespace tessera::testing

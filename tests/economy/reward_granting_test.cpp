@@ -77,13 +77,13 @@ TEST_F(RewardGrantingTest, NoRewardGrantsAndLogsNothing) {
 }
 
 TEST_F(RewardGrantingTest, AListIsGrantedInOrderWithTheSameMultiplier) {
-    RewardFromRewardList({Reward(RewardType::REFRESH, 1), Reward(RewardType::COINS, 10)}, "leaderboard_reward", 3);
+    RewardFromRewardList({Reward(RewardType::REFRESH, 1), Reward(RewardType::COINS, 10)}, "lb_reward", 3);
     EXPECT_EQ(profile->GetUserInventoryUseageLeft("REFRESH"), 8);
     EXPECT_EQ(coins->Coins(), 130);
     std::vector<std::string> order;
     for (const LoggedEvent& e : events) order.push_back(e.name + ":" + e.params[0].second);
-    EXPECT_EQ(order, (std::vector<std::string>{"leaderboard_reward:REFRESH", "coin_source:leaderboard_reward",
-                                               "leaderboard_reward:COINS"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"lb_reward:REFRESH", "coin_source:lb_reward",
+                                               "lb_reward:COINS"}));
 }
 
 TEST_F(RewardGrantingTest, UsesOfAPowerUpTheProfileLacksAreDroppedWithoutAnEvent) {

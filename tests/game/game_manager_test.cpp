@@ -1,3 +1,4 @@
+#include "support/analytics_recorder.h"
 #include "game/game_manager.h"
 
 #include <gtest/gtest.h>
@@ -178,10 +179,10 @@ TEST_F(GameManagerTest, RestartAndRetryClearTheSaveResetAndComeBackWithANewBoard
         score.onReset = [&] { log.push_back("resetScore"); };
         h.resetPowerUps = [&] { log.push_back("resetPowerUps"); };
         h.removeInGameScreen = [&] { log.push_back("removeInGameScreen"); };
-        h.logAnalytics = [&](const std::string& e, const AnalyticsParams& p) {
+        testing::AnalyticsRecorder recorder([&](const std::string& e, const testing::LoggedParams& p) {
             log.push_back(e);
             for (const auto& [k, v] : p) log.push_back(k + "=" + v);
-        };
+        });
         Subscription restart = GameManager::OnRestartGame.Subscribe([&] {
             log.push_back(std::string("OnRestartGame restart=") + (GameManager::IsRestart() ? "1" : "0"));
         });

@@ -31,6 +31,7 @@
 #include "shell/dialog_manager.h"
 #include "shell/screen_manager.h"
 #include "online/scripted_services.h"
+#include "support/analytics_recorder.h"
 #include "support/app_harness.h"
 
 namespace tessera::testing {
@@ -192,14 +193,13 @@ protected:
         return n;
     }
     void RecordAnalytics() {
-        GameHooks& h = GameHooks::Get();
-        auto log = h.logAnalytics;
-        h.logAnalytics = [this, log](const std::string& e, const AnalyticsParams& p) {
-            std::string line = e;
-            for (const auto& [k, v] : p) line += " " + k + "=" + v;
-            events.push_back(line);
-            if (log) log(e, p);
-        };
+        recorder.emplace(
+            [this](const std::string& e, const testing::LoggedParams& p) {
+                std::string line = e;
+                for (const auto& [k, v] : p) line += " " + k + "=" + v;
+                events.push_back(line);
+            },
+            true);
     }
     void RestartApp() {
         GameHooks::Reset();
@@ -214,6 +214,7 @@ protected:
     std::shared_ptr<LocalNativeAlerts> alerts;
     std::shared_ptr<ScriptedGameServices> games;
     std::vector<std::string> events;
+    std::optional<testing::AnalyticsRecorder> recorder;
 };
 
 }  // namespace tessera::testing

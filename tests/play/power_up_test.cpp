@@ -21,6 +21,7 @@
 #include "play/score_manager.h"
 #include "supply/pentomino_holder.h"
 #include "supply/rotation_holder_events.h"
+#include "support/analytics_recorder.h"
 #include "support/error_log.h"
 
 namespace tessera {
@@ -37,7 +38,8 @@ struct FakeEconomy {
     std::map<std::string, int32_t> uses;
     std::vector<std::pair<int64_t, std::string>> removed;
     std::vector<DIALOGS> pushed;
-    std::vector<std::pair<std::string, AnalyticsParams>> analytics;
+    std::vector<std::pair<std::string, testing::LoggedParams>> analytics;
+    std::unique_ptr<testing::AnalyticsRecorder> recorder;
 
     void Install() {
         GameHooks& h = GameHooks::Get();
@@ -53,7 +55,9 @@ struct FakeEconomy {
             pushed.push_back(id);
             return nullptr;
         };
-        h.logAnalytics = [this](const std::string& e, const AnalyticsParams& p) { analytics.emplace_back(e, p); };
+        recorder.reset();
+        recorder = std::make_unique<testing::AnalyticsRecorder>(
+            [this](const std::string& e, const testing::LoggedParams& p) { analytics.emplace_back(e, p); });
     }
 };
 
@@ -216,7 +220,7 @@ TEST_F(PowerUpTest, ExecutionEndsTheSelectionAndLogsTheSinkOnce) {
     GameManager::OnPowerUpExcecuted.Raise();
     ASSERT_EQ(economy.analytics.size(), 1u);
     EXPECT_EQ(economy.analytics[0].first, "powerup_sink");
-    EXPECT_EQ(economy.analytics[0].second, (AnalyticsParams{{"powerup_type", "ROCKET"}}));
+    EXPECT_EQ(economy.analytics[0].second, (testing::LoggedParams{{"powerup_type", "ROCKET"}}));
 }
 
 TEST_F(PowerUpTest, ASecondManagerRemovesItselfAndTheFirstKeepsTheSelection) {

@@ -17,6 +17,7 @@
 #include "platform/storage/prefs.h"
 #include "play/effects_templates.h"
 #include "game/object_pool.h"
+#include "support/analytics_recorder.h"
 #include "support/engine_fixture.h"
 
 namespace tessera {
@@ -308,9 +309,9 @@ TEST_F(ScoreTest, AllClearBonusArrivesOneAndAHalfSecondsAfterTheBoardEmpties) {
         UseRemote(c.reward, 5);
         ScoreManager* s = MakeScore();
         std::vector<std::string> analytics;
-        GameHooks::Get().logAnalytics = [&](const std::string& event, const AnalyticsParams& params) {
+        testing::AnalyticsRecorder recorder([&](const std::string& event, const testing::LoggedParams& params) {
             analytics.push_back(event + ":" + params.at(0).first + "=" + params.at(0).second);
-        };
+        });
         std::vector<std::pair<int, ROTATE_SOURCE_TYPE>> refills;
         ScoreManager::startRotateRefill = [&](int n, ROTATE_SOURCE_TYPE t) { refills.emplace_back(n, t); };
         std::vector<std::string> grants;

@@ -16,6 +16,7 @@
 #include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "game/power_up_events.h"
+#include "support/analytics_recorder.h"
 #include "support/app_harness.h"
 #include "supply/pentomino_bar.h"
 #include "supply/pentomino_holder.h"
@@ -105,16 +106,16 @@ protected:
     // Records every analytics event as "name key=value ..." in `events` (and passes it on).
     void RecordAnalytics() {
         events.clear();
-        GameHooks& h = GameHooks::Get();
-        auto log = h.logAnalytics;
-        h.logAnalytics = [this, log](const std::string& e, const AnalyticsParams& p) {
-            std::string line = e;
-            for (const auto& [k, v] : p) line += " " + k + "=" + v;
-            events.push_back(line);
-            if (log) log(e, p);
-        };
+        recorder.emplace(
+            [this](const std::string& e, const testing::LoggedParams& p) {
+                std::string line = e;
+                for (const auto& [k, v] : p) line += " " + k + "=" + v;
+                events.push_back(line);
+            },
+            true);
     }
     std::vector<std::string> events;
+    std::optional<testing::AnalyticsRecorder> recorder;
 
     // Runs the rest of the test on the built-in configuration with some remote values changed
     // (the fixture's TearDown puts the real one back).

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/analytics_recorder.h"
 #include "config/game_config_manager.h"
 #include "game/coin_events.h"
 #include "platform/storage/prefs.h"
@@ -94,11 +95,8 @@ protected:
             pushed.push_back(id);
             return push ? push(id) : nullptr;
         };
-        auto log = h.logAnalytics;
-        h.logAnalytics = [this, log](const std::string& e, const AnalyticsParams& p) {
-            analytics.emplace_back(e, p);
-            if (log) log(e, p);
-        };
+        recorder.emplace([this](const std::string& e, const testing::LoggedParams& p) { analytics.emplace_back(e, p); },
+                         true);
         auto unlocked = h.showPowerUpUnlocked;
         h.showPowerUpUnlocked = [this, unlocked](PowerUpType t, std::function<void()> onClose) {
             unlockDialogs.push_back(t);
@@ -182,7 +180,8 @@ protected:
     std::vector<int32_t> cleared;
     std::vector<int32_t> clearScores;
     std::vector<DIALOGS> pushed;
-    std::vector<std::pair<std::string, AnalyticsParams>> analytics;
+    std::vector<std::pair<std::string, testing::LoggedParams>> analytics;
+    std::optional<testing::AnalyticsRecorder> recorder;
     std::vector<PowerUpType> unlockDialogs;
     FakeWallet wallet;
 };
@@ -387,7 +386,7 @@ TEST_F(PowerUpScenarioTest, WhileAPowerUpWaitsThePanelAndTheRotateButtonAreNotIn
     for (const auto& [event, params] : analytics) {
         if (event != "powerup_sink") continue;
         ++sinks;
-        EXPECT_EQ(params, (AnalyticsParams{{"powerup_type", "ROCKET"}}));
+        EXPECT_EQ(params, (testing::LoggedParams{{"powerup_type", "ROCKET"}}));
     }
     EXPECT_EQ(sinks, 1);
 }

@@ -18,6 +18,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/ui/ui.h"
 #include "shell/screen_manager.h"
+#include "support/analytics_recorder.h"
 #include "support/app_harness.h"
 
 namespace tessera {
@@ -38,9 +39,9 @@ protected:
     // Analytics events with their first parameter, from now on (a restart needs it again).
     void Record() {
         events.clear();
-        GameHooks::Get().logAnalytics = [this](const std::string& e, const AnalyticsParams& p) {
+        recorder.emplace([this](const std::string& e, const testing::LoggedParams& p) {
             events.push_back(e + (p.empty() ? "" : " " + p.front().second));
-        };
+        });
     }
     std::string Text(const char* object, const char* label) const {
         Object* o = Object::Find(object);
@@ -53,6 +54,7 @@ protected:
         return o && o->ActiveInHierarchy();
     }
     std::vector<std::string> events;
+    std::optional<testing::AnalyticsRecorder> recorder;
 };
 
 TEST_F(ShellFlowTest, TheFirstStartAsksForConsentThenLoadsAndLaterStartsGoStraightToLoading) {

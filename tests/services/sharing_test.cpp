@@ -24,6 +24,7 @@
 #include "services/share_screenshot_dialog.h"
 #include "shell/dialog_manager.h"
 #include "shell/screen_manager.h"
+#include "support/analytics_recorder.h"
 #include "support/app_harness.h"
 
 namespace tessera {
@@ -46,11 +47,11 @@ protected:
         sceneName = "game";
         offscreen = true;
         AppHarness::SetUp();
-        GameHooks::Get().logAnalytics = [this](const std::string& e, const AnalyticsParams& p) {
+        recorder.emplace([this](const std::string& e, const testing::LoggedParams& p) {
             std::string line = e;
             for (const auto& [k, v] : p) line += " " + k + "=" + v;
             events.push_back(line);
-        };
+        });
         sheet = std::make_shared<RecordingShareSheet>();
         Services::SetShareSheet(sheet);
         RunScript("tap AcceptButton\nwait 2\n");
@@ -92,6 +93,7 @@ protected:
     }
 
     std::vector<std::string> events;
+    std::optional<testing::AnalyticsRecorder> recorder;
     std::shared_ptr<RecordingShareSheet> sheet;
 };
 

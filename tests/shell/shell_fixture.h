@@ -21,6 +21,7 @@
 #include "shell/dialog_manager.h"
 #include "shell/screen_manager.h"
 #include "game/game_fixture.h"
+#include "support/analytics_recorder.h"
 #include "support/engine_fixture.h"
 
 namespace tessera::testing {
@@ -90,9 +91,9 @@ protected:
         GameHooks::Reset();
         lifecycle.clear();
         analytics.clear();
-        GameHooks::Get().logAnalytics = [this](const std::string& event, const AnalyticsParams& params) {
+        recorder.emplace([this](const std::string& event, const testing::LoggedParams& params) {
             analytics.push_back(event + (params.empty() ? "" : " " + params.front().second));
-        };
+        });
         Prefs::SetInt(ScreenManager::kConsentKey, 1);  // LOADING first, unless a test says otherwise
         frame = Object::Create("Frame")->AddComponent<DuringUpdate>();
     }
@@ -147,6 +148,7 @@ protected:
     DialogManager* dm = nullptr;
     ScreenManager* sm = nullptr;
     std::vector<std::string> analytics;
+    std::optional<testing::AnalyticsRecorder> recorder;
 };
 
 using ShellTest = ShellFixture<EngineTest>;

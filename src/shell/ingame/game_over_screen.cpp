@@ -5,6 +5,7 @@
 
 #include "config/game_config_manager.h"
 #include "economy/coin_manager.h"
+#include "game/analytics.h"
 #include "online/playfab_manager.h"
 #include "shell/leaderboard/leaderboard_dialogs.h"
 #include "game/ad_events.h"
@@ -141,7 +142,7 @@ void GameOverScreen::OnGameOverAnimationDone() {
                 coins->RewardCoinsWithAnimation(GameConfigManager::Instance().RemoteConfig().LeaderboardRankUpReward,
                                                 kRankUpSource, kRewardDelay);
             }
-            if (const auto& log = GameHooks::Get().logAnalytics) log("lb_rank_up", {{"lb_selected_tab", daily}});
+            Analytics::Get().LogEvent(EVT_NAME::lb_rank_up, {{EVT_PARAM_NAME::lb_selected_tab, daily}});
         }
     }
     if (!rankUp) ShareResult();

@@ -4,6 +4,7 @@
 
 #include "config/game_config_manager.h"
 #include "economy/coin_manager.h"
+#include "game/analytics.h"
 #include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "platform/tween.h"
@@ -183,9 +184,8 @@ void InGameScreen::OnNewHighScore() {
     const int64_t tokens = remote.MaxRoatatesForReFill;
     if (tokens > 0) gm->StartFreeRotateRefill(static_cast<int32_t>(tokens > INT32_MAX ? INT32_MAX : tokens),
                                               ROTATE_SOURCE_TYPE::NEW_HIGHSCORE);
-    if (const auto& log = GameHooks::Get().logAnalytics) {
-        log("new_high_score", {{"game_mode", EnumName(gm->CurrGameMode)}, {"game_score", std::to_string(score->Score)}});
-    }
+    Analytics::Get().LogEvent(EVT_NAME::new_high_score, {{EVT_PARAM_NAME::game_mode, EnumName(gm->CurrGameMode)},
+                                                         {EVT_PARAM_NAME::game_score, std::to_string(score->Score)}});
 }
 
 // ---- visibility ------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "config/game_config_manager.h"
 #include "game/ad_events.h"
+#include "game/analytics.h"
 #include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "platform/log.h"
@@ -227,12 +228,10 @@ void ReviveDialog::OnCountDownComplete() {
 }
 
 void ReviveDialog::LogRevive(REVIVE_MODE mode) {
-    const auto& log = GameHooks::Get().logAnalytics;
-    if (!log) return;
     GameManager* gm = GameManager::Instance();
-    log("revive", {{"revive_mode", EnumName(mode)},
-                   {"game_mode", EnumName(gm ? gm->CurrGameMode : GameMode::None)},
-                   {"coins_balance", std::to_string(CoinBalance())}});
+    Analytics::Get().LogEvent(EVT_NAME::revive, {{EVT_PARAM_NAME::revive_mode, EnumName(mode)},
+                                                 {EVT_PARAM_NAME::game_mode, EnumName(gm ? gm->CurrGameMode : GameMode::None)},
+                                                 {EVT_PARAM_NAME::coins_balance, std::to_string(CoinBalance())}});
 }
 
 // ---- exit animation ----------------------------------------------------------------------------

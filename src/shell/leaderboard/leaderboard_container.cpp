@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/analytics.h"
 #include "game/game_hooks.h"
 #include "online/playfab_auth_service.h"
 #include "online/playfab_client.h"
@@ -117,7 +118,7 @@ void LeaderboardContainer::ConstructLeaderboard() {
     } else if (pf) {
         pf->Login();
     }
-    if (const auto& log = GameHooks::Get().logAnalytics) log("leaderboard_tab", {{"lb_selected_tab", GetLbName()}});
+    Analytics::Get().LogEvent(EVT_NAME::leaderboard_tab, {{EVT_PARAM_NAME::lb_selected_tab, GetLbName()}});
 }
 
 Routine LeaderboardContainer::FetchRoutine() {

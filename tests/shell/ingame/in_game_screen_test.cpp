@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/analytics_recorder.h"
 #include "platform/storage/prefs.h"
 #include "shell/ingame/in_game_screen.h"
 #include "play/score_manager.h"
@@ -110,15 +111,15 @@ TEST_F(InGameTest, ANewHighScoreIsRewardedOncePerGame) {
         float delay;
     };
     std::vector<Grant> grants;
-    std::vector<AnalyticsParams> logged;
+    std::vector<testing::LoggedParams> logged;
     auto grant = GameHooks::Get().rewardCoinsWithAnimation;
     GameHooks::Get().rewardCoinsWithAnimation = [&, grant](const Reward& r, const std::string& source, float delay) {
         grants.push_back({r, source, delay});
         if (grant) grant(r, source, delay);
     };
-    GameHooks::Get().logAnalytics = [&](const std::string& event, const AnalyticsParams& params) {
+    testing::AnalyticsRecorder recorder([&](const std::string& event, const testing::LoggedParams& params) {
         if (event == "new_high_score") logged.push_back(params);
-    };
+    });
     StartGame("MatchLine");
     EXPECT_EQ(UI("NewHighScoreBadge"), nullptr);
     EXPECT_NE(UI("HighScoreText"), nullptr);
@@ -138,7 +139,7 @@ TEST_F(InGameTest, ANewHighScoreIsRewardedOncePerGame) {
     // Passing the old best again and again grants nothing more.
     RunScript("drag slot 2 to cell 8 8\nwait 0.5\ndeal 0:0:1 0:0:2 0:0:3\ndrag slot 0 to cell 3 3\nwait 1\n");
     EXPECT_EQ(grants.size(), 1u);
-    EXPECT_EQ(logged, (std::vector<AnalyticsParams>{{{"game_mode", "MatchLine"}, {"game_score", "2"}}}));
+    EXPECT_EQ(logged, (std::vector<testing::LoggedParams>{{{"game_mode", "MatchLine"}, {"game_score", "2"}}}));
 
     // The next game may earn it again.
     RunScript("tap PauseButton\nwait 0.3\ntap RestartButton\nwait 2.5\n");

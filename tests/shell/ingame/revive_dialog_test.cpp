@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/analytics_recorder.h"
 #include "game/ad_events.h"
 #include "shell/ingame/ingame_fixture.h"
 
@@ -26,9 +27,9 @@ protected:
     void SetUp() override {
         InGameTest::SetUp();
         UseReviveConfig(100);
-        GameHooks::Get().logAnalytics = [this](const std::string& event, const AnalyticsParams& params) {
+        recorder.emplace([this](const std::string& event, const testing::LoggedParams& params) {
             if (event == "revive") reviveLogs.push_back(params);
-        };
+        });
         subs += ReviveDialog::PlayerRevive.Subscribe([this] { ++revives; });
         subs += GameManager::PlayerDied.Subscribe([this] { ++died; });
     }
@@ -46,7 +47,8 @@ protected:
     }
 
     SubscriptionBag subs;
-    std::vector<AnalyticsParams> reviveLogs;
+    std::vector<testing::LoggedParams> reviveLogs;
+    std::optional<testing::AnalyticsRecorder> recorder;
     int revives = 0;
     int died = 0;
 };
@@ -132,7 +134,7 @@ TEST_F(ReviveDialogTest, PayingWithEnoughCoinsRevivesClearsTheMiddleCrossAndPlay
         }
     }
     ASSERT_EQ(reviveLogs.size(), 1u);
-    EXPECT_EQ(reviveLogs[0], (AnalyticsParams{{"revive_mode", "COINS"}, {"game_mode", "Match3"}, {"coins_balance", "50"}}));
+    EXPECT_EQ(reviveLogs[0], (testing::LoggedParams{{"revive_mode", "COINS"}, {"game_mode", "Match3"}, {"coins_balance", "50"}}));
     RunScript("wait 7\n");
     EXPECT_EQ(Game()->GetGameState(), GameState::Playing) << "no countdown ends the revived game";
     EXPECT_EQ(died, 0);
