@@ -16,10 +16,12 @@
 #include "platform/storage/save_system.h"
 #include "platform/storage/store.h"
 #include "platform/stop_signals.h"
+#include "app/analytics_report.h"
 #include "app/autoplay.h"
 #include "app/host.h"
 #include "app/scenes.h"
 #include "app/scenario.h"
+#include "app/services_setup.h"
 #include "platform/object.h"
 #include "platform/enum_util.h"
 #include "config/game_enums.h"
@@ -52,6 +54,8 @@ struct Options {
     bool churn = false;
     bool commitLog = false;
     bool dumpStore = false;
+    bool noAnalytics = false;
+    std::string analyticsReport;
 };
 
 uint64_t ClockSeed() {
@@ -135,6 +139,10 @@ int RunApp(int argc, char** argv) {
                  "Print a line each time a change of the player's coins, high scores or profile is written");
     cli.add_flag("--dump-store", opt.dumpStore,
                  "Print what the store holds of the player's coins, high scores, profile and saved games, then exit");
+    cli.add_flag("--no-analytics", opt.noAnalytics, "Write no analytics file this run");
+    cli.add_option("--analytics-report", opt.analyticsReport,
+                   "Print a summary of an analytics file (default: the one in the data folder), then exit")
+        ->expected(0, 1);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -146,6 +154,9 @@ int RunApp(int argc, char** argv) {
     uint64_t seed = 0;
     if (!ParseSeed(opt.seed, seed)) seed = ClockSeed();
     Random::Seed(seed);
+
+    if (cli.count("--analytics-report")) return RunAnalyticsReport(opt.analyticsReport, opt.dataDir, std::cout, std::cerr);
+    analyticsOff = opt.noAnalytics;
 
     if (opt.dumpStore) {
         // Read-only: a report must never change, lock or move aside what it reports on. Without a
@@ -281,6 +292,7 @@ int RunApp(int argc, char** argv) {
     if (opt.dumpState) std::cout << ScenarioDriver::Dump().dump() << std::endl;
     TLOG_INFO("ran " << Time::frameCount() << " frames");
     host.reset();
+    ShutdownAnalytics();
     return exitCode;
 }
 

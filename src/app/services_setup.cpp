@@ -12,7 +12,8 @@
 #include "platform/input_events.h"
 #include "platform/log.h"
 #include "platform/platform_context.h"
-#include "platform/services/analytics_sink.h"
+#include "platform/services/analytics_file_sink.h"
+#include "platform/storage/store.h"
 #include "platform/services/desktop_notifications.h"
 #include "platform/services/services.h"
 #include "app/shell_setup.h"
@@ -223,9 +224,20 @@ bool NotificationsTuning::Apply(const std::string& text, NotificationsManager& m
 }
 
 void BuildAnalytics() {
-    Analytics::Set(&AnalyticsManager::Instance());
-    FirebaseInitializer::Initialize(std::make_shared<LogAnalyticsSink>());
+    AnalyticsManager& manager = AnalyticsManager::Instance();
+    Analytics::Set(&manager);
+    // The sink of a scene built before writes out what it holds and closes first.
+    manager.SetSink(nullptr);
+    if (analyticsOff) {
+        TLOG_INFO("analytics is off this run");
+        return;
+    }
+    std::shared_ptr<IAnalyticsSink> sink;
+    if (Storage::IsOpen()) sink = std::make_shared<AnalyticsFileSink>(Storage::DataDir());
+    FirebaseInitializer::Initialize(std::move(sink));
 }
+
+void ShutdownAnalytics() { AnalyticsManager::Instance().SetSink(nullptr); }
 
 void BuildServices() {
     Object* o = Object::Create("NotificationsManager");

@@ -13,6 +13,10 @@ void BuildServices();
 // Analytics: the manager handed to every floor that logs, and its readiness check (the opening
 // of the sink).
 void BuildAnalytics();
+// Writes out and closes the analytics file (the end of the run).
+void ShutdownAnalytics();
+// No analytics file this run (--no-analytics): events go nowhere.
+inline bool analyticsOff = false;
 // The share dialog, and the game-over screen with its screenshot component (replacing the plain
 // one). Before the shell is built.
 void AddServiceTemplates(ShellTemplates& templates);

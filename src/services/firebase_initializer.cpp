@@ -8,10 +8,10 @@
 namespace tessera {
 
 void FirebaseInitializer::Initialize(std::shared_ptr<IAnalyticsSink> sink) {
-    if (initialized) return;
     std::string status = "no sink";
     if (!sink || !sink->Open(status)) {
         TLOG_ERROR("Could not resolve all Firebase dependencies: " << status);
+        AnalyticsManager::Instance().SetSink(nullptr);
         return;
     }
     AnalyticsManager::Instance().SetSink(std::move(sink));

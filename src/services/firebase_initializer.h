@@ -11,8 +11,8 @@ namespace tessera {
 
 class FirebaseInitializer {
 public:
-    // Opens `sink` and, when it is ready, hands it to the analytics manager. Once ready, later
-    // calls change nothing.
+    // Opens `sink` and, when it is ready, hands it to the analytics manager. A later call (the
+    // scene built again) replaces the sink; one that cannot open leaves analytics without one.
     static void Initialize(std::shared_ptr<IAnalyticsSink> sink);
     static bool Initialized() { return initialized; }
 

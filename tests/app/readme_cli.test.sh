@@ -51,6 +51,12 @@ printf 'mode MatchLine\nwait 3\ndeal 10:0:4 10:0:4 10:0:4\ndrag slot 0 to cell 5
 check "--script FILE" 0 '"mode":"MatchLine".*"score":5' -- "$TESSERA" --headless --script "$WORK/play.txt" --data-dir "$WORK/d6"
 check "--dump-store" 0 "^MatchLine \{" -- "$TESSERA" --dump-store --data-dir "$WORK/d6"
 
+# The bot's two games, as the analytics report counts them from the file of that run.
+check "--analytics-report" 0 "match3 +games 2 " -- "$TESSERA" --analytics-report --data-dir "$WORK/d4"
+check "--analytics-report FILE" 0 "game_over +2$" -- "$TESSERA" --analytics-report "$WORK/d4/analytics.jsonl"
+check "--no-analytics" 0 "analytics is off" -- "$TESSERA" --headless --frames 5 --no-analytics --data-dir "$WORK/d10"
+[ ! -e "$WORK/d10/analytics.jsonl" ] || { echo "FAIL --no-analytics: an analytics file was written"; failures=$((failures + 1)); }
+
 check "--scene gallery" 0 "ran 5 frames" -- "$TESSERA" --scene gallery --headless --frames 5 --data-dir "$WORK/d7"
 check "--scene gallery --screenshot" 0 "screenshot written" -- \
     "$TESSERA" --scene gallery --screenshot "$WORK/gallery.png" --data-dir "$WORK/d7"
