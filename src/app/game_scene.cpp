@@ -84,9 +84,6 @@ void SceneAnimation(const char* id, Object* owner, float from, float to, float s
 
 void InstallHooks() {
     GameHooks& hooks = GameHooks::Get();
-    hooks.resetBar = [] {
-        if (pentominoBar* bar = pentominoBar::Instance()) bar->Reset();
-    };
     hooks.destroyAllHolders = [] {
         for (PentominoHolder* h : Scene::Current().FindAll<PentominoHolder>(true)) Object::Destroy(h->GetObject());
     };

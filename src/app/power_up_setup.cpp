@@ -44,9 +44,6 @@ void BuildPowerUps() {
         PowerUpManager* m = PowerUpManager::Instance();
         return m ? m->selectedPowerUp : std::nullopt;
     };
-    hooks.resetPowerUps = [] {
-        if (PowerUpManager* m = PowerUpManager::Instance()) m->Reset();
-    };
     hooks.showPowerUpUnlocked = ShowPowerUpUnlocked;
 
     ScenarioDriver::RegisterDumpField("selectedPowerUp", [] {

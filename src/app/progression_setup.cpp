@@ -18,11 +18,12 @@ void BuildProgression() {
     Object::Create("GameElementsManager")->AddComponent<GameElementsManager>();
 
     GameHooks& hooks = GameHooks::Get();
-    hooks.resetRotation = [] {
-        // The saved count of the last game goes first, so the reset sets up this game's count.
+    // A new game: the saved count of the last game goes first, so the reset sets up this game's
+    // count (with no button too, so a later button never reuses it).
+    static Subscription rotationReset = GameManager::OnGameReset.Subscribe([](const GameReset&) {
         RotationHolder::RotateUsesLeftFromSave = -1;
         if (RotationHolder* r = RotationHolder::Instance()) r->Reset();
-    };
+    });
     hooks.canRotate = [] {
         RotationHolder* r = RotationHolder::Instance();
         return r && r->CanRotate();

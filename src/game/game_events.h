@@ -27,6 +27,13 @@ struct Cleared {
     bool tutorial = false;
 };
 
+// A new game is being set up (GameManager::Reset): the bar, the rotation button and the
+// power-ups forget the last game.
+struct GameReset {
+    GameMode mode = GameMode::None;
+    uint32_t game = 0;  // the new game's number
+};
+
 // The squares of a clear (a drop's or a power-up's) have been removed: the moment of the jolt
 // and the cheer.
 struct SquaresRemoved {

@@ -37,15 +37,6 @@ struct GameHooks {
     // Every entry back to empty.
     static void Reset();
 
-    // ---- Reset of a game (GameManager::Reset, in this order) --------------------------------
-    // The piece bar, if it exists, empties its holder list (pentominoBar::Reset).
-    std::function<void()> resetBar;
-    // The rotation button's uses from a saved game (RotateUsesLeftFromSave) go back to -1, then
-    // the button, if it exists, resets (so a reset never reuses the last restored count).
-    std::function<void()> resetRotation;
-    // Power-ups: none selected, per-game state cleared.
-    std::function<void()> resetPowerUps;
-
     // ---- Clearing the scene (GameManager::ClearAll) -----------------------------------------
     // Destroys every piece holder object in the scene.
     std::function<void()> destroyAllHolders;

@@ -171,11 +171,9 @@ void GameManager::PrepareGameMode(GameMode gameMode) {
 void GameManager::Reset() {
     ClearAll();
     ++gameNumber_;
-    if (Hooks().resetBar) Hooks().resetBar();
-    if (Hooks().resetRotation) Hooks().resetRotation();
     Wired<ScoreKeeper>::Get().ResetScore();
     bestAtGameStart_ = Wired<ScoreKeeper>::Get().HighScore();
-    if (Hooks().resetPowerUps) Hooks().resetPowerUps();
+    OnGameReset.Raise(GameReset{CurrGameMode, gameNumber_});
     NumOfpentominoClearTriggerCount = 0;
     numberOfPentominiUnitHasSetInPlace = 0;
     numberOfMinoHaveToSetInPlace = 0;

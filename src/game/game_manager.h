@@ -69,6 +69,7 @@ public:
     inline static Event<> OnGridSpawn;                           // the board is revealed and loaded
     inline static Event<> OnRestartGame;                         // a restart or retry begins
     inline static Event<int32_t> OnPentoMinosCleared;            // squares cleared by a drop (0: none)
+    inline static Event<GameReset> OnGameReset;                  // a new game is set up; the score is reset first
     inline static Event<PieceLanded> OnPieceLanded;              // every square of a drop is on the board
     inline static Event<Cleared> OnCleared;                      // a drop completed a clear (not 0)
     inline static Event<SquaresRemoved> OnSquaresRemoved;        // a clear's squares have gone

@@ -17,6 +17,7 @@ void PowerUpManager::Awake() {
     // One selection for the whole run: a second manager goes before it listens to anything.
     if (!ClaimInstance()) return;
     executedSubscription_ = GameManager::OnPowerUpExcecuted.Subscribe([this] { OnPowerUpExcecuted(); });
+    resetSubscription_ = GameManager::OnGameReset.Subscribe([this](const GameReset&) { Reset(); });
 }
 
 void PowerUpManager::OnDestroy() {

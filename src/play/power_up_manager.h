@@ -61,6 +61,7 @@ private:
     void OnPowerUpExcecuted();
 
     Subscription executedSubscription_;
+    Subscription resetSubscription_;
 };
 
 }  // namespace tessera

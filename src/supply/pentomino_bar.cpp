@@ -37,6 +37,7 @@ void pentominoBar::Awake() {
     // The first bar stays; this one goes before it can listen to anything.
     if (!ClaimInstance(Remove::Component)) return;
     subscriptions_ += GameManager::OnGridGenerated.Subscribe([this] { OnGridGenerated(); });
+    subscriptions_ += GameManager::OnGameReset.Subscribe([this](const GameReset&) { Reset(); });
     subscriptions_ += GameManager::GameStateChanged.Subscribe([this](GameState now, GameState) { OnGameStateChanged(now); });
     subscriptions_ += GameManager::OnTutorialStepStarted.Subscribe([this](TUTState s) { OnTutorialStepStarted(s); });
     subscriptions_ += GameManager::OnTutorialFinshed.Subscribe([this](TUT_STEP) { RefreshHint(); });

@@ -173,11 +173,11 @@ TEST_F(GameManagerTest, RestartAndRetryClearTheSaveResetAndComeBackWithANewBoard
         std::vector<std::string> log;
         auto& h = GameHooks::Get();
         h.clearSave = [&] { log.push_back("clearSave"); };
-        h.resetBar = [&] { log.push_back("resetBar"); };
-        h.resetRotation = [&] { log.push_back("resetRotation"); };
         ScoreKeeperStandIn score;
         score.onReset = [&] { log.push_back("resetScore"); };
-        h.resetPowerUps = [&] { log.push_back("resetPowerUps"); };
+        Subscription reset = GameManager::OnGameReset.Subscribe([&](const GameReset& e) {
+            log.push_back("OnGameReset " + EnumName(e.mode));
+        });
         h.removeInGameScreen = [&] { log.push_back("removeInGameScreen"); };
         testing::AnalyticsRecorder recorder([&](const std::string& e, const testing::LoggedParams& p) {
             log.push_back(e);
@@ -196,8 +196,8 @@ TEST_F(GameManagerTest, RestartAndRetryClearTheSaveResetAndComeBackWithANewBoard
 
         (gm->*c.call)(0.2f);
         Frames(1);
-        EXPECT_EQ(log, (std::vector<std::string>{c.event, "game_mode=MatchLine", "clearSave", "resetBar",
-                                                 "resetRotation", "resetScore", "resetPowerUps",
+        EXPECT_EQ(log, (std::vector<std::string>{c.event, "game_mode=MatchLine", "clearSave", "resetScore",
+                                                 "OnGameReset MatchLine",
                                                  "OnRestartGame restart=1", "state Prepare", "removeInGameScreen"}));
         EXPECT_TRUE(GameManager::IsRestart());
         EXPECT_EQ(gm->NumOfpentominoClearTriggerCount, 0);
