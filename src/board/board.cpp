@@ -363,21 +363,22 @@ std::vector<CellIndex> Board::ClearsIfPlaced(GameMode mode, const Piece& piece, 
     return after.Clears(mode, cells, minGroup);
 }
 
+std::optional<Square> Board::AfterOneClear(const Square& square) {
+    Square after = square;
+    after.health -= 1;
+    if (after.health < 1) return std::nullopt;
+    after.powerUp.reset();
+    return after;
+}
+
 std::vector<CellIndex> Board::Remove(std::span<const CellIndex> cleared) {
     std::vector<CellIndex> freed;
     for (const CellIndex& c : cleared) {
-        if (!OnBoard(c)) continue;
-        const std::optional<Square>& here = cells_[Slot(c)].square;
+        const Square* here = SquareAt(c);
         if (!here) continue;
-        Square square = *here;
-        square.health -= 1;
-        if (square.health < 1) {
-            Put(c, std::nullopt);
-            freed.push_back(c);
-        } else {
-            square.powerUp.reset();
-            Put(c, square);
-        }
+        std::optional<Square> after = AfterOneClear(*here);
+        if (!after) freed.push_back(c);
+        Put(c, std::move(after));
     }
     return freed;
 }

@@ -150,6 +150,9 @@ public:
     std::vector<CellIndex> ClearsIfPlaced(GameMode mode, const Piece& piece, int32_t turn, CellIndex origin,
                                           int32_t minGroup = kMatch3Group,
                                           std::vector<CellIndex>* placed = nullptr) const;
+    // One clear of a square: it loses one health and leaves when it is then below 1 (so 0 and 1
+    // both leave at once); one that stays has used any power-up it carried. None: it leaves.
+    static std::optional<Square> AfterOneClear(const Square& square);
     // The squares of a clear lose one health each; those left below 1 go (their cells keep their
     // mark), those that stay have used any power-up they carried. Returns the cells freed.
     std::vector<CellIndex> Remove(std::span<const CellIndex> cleared);

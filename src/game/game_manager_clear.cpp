@@ -136,16 +136,21 @@ Routine GameManager::DestroyPentomino(std::vector<Ref<PentominoUnit>> list) {
             case COLLECTABLE::COIN: PayCoinCollectable(at); break;
             default: break;
         }
-        if (unit->DecreaseHealthCount()) {
+        // The board's rule for one clear of a square; the square shows the outcome.
+        const std::optional<Square> stays = Board::AfterOneClear(unit->ToSquare());
+        if (!stays) {
+            unit->SetHealthCount(unit->GetHealthCount() - 1);
             if (GridUnit* cell = unit->gridUnitUnderThisPentominoUnit.get()) {
                 if (cell->pentominoUnitAtThisPosition.get() == unit) cell->pentominoUnitAtThisPosition.reset();
             }
             PentoUnitReturnToPool(unit);
-        } else if (unit->GetPowerUp()) {
-            // A tough square that carried a power-up has used it: it must not fire on every
-            // later drop.
-            unit->SetPowerUp(std::nullopt);
-            unit->SetPentominoUnitSprite();
+        } else {
+            unit->SetHealthCount(stays->health);
+            if (unit->GetPowerUp() && !stays->powerUp) {
+                // A tough square that fired its power-up must not fire it on every later drop.
+                unit->SetPowerUp(std::nullopt);
+                unit->SetPentominoUnitSprite();
+            }
         }
         if (ObjectPoolingManager* pool = ObjectPoolingManager::Instance()) {
             if (Object* burst = pool->Get(ObjectPoolType::MINO_CLEAR_PARTICLE)) {
