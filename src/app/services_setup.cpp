@@ -20,6 +20,8 @@
 #include "services/analytics_manager.h"
 #include "services/firebase_initializer.h"
 #include "services/notifications_manager.h"
+#include "services/rating_requester.h"
+#include "services/review_prompt.h"
 #include "services/screenshot_helper.h"
 #include "services/share_screenshot_dialog.h"
 #include "services/share_texts.h"
@@ -223,6 +225,39 @@ bool NotificationsTuning::Apply(const std::string& text, NotificationsManager& m
     return true;
 }
 
+// The review request: its thresholds and the store page "Rate" opens, from "Configs/Review"
+// (built-in thresholds when it is missing or unreadable; no store page: no request at all).
+void BuildRatingRequester() {
+    Object* o = Object::Create("RatingRequester");
+    o->SetActive(false);
+    auto* requester = o->AddComponent<RatingRequester>();
+    std::string storeLink;
+    std::string text;
+    if (Assets::ReadText("Configs/Review", text)) {
+        const json j = json::parse(text, nullptr, false);
+        if (j.is_object()) {
+            auto number = [&j](const char* key, int32_t& out) {
+                auto it = j.find(key);
+                if (it != j.end() && it->is_number_integer() && it->get<int64_t>() >= 0 && it->get<int64_t>() <= 100000) {
+                    out = it->get<int32_t>();
+                }
+            };
+            number("gamesPlayedAfterInstall", requester->gamesPlayedAfterInstall);
+            number("gamesPlayedBetweenRequests", requester->gamesPlayedBetweenRequests);
+            number("daysAfterInstall", requester->daysAfterInstall);
+            number("daysBetweenRequests", requester->daysBetweenRequests);
+            if (j.value("requestMode", std::string("GameBased")) == "TimeBased") requester->requestMode = RequestMode::TimeBased;
+            storeLink = j.value("storeLink", std::string());
+        } else {
+            TLOG_ERROR("review: \"Configs/Review\" is unreadable; built-in thresholds, no store page");
+        }
+    }
+    if (storeLink.empty()) storeLink = AppInfo::PLAYSTORE_SHARE_LINK;
+    if (storeLink.empty()) TLOG_INFO("review: no store page address configured; the game never asks for a review");
+    requester->reviewFlow = std::make_shared<ReviewPrompt>(storeLink);
+    o->SetActive(true);
+}
+
 void BuildAnalytics() {
     AnalyticsManager& manager = AnalyticsManager::Instance();
     Analytics::Set(&manager);
@@ -255,6 +290,7 @@ void BuildServices() {
     hooks.cancelGamePlaySaveNotifications = [] {
         if (NotificationsManager* nm = NotificationsManager::Instance()) nm->CancelGamePlaySaveLocalNotifications();
     };
+    BuildRatingRequester();
     ScenarioDriver::RegisterCommand("notification", NotificationCommand);
     ScenarioDriver::RegisterDumpField("notifications", NotificationsField);
 }
