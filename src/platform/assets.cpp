@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -17,22 +18,22 @@ std::mutex& RootsMutex() {
     return m;
 }
 
-std::string ExecutableAssetsRoot() {
+std::filesystem::path ExecutableFolder() {
     char buffer[4096];
     ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
     if (n <= 0) return {};
     buffer[n] = '\0';
-    std::filesystem::path exe(buffer);
-    return (exe.parent_path() / "assets").string();
+    return std::filesystem::path(buffer).parent_path();
 }
 
 std::vector<std::string> DefaultRoots() {
     std::vector<std::string> roots;
-    std::string exeRoot = ExecutableAssetsRoot();
-    if (!exeRoot.empty()) roots.push_back(exeRoot);
-#ifdef TESSERA_SOURCE_ASSETS
-    if (exeRoot != TESSERA_SOURCE_ASSETS) roots.push_back(TESSERA_SOURCE_ASSETS);
-#endif
+    if (const char* env = std::getenv(Assets::kEnvironmentVariable); env && env[0] != '\0') roots.push_back(env);
+    const std::filesystem::path exe = ExecutableFolder();
+    if (!exe.empty()) {
+        roots.push_back((exe / "assets").string());                                // the build tree
+        roots.push_back((exe.parent_path() / "share" / "tessera").string());       // installed
+    }
     return roots;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Assets are looked up by a path relative to an asset root, without extension, as the game names
-// them ("Configs/GameConfig"). Roots are searched in order; the default roots are
-//   1. <folder of the running executable>/assets   (assets generated at build time)
-//   2. the source tree's assets folder              (TESSERA_SOURCE_ASSETS, compiled in)
+// them ("Configs/GameConfig"). Roots are searched in order; the default roots are found from the
+// running executable, so a build copied or installed elsewhere finds its own assets:
+//   0. $TESSERA_ASSETS, when set (or --assets DIR, which replaces the list)
+//   1. <folder of the executable>/assets          (the build tree: art, sounds, configs)
+//   2. <folder of the executable>/../share/tessera (an installed layout: bin/ and share/tessera/)
 // In each root "<root>/<path>.json" is tried first, then "<root>/<path>" as written (so a path
 // that carries its own extension, "Art/mino_1.png", resolves too).
 //
@@ -31,6 +33,7 @@ public:
     static bool ReadText(const std::string& relPath, std::string& out);
 
     static constexpr size_t kMaxTextBytes = 16u * 1024u * 1024u;
+    static constexpr const char* kEnvironmentVariable = "TESSERA_ASSETS";
 
     // True when relPath is an acceptable relative asset path (no "..", not absolute, no NUL).
     static bool IsSafeRelativePath(const std::string& relPath);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "config_test_support.h"
 
 namespace tessera {
@@ -54,13 +57,20 @@ TEST_F(AssetsTest, PathsThatLeaveTheRootAreRefused) {
     EXPECT_TRUE(Assets::ReadText("secret", text));
 }
 
-TEST_F(AssetsTest, DefaultRootsEndWithTheSourceTree) {
+TEST_F(AssetsTest, DefaultRootsAreFoundFromTheExecutableNotTheSourceTree) {
     Assets::ResetRoots();
     auto roots = Assets::Roots();
     ASSERT_FALSE(roots.empty());
-    EXPECT_EQ(roots.back(), TESSERA_SOURCE_ASSETS);
+    EXPECT_EQ(std::find(roots.begin(), roots.end(), std::string(TESSERA_SOURCE_ASSETS)), roots.end());
     std::string text;
-    EXPECT_TRUE(Assets::ReadText("Configs/GameConfig", text));
+    EXPECT_TRUE(Assets::ReadText("Configs/GameConfig", text)) << "the build tree holds the shipped assets";
+    EXPECT_NE(Assets::Resolve("Configs/GameConfig").find(roots.front()), std::string::npos);
+
+    setenv(Assets::kEnvironmentVariable, "/somewhere/else", 1);
+    Assets::ResetRoots();
+    EXPECT_EQ(Assets::Roots().front(), "/somewhere/else");
+    unsetenv(Assets::kEnvironmentVariable);
+    Assets::ResetRoots();
 }
 
 }  // namespace
