@@ -187,13 +187,15 @@ int RunApp(int argc, char** argv) {
     // From here on a stop signal ends the run in order, as closing the window does.
     StopSignals::Install();
     // Every way out of here stops the workers in order before anything they reach goes: the
-    // network and remote-configuration threads, then the storage worker (which finishes the
-    // saves of the shutdown itself). Declared before the host, so it runs after the host is gone.
+    // network and remote-configuration threads, the analytics writer, then the storage worker
+    // (which finishes the saves of the shutdown itself). Declared before the host, so it runs
+    // after the host is gone.
     struct OrderlyExit {
         ~OrderlyExit() {
             // Requests still under way end within their time-outs; their answers are dropped.
             PlayFabClient::Instance().Reset();
             Services::StopWorkers();
+            ShutdownAnalytics();
             SaveSystem::Flush();
             Storage::Close();
             MainThread::Clear();
@@ -292,7 +294,6 @@ int RunApp(int argc, char** argv) {
     if (opt.dumpState) std::cout << ScenarioDriver::Dump().dump() << std::endl;
     TLOG_INFO("ran " << Time::frameCount() << " frames");
     host.reset();
-    ShutdownAnalytics();
     return exitCode;
 }
 

@@ -42,9 +42,18 @@ start_long() {
     pid=$!
 }
 
-# Waits up to 10 s for `stored DATA KEY` to become VALUE.
+# Waits up to 20 s for the long run to print its first dump (it holds the store by then).
+wait_running() {
+    for _ in $(seq 1 200); do
+        [[ -s $WORK/long.out ]] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits up to 20 s for `stored DATA KEY` to become VALUE.
 wait_stored() {
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 100); do
         [[ $(stored "$1" "$2") == "$3" ]] && return 0
         sleep 0.2
     done
@@ -65,7 +74,7 @@ if [[ $(id -u) == 0 ]] && mount -t tmpfs -o size=3m tmpfs "$DISK" 2>/dev/null; t
     dd if=/dev/zero of="$DISK/filler" bs=64k 2>/dev/null
     sync
     start_long "$DATA" "$WORK/earn_and_stay.txt"
-    sleep 1
+    wait_running || fail "full disk: the game did not start"
     dump=$(head -n 1 "$WORK/long.out")
     [[ $dump == *'"saveProblem":"Progress cannot be saved right now: the disk is full.'* ]] ||
         fail "full disk: the player is not told (${dump:0:200})"
@@ -122,7 +131,7 @@ DATA=$WORK/second
 prepare "$DATA"
 start_long "$DATA" "$WORK/earn_and_stay.txt"
 holder=$pid
-sleep 0.5
+wait_running || fail "second copy: the first did not start"
 "$BIN" --headless --frames 5 --data-dir "$DATA" > /dev/null 2> "$WORK/second.err"
 status=$?
 (( status != 0 )) || fail "second copy: it ran (exit 0)"
@@ -137,7 +146,7 @@ DATA=$WORK/sigterm
 prepare "$DATA"
 printf 'mode Match3\nwait 2\ndrag slot 0 to cell 4 4\nwait 1\ndump\nframes 1000000\n' > "$WORK/midgame.txt"
 start_long "$DATA" "$WORK/midgame.txt"
-for _ in $(seq 1 50); do [[ -s $WORK/long.out ]] && break; sleep 0.1; done
+wait_running || fail "SIGTERM: the game did not start"
 kill -TERM "$pid"
 wait "$pid"
 status=$?

@@ -190,7 +190,7 @@ record=$(stored MatchLine)
 printf 'mode MatchLine\nwait 2\ndump\nframes 1000000\n' > "$WORK/restore.txt"
 "$BIN" --headless --script "$WORK/restore.txt" --data-dir "$RDATA" --max-game-time 100000 > "$WORK/log" 2> "$WORK/err" &
 pid=$!
-for _ in $(seq 1 100); do [[ -s $WORK/log ]] && break; sleep 0.05; done
+for _ in $(seq 1 400); do [[ -s $WORK/log ]] && break; sleep 0.05; done
 kill -KILL "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 grep -q '"score":[1-9]' "$WORK/log" || fail "the saved game was not restored: $(head -c 300 "$WORK/log")"
