@@ -19,6 +19,7 @@
 #include "app/shell_setup.h"
 #include "services/analytics_manager.h"
 #include "services/firebase_initializer.h"
+#include "services/fps_manager.h"
 #include "services/notifications_manager.h"
 #include "services/rating_requester.h"
 #include "services/review_prompt.h"
@@ -291,6 +292,7 @@ void BuildServices() {
         if (NotificationsManager* nm = NotificationsManager::Instance()) nm->CancelGamePlaySaveLocalNotifications();
     };
     BuildRatingRequester();
+    Object::Create("FPSManager")->AddComponent<FPSManager>();
     ScenarioDriver::RegisterCommand("notification", NotificationCommand);
     ScenarioDriver::RegisterDumpField("notifications", NotificationsField);
 }
