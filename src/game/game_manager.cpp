@@ -752,6 +752,18 @@ bool GameManager::CheckEndGame() {
     return true;
 }
 
+bool GameManager::OnlyATurnFits() {
+    if (CurrGameMode != GameMode::MatchLine || !CheckEndGame()) return false;
+    const Board board = GetBoard();
+    for (const PentominoHolderView* view : barScratch_) {
+        if (!view) continue;
+        const std::optional<Piece> piece = PieceOf(view->HolderSquares());
+        // Every turn is tried, as Match3 does.
+        if (piece && board.FitsAnywhereInMode(*piece, GameMode::Match3, 0)) return true;
+    }
+    return false;
+}
+
 void GameManager::PowerUpExceuted() {
     if (Hooks().selectedPowerUp && Hooks().selectedPowerUp()) OnPowerUpExcecuted.Raise();
 }

@@ -324,6 +324,9 @@ public:
     // True when no piece of the bar fits anywhere: MatchLine tries each piece's current turn,
     // Match3 all four; an empty bar is not an end, any other mode is.
     bool CheckEndGame();
+    // MatchLine: nothing fits as the pieces lie, but some piece would fit turned (a move the
+    // rotate button can still open).
+    bool OnlyATurnFits();
     // The piece fits somewhere on the board with turn rotIndex (its pattern origin may lie off
     // the board as long as every square is on it: that is where a drag can drop it).
     bool CanPlaceSquares(const std::vector<Ref<PentominoUnit>>& pentominoUnitList, int32_t rotIndex) const;

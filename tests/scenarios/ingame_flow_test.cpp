@@ -8,6 +8,8 @@
 
 #include "platform/storage/prefs.h"
 #include "game/game_manager.h"
+#include "platform/ui/ui.h"
+#include "supply/rotation_holder.h"
 #include "scenarios/game_scenario_fixture.h"
 
 namespace tessera {
@@ -92,6 +94,43 @@ TEST_F(InGameFlowTest, InMatch3ANewBestSendsNoRotateIconsToAButtonThatIsNotThere
     ASSERT_EQ(d.size(), 1u);
     EXPECT_GT(d[0]["score"].get<int>(), 3) << "a new best";
     EXPECT_EQ(collected, 0) << "no icon flew anywhere";
+}
+
+// Free: column 4 and one cell of the diagonal in every other row and column, so that no row or
+// column is full and no flat five fits anywhere, while an upright five fits in column 4.
+std::string OnlyUprightFitsBoard() {
+    return testing::BoardArgs([](int r, int c) { return c == 4 || (c == r && r != 4) ? '.' : '1'; });
+}
+
+TEST_F(InGameFlowTest, WhenOnlyATurnFitsTheOutOfMovesNoticePointsAtTheRotateButton) {
+    struct Case {
+        int freeRotations;
+        bool notice;
+    };
+    for (const Case c : {Case{3, true}, Case{0, false}}) {
+        SCOPED_TRACE(std::to_string(c.freeRotations) + " free rotations");
+        Restart();
+        RunScript("mode MatchLine\nwait 3\n" + OnlyUprightFitsBoard() + "deal 0:0:3 10:0 10:0\n");
+        ASSERT_NE(RotationHolder::Instance(), nullptr);
+        RotationHolder::Instance()->RotateUsesLeft = c.freeRotations;
+        const std::vector<json> d = RunScript("drag slot 0 to cell 9 4\nwait 1\ndump\n");
+        ASSERT_EQ(d.size(), 1u);
+        ASSERT_EQ(d[0]["state"], "Playing") << "the countdown runs";
+        Object* notice = FindUIObjectByName("TurnNotice");
+        EXPECT_EQ(notice != nullptr, c.notice);
+        if (!c.notice) {
+            // The rule that ends the game is unchanged.
+            const std::vector<json> end = RunScript("wait 3\ndump\n");
+            EXPECT_NE(end[0]["state"], "Playing");
+            continue;
+        }
+        EXPECT_EQ(FindUIObjectByName("TurnNoticeText")->GetComponent<UILabel>()->text, "Out of moves: turn a piece!");
+        EXPECT_TRUE(notice->IsDescendantOf(FindUIObjectByName("RotationHolder"))) << "it sits on the rotate button";
+        // Pressing the button turns rotate mode on: the countdown stops and the notice goes.
+        const std::vector<json> after = RunScript("tap RotateButton\nwait 4\ndump\n");
+        EXPECT_EQ(after[0]["state"], "Playing");
+        EXPECT_EQ(FindUIObjectByName("TurnNotice"), nullptr);
+    }
 }
 
 }  // namespace

@@ -88,7 +88,10 @@ void InGameScreen::OnEnable() {
     PlacePowerUpPanel();
     SetWorldTargets();
     enabledSubscriptions_ += GameManager::GameStateChanged.Subscribe([this](GameState now, GameState old) {
-        if (now != GameState::Playing) return;
+        if (now != GameState::Playing) {
+            RefreshTurnNotice(false);
+            return;
+        }
         TickScore();
         if (old != GameState::PreGameOverWaitForRevive) SetHint();
     });
@@ -96,6 +99,8 @@ void InGameScreen::OnEnable() {
         if (n > 0 && parts_.TopHint) SetShown(Ref<Object>(parts_.TopHint->GetObject()), false);
     });
     enabledSubscriptions_ += ScoreManager::ScoreUpdated.Subscribe([this](int32_t) { OnScoreUpdated(); });
+    enabledSubscriptions_ += GameManager::OnAutoGameOverTriggered.Subscribe([this] { RefreshTurnNotice(true); });
+    enabledSubscriptions_ += GameManager::OnStopAutoGameOverTriggered.Subscribe([this] { RefreshTurnNotice(false); });
     enabledSubscriptions_ += pentominoBar::BarHasBeenRefilled.Subscribe([this] {
         if (Mode() != GameMode::Match3) SetRotateButtonShown(true);
     });
@@ -117,6 +122,21 @@ void InGameScreen::OnEnable() {
             .SetId(kHudAnimationId)
             .SetAutoKill(false);
     }
+}
+
+void InGameScreen::RefreshTurnNotice(bool countdownRunning) {
+    Object* notice = parts_.turnNotice.get();
+    if (!notice) return;
+    bool show = false;
+    if (countdownRunning) {
+        GameManager* gm = GameManager::Instance();
+        RotationHolder* rotate = RotationHolder::Instance();
+        show = gm && rotate && rotate->RotateUsesLeft > 0 && gm->OnlyATurnFits();
+    }
+    notice->SetActive(show);
+    Tweens::KillTarget(notice);
+    notice->SetLocalScale(1.0f);
+    if (show) Tweens::Scale(notice, 1.08f, 0.4f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
 }
 
 void InGameScreen::OnDisable() {
@@ -294,6 +314,18 @@ Object* InGameScreenTemplate(Object* parent) {
         if (Object* rotate = RotationHolderTemplate(root)) {
             rotate->SetActive(false);
             parts.rotateHolderBtn = rotate;
+            // Out of moves, but a turn would fit: a note over the button, pointing down at it.
+            UIImage* notice = CreateUIPanel(rotate, "TurnNotice", "panel", InGameLook::BadgeColor());
+            notice->raycastTarget = false;
+            notice->rectTransform()->Place(UIAnchor::Top, {0, 150}, {560, 130});
+            UILabel* text = CreateUILabel(notice->GetObject(), "TurnNoticeText", "Out of moves: turn a piece!", 40,
+                                          Color::FromHex(0x3B2A05));
+            text->bold = true;
+            text->rectTransform()->Stretch(20, 10, 20, 50);
+            UILabel* arrow = CreateUILabel(notice->GetObject(), "TurnNoticeArrow", "\u25BC", 44, Color::FromHex(0x3B2A05));
+            arrow->rectTransform()->Place(UIAnchor::Bottom, {0, 6}, {80, 50});
+            notice->GetObject()->SetActive(false);
+            parts.turnNotice = notice->GetObject();
         }
     }
     parts.powerUpPanel = PowerUpsWidgetTemplate(root);

@@ -55,6 +55,7 @@ public:
         Ref<Object> highScoreRow;       // gives way to the badge
         Ref<Object> powerUpPanel;
         Ref<Object> hudTop;             // slides in ("inGameUI")
+        Ref<Object> turnNotice;         // over the rotate button (MatchLine)
     };
     InGameScreen() = default;
     explicit InGameScreen(Parts parts) : parts_(std::move(parts)) {}
@@ -79,6 +80,9 @@ private:
     void PlacePowerUpPanel();
     void SetWorldTargets();
     void SetRotateButtonShown(bool shown);
+    // The out-of-moves countdown runs while only a turned piece would fit and free rotations
+    // are left: the notice above the rotate button says so and points at it.
+    void RefreshTurnNotice(bool countdownRunning);
     void ShowBadge(bool shown);
     static GameMode Mode();
 
