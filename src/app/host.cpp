@@ -1,5 +1,7 @@
 #include "app/host.h"
 
+#include <chrono>
+
 #include "platform/services/services.h"
 #include "platform/storage/save_system.h"
 #include "platform/storage/store.h"
@@ -164,8 +166,10 @@ void Host::Step() {
         Engine::RequestQuit();
         return;
     }
+    const auto started = frameTimed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     engine_->Step();
     if (audio_) audio_->Update(Time::unscaledDeltaTime());
+    if (frameTimed) frameTimed(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
 }
 
 void Host::RunFrames(int frames) {

@@ -53,6 +53,8 @@ public:
     // Drawn after the world and the UI.
     std::function<void(Renderer&)> drawOverlay;
     bool drawEveryFrame = true;
+    // Benchmarks: called after every Step with its wall time in microseconds.
+    std::function<void(double)> frameTimed;
 
 private:
     void GatherInput();

@@ -20,12 +20,12 @@ void Component::SetEnabled(bool enabled) {
     if (!object_ || destroyed_ || !object_->ActiveInHierarchy()) return;
     if (enabled) {
         if (!enabledCalled_) {
-            enabledCalled_ = true;
+            Scene::Current().Enabled(this);
             OnEnable();
         }
         Scene::Current().QueueStart(this);
     } else if (enabledCalled_) {
-        enabledCalled_ = false;
+        Scene::Current().Disabled(this);
         OnDisable();
     }
 }
@@ -36,10 +36,13 @@ RoutineHandle Component::StartRoutine(Routine routine) {
                                                   << "' is inactive");
         return {};
     }
+    ownsRoutines_ = true;
     return Routines::Start(std::move(routine), this);
 }
 
-void Component::StopAllRoutines() { Routines::StopAllOwnedBy(this); }
+void Component::StopAllRoutines() {
+    if (ownsRoutines_) Routines::StopAllOwnedBy(this);
+}
 
 // ---- Object ------------------------------------------------------------------------------
 
@@ -80,16 +83,26 @@ void Object::AttachComponent(std::unique_ptr<Component> component) {
         c->awoken_ = true;
         c->Awake();
         if (c->enabled_ && !c->destroyed_ && activeInHierarchy_ && !c->enabledCalled_) {
-            c->enabledCalled_ = true;
+            Scene::Current().Enabled(c);
             c->OnEnable();
         }
         Scene::Current().QueueStart(c);
     }
 }
 
+void Object::MarkLayoutDirty() const {
+    for (const Object* o = this; o; o = o->parent_) {
+        if (o->layoutNode_) {
+            MarkLayoutNodeDirty(o->layoutNode_);
+            return;
+        }
+    }
+}
+
 void Object::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    MarkLayoutDirty();
     RefreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -107,14 +120,14 @@ void Object::RefreshActiveInHierarchy(bool parentActive) {
                     c->Awake();
                 }
                 if (c->enabled_ && !c->enabledCalled_ && activeInHierarchy_) {
-                    c->enabledCalled_ = true;
+                    Scene::Current().Enabled(c);
                     c->OnEnable();
                 }
                 Scene::Current().QueueStart(c);
             } else {
-                Routines::StopAllOwnedBy(c);
+                c->StopAllRoutines();
                 if (c->enabledCalled_) {
-                    c->enabledCalled_ = false;
+                    Scene::Current().Disabled(c);
                     c->OnDisable();
                 }
             }
@@ -137,6 +150,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
     float worldRot = Rotation();
     Vec3 worldScale = LossyScale();
     Scene& scene = Scene::Current();
+    MarkLayoutDirty();
     if (parent_) {
         std::erase(parent_->children_, this);
     } else {
@@ -156,6 +170,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
                        ps.z != 0 ? worldScale.z / ps.z : 0};
     }
     RefreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+    MarkLayoutDirty();
 }
 
 int Object::SiblingIndex() const {
@@ -171,6 +186,7 @@ void Object::SetSiblingIndex(int index) {
     list.erase(it);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
+    if (parent_) parent_->MarkLayoutDirty();
 }
 
 bool Object::IsDescendantOf(const Object* ancestor) const {
@@ -226,14 +242,12 @@ Vec3 Object::InverseTransformPoint(Vec3 world) const {
     return Vec3::Scale(p, {inv(localScale_.x), inv(localScale_.y), inv(localScale_.z)});
 }
 
-void Object::SetPosition(Vec3 world) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
-}
+void Object::SetPosition(Vec3 world) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world); }
 
 float Object::Rotation() const { return parent_ ? parent_->Rotation() + localRotation_ : localRotation_; }
 
 void Object::SetRotation(float worldDegrees) {
-    localRotation_ = parent_ ? worldDegrees - parent_->Rotation() : worldDegrees;
+    SetLocalRotation(parent_ ? worldDegrees - parent_->Rotation() : worldDegrees);
 }
 
 Vec3 Object::LossyScale() const {
@@ -266,6 +280,7 @@ Object* Scene::NewObject(std::string name, Object* parent) {
         o->parent_ = parent;
         parent->children_.push_back(o);
         o->activeInHierarchy_ = parent->activeInHierarchy_;
+        parent->MarkLayoutDirty();
     } else {
         roots_.push_back(o);
     }
@@ -273,13 +288,83 @@ Object* Scene::NewObject(std::string name, Object* parent) {
 }
 
 void Scene::AddRoot(Object* o) { roots_.push_back(o); }
-void Scene::RemoveRoot(Object* o) { std::erase(roots_, o); }
 
-void Scene::RegisterComponent(Component* c) { components_.push_back(c); }
+void Scene::RemoveRoot(Object* o) {
+    // Objects are mostly destroyed newest first: look from the back.
+    auto it = std::find(roots_.rbegin(), roots_.rend(), o);
+    if (it != roots_.rend()) roots_.erase(std::next(it).base());
+}
+
+void Scene::RegisterComponent(Component* c) {
+    c->order_ = nextOrder_++;
+    c->sceneSlot_ = static_cast<int32_t>(components_.size());
+    components_.push_back(c);
+}
+
+void Scene::Add(UpdateList& list, Component* c, int32_t Component::*slot) {
+    if (c->*slot >= 0) return;
+    auto& e = list.entries;
+    auto at = e.end();
+    if (!e.empty() && e.back().order > c->order_) {
+        // Re-enabled: back into its place by creation order, into its old hole when it left one.
+        at = std::lower_bound(e.begin(), e.end(), c->order_,
+                              [](const UpdateList::Entry& x, uint64_t order) { return x.order < order; });
+    }
+    size_t index = static_cast<size_t>(at - e.begin());
+    if (at != e.end() && at->order == c->order_ && !at->component) {
+        at->component = c;
+    } else if (at == e.end()) {
+        e.push_back({c->order_, c});
+    } else {
+        e.insert(at, {c->order_, c});
+        for (size_t i = index + 1; i < e.size(); ++i) {
+            if (e[i].component) e[i].component->*slot = static_cast<int32_t>(i);
+        }
+        // The running pass must not see the entry under its cursor twice.
+        if (list.running && index <= list.cursor) ++list.cursor;
+    }
+    c->*slot = static_cast<int32_t>(index);
+    ++list.live;
+}
+
+void Scene::Remove(UpdateList& list, Component* c, int32_t Component::*slot) {
+    if (c->*slot < 0) return;
+    list.entries[static_cast<size_t>(c->*slot)].component = nullptr;
+    c->*slot = -1;
+    --list.live;
+}
+
+void Scene::Sweep(UpdateList& list, int32_t Component::*slot, bool force) {
+    auto& e = list.entries;
+    size_t holes = e.size() - list.live;
+    // Holes are cheap to step over and are refilled on re-enable; sweep once they are many.
+    if (list.running || holes == 0 || (!force && (holes < 32 || holes * 2 < e.size()))) return;
+    size_t out = 0;
+    for (size_t i = 0; i < e.size(); ++i) {
+        if (!e[i].component) continue;
+        e[out] = e[i];
+        e[out].component->*slot = static_cast<int32_t>(out);
+        ++out;
+    }
+    e.resize(out);
+}
+
+void Scene::Enabled(Component* c) {
+    c->enabledCalled_ = true;
+    if (!c->skipsUpdate_) Add(updates_, c, &Component::updateSlot_);
+    if (!c->skipsLateUpdate_) Add(lateUpdates_, c, &Component::lateUpdateSlot_);
+}
+
+void Scene::Disabled(Component* c) {
+    c->enabledCalled_ = false;
+    Remove(updates_, c, &Component::updateSlot_);
+    Remove(lateUpdates_, c, &Component::lateUpdateSlot_);
+}
 
 void Scene::QueueStart(Component* c) {
     if (c->started_ || c->startQueued_) return;
     c->startQueued_ = true;
+    c->startSlot_ = static_cast<int32_t>(pendingStart_.size());
     pendingStart_.push_back(c);
 }
 
@@ -288,38 +373,41 @@ void Scene::RunStarts() {
     for (size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];
         if (!c) continue;
-        if (c->destroyed_ || c->started_) {
-            pendingStart_[i] = nullptr;
-            continue;
-        }
+        pendingStart_[i] = nullptr;
+        c->startSlot_ = -1;
+        if (c->destroyed_ || c->started_) continue;
         if (!c->IsActiveAndEnabled()) {
             c->startQueued_ = false;  // queued again on its next enable
-            pendingStart_[i] = nullptr;
             continue;
         }
         c->started_ = true;
         c->startQueued_ = false;
-        pendingStart_[i] = nullptr;
         c->Start();
     }
     pendingStart_.clear();
 }
 
-void Scene::RunUpdates() {
-    size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
+void Scene::RunPhase(UpdateList& list, bool late) {
+    // Entries added during the pass (a component enabled by another's Update) are called in this
+    // pass when they come later in creation order, as they would be in a walk of every component.
+    list.running = true;
+    for (list.cursor = 0; list.cursor < list.entries.size(); ++list.cursor) {
+        Component* c = list.entries[list.cursor].component;
+        if (!c || !c->started_ || !c->IsActiveAndEnabled()) continue;
+        if (late) {
+            c->LateUpdate();
+            if (c->skipsLateUpdate_) Remove(list, c, &Component::lateUpdateSlot_);
+        } else {
+            c->Update();
+            if (c->skipsUpdate_) Remove(list, c, &Component::updateSlot_);
+        }
     }
+    list.running = false;
 }
 
-void Scene::RunLateUpdates() {
-    size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
-    }
-}
+void Scene::RunUpdates() { RunPhase(updates_, false); }
+
+void Scene::RunLateUpdates() { RunPhase(lateUpdates_, true); }
 
 void Scene::BroadcastApplicationPause(bool paused) {
     size_t count = components_.size();
@@ -359,17 +447,25 @@ void Scene::QueueDestroy(Component* component) {
 
 void Scene::DestroyComponentNow(Component* c) {
     if (c->destroyed_) return;
-    Routines::StopAllOwnedBy(c);
+    c->StopAllRoutines();
     if (c->enabledCalled_) {
-        c->enabledCalled_ = false;
+        Disabled(c);
         c->OnDisable();
     }
     c->destroyed_ = true;
     if (c->awoken_) c->OnDestroy();
     c->MarkDead();
-    std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
-    std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
-    componentsDirty_ = true;
+    // Its own lists can still hold it when OnDisable or OnDestroy enabled it again.
+    Disabled(c);
+    if (c->startSlot_ >= 0) {
+        pendingStart_[static_cast<size_t>(c->startSlot_)] = nullptr;
+        c->startSlot_ = -1;
+    }
+    if (c->sceneSlot_ >= 0) {
+        components_[static_cast<size_t>(c->sceneSlot_)] = nullptr;
+        c->sceneSlot_ = -1;
+        ++deadComponents_;
+    }
 }
 
 void Scene::DestroyNow(Object* object) {
@@ -378,29 +474,62 @@ void Scene::DestroyNow(Object* object) {
     // Children first, so that a parent's OnDestroy sees its children gone.
     while (!object->children_.empty()) DestroyNow(object->children_.back());
     for (size_t i = 0; i < object->components_.size(); ++i) DestroyComponentNow(object->components_[i].get());
-    Tweens::KillTarget(object);
+    if (object->tweened_) Tweens::KillTarget(object);
     if (object->parent_) {
-        std::erase(object->parent_->children_, object);
+        Object* parent = object->parent_;
+        auto& siblings = parent->children_;
+        if (!siblings.empty() && siblings.back() == object) {
+            siblings.pop_back();
+        } else {
+            std::erase(siblings, object);
+        }
         object->parent_ = nullptr;
+        parent->MarkLayoutDirty();
     } else {
         RemoveRoot(object);
     }
     object->MarkDead();
     objects_[object->sceneSlot_].reset();
-    componentsDirty_ = true;
+    ++deadObjects_;
+}
+
+void Scene::SweepHoles(bool force) {
+    Sweep(updates_, &Component::updateSlot_, force);
+    Sweep(lateUpdates_, &Component::lateUpdateSlot_, force);
+    // Destroyed slots are swept once they are a good share of the lists, so that a destroy costs
+    // O(1) and the sweep is paid for by the destroys before it.
+    if (deadComponents_ > 0 && (force || deadComponents_ * 4 >= components_.size())) {
+        size_t out = 0;
+        for (Component* c : components_) {
+            if (!c) continue;
+            c->sceneSlot_ = static_cast<int32_t>(out);
+            components_[out++] = c;
+        }
+        components_.resize(out);
+        deadComponents_ = 0;
+    }
+    if (deadObjects_ > 0 && (force || deadObjects_ * 4 >= objects_.size())) {
+        std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o; });
+        for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = i;
+        deadObjects_ = 0;
+    }
 }
 
 void Scene::FlushDestroys() {
-    double now = Time::time();
-    for (size_t i = 0; i < delayedDestroys_.size();) {
-        if (!delayedDestroys_[i].object) {
-            delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
-        } else if (delayedDestroys_[i].at <= now + 1e-6) {
-            QueueDestroy(delayedDestroys_[i].object.get());
-            delayedDestroys_.erase(delayedDestroys_.begin() + static_cast<long>(i));
-        } else {
-            ++i;
+    if (!delayedDestroys_.empty()) {
+        double now = Time::time();
+        size_t out = 0;
+        for (size_t i = 0; i < delayedDestroys_.size(); ++i) {
+            DelayedDestroy& d = delayedDestroys_[i];
+            if (!d.object) continue;
+            if (d.at <= now + 1e-6) {
+                QueueDestroy(d.object.get());
+                continue;
+            }
+            if (out != i) delayedDestroys_[out] = std::move(d);
+            ++out;
         }
+        delayedDestroys_.resize(out);
     }
     // OnDestroy may destroy more; keep going until nothing is queued.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
@@ -425,12 +554,15 @@ void Scene::FlushDestroys() {
             if (o) DestroyNow(o.get());
         }
     }
-    if (componentsDirty_) {
-        std::erase(components_, nullptr);
-        std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o; });
-        for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneSlot_ = i;
-        componentsDirty_ = false;
+    SweepHoles(false);
+}
+
+double Scene::NextDelayedDestroy() const {
+    double next = -1;
+    for (const DelayedDestroy& d : delayedDestroys_) {
+        if (d.object && (next < 0 || d.at < next)) next = d.at;
     }
+    return next;
 }
 
 void Scene::Clear() {
@@ -438,6 +570,7 @@ void Scene::Clear() {
     FlushDestroys();
     delayedDestroys_.clear();
     pendingStart_.clear();
+    SweepHoles(true);
 }
 
 }  // namespace tessera

@@ -50,8 +50,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // A component that does not override Update (or LateUpdate) leaves the frame's update list
+    // after its first call, so a frame costs what updates, not what exists.
+    virtual void Update() { skipsUpdate_ = true; }
+    virtual void LateUpdate() { skipsLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // The app went to the background (true) or came back (false).
@@ -64,6 +66,11 @@ private:
     friend class Object;
     friend class Scene;
     Object* object_ = nullptr;
+    uint64_t order_ = 0;            // creation order: the order of Update and LateUpdate calls
+    int32_t sceneSlot_ = -1;        // index in the scene's component list
+    int32_t updateSlot_ = -1;       // index in the scene's update list, -1 when not in it
+    int32_t lateUpdateSlot_ = -1;   // index in the late-update list
+    int32_t startSlot_ = -1;        // index in the pending starts while queued
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -71,7 +78,9 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
     bool destroyQueued_ = false;
     bool destroyed_ = false;
-    bool wantsUpdate_ = true;
+    bool skipsUpdate_ = false;      // the base Update ran: nothing to call
+    bool skipsLateUpdate_ = false;
+    bool ownsRoutines_ = false;     // a routine was ever started for it
 };
 
 class Object : public Lifetime {
@@ -116,12 +125,34 @@ public:
 
     // Local transform.
     Vec3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        if (p == localPosition_) return;
+        localPosition_ = p;
+        if (layoutNode_) MarkLayoutDirty();
+    }
     float LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+    void SetLocalRotation(float degrees) {
+        if (degrees == localRotation_) return;
+        localRotation_ = degrees;
+        if (layoutNode_) MarkLayoutDirty();
+    }
     Vec3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
-    void SetLocalScale(float s) { localScale_ = {s, s, s}; }
+    void SetLocalScale(Vec3 s) {
+        if (s == localScale_) return;
+        localScale_ = s;
+        if (layoutNode_) MarkLayoutDirty();
+    }
+    void SetLocalScale(float s) { SetLocalScale(Vec3{s, s, s}); }
+
+    // The UI element of this object (its RectTransform), if it has one. The layout pass uses it
+    // to skip what has not changed; a change of transform, activity or children marks it.
+    Component* LayoutNode() const { return layoutNode_; }
+    void SetLayoutNode(Component* node) { layoutNode_ = node; }
+    // Marks this object's UI element, or the nearest one above it, for layout.
+    void MarkLayoutDirty() const;
+    // True once a tween has targeted this object (destroying it must then kill its tweens).
+    bool WasTweened() const { return tweened_; }
+    void SetTweened() { tweened_ = true; }
 
     // World transform (composed through the parents).
     Vec3 Position() const;
@@ -182,6 +213,8 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyQueued_ = false;
+    bool tweened_ = false;
+    Component* layoutNode_ = nullptr;
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
     Vec3 localPosition_{};
@@ -189,6 +222,9 @@ private:
     Vec3 localScale_{1, 1, 1};
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+// Set by the UI (rect_transform.cpp): marks a layout node and the path above it.
+void MarkLayoutNodeDirty(Component* node);
 
 // An object template ("prefab"): a plain function that builds an object tree and returns its root.
 using Template = Object* (*)(Object* parent);
@@ -212,7 +248,7 @@ public:
     void BroadcastApplicationQuit();
 
     const std::vector<Object*>& Roots() const { return roots_; }
-    size_t ObjectCount() const { return objects_.size(); }
+    size_t ObjectCount() const { return objects_.size() - deadObjects_; }
     template <typename T>
     std::vector<T*> FindAll(bool includeInactive = false) const {
         std::vector<T*> out;
@@ -223,9 +259,28 @@ public:
     // Destroys everything at once, calling OnDisable and OnDestroy (tests, shutdown).
     void Clear();
 
+    // Game time of the earliest delayed destroy, or a negative value when none is waiting.
+    double NextDelayedDestroy() const;
+
+    // How many components are in the update and late-update lists (tests, benchmarks).
+    size_t UpdateListSize() const { return updates_.live; }
+    size_t LateUpdateListSize() const { return lateUpdates_.live; }
+
 private:
     friend class Object;
     friend class Component;
+    // Components of one phase in creation order. Removal leaves a hole (O(1)); re-adding a
+    // component fills its old hole when there is one; holes are swept when they pile up.
+    struct UpdateList {
+        struct Entry {
+            uint64_t order;
+            Component* component;
+        };
+        std::vector<Entry> entries;
+        size_t live = 0;
+        size_t cursor = 0;
+        bool running = false;
+    };
     Object* NewObject(std::string name, Object* parent);
     void QueueDestroy(Object* object);
     void QueueDestroy(Component* component);
@@ -235,20 +290,32 @@ private:
     void QueueStart(Component* c);
     void AddRoot(Object* o);
     void RemoveRoot(Object* o);
+    // Called as a component's OnEnable is about to run / its OnDisable (or destruction) begins.
+    void Enabled(Component* c);
+    void Disabled(Component* c);
+    static void Add(UpdateList& list, Component* c, int32_t Component::*slot);
+    static void Remove(UpdateList& list, Component* c, int32_t Component::*slot);
+    static void Sweep(UpdateList& list, int32_t Component::*slot, bool force);
+    void RunPhase(UpdateList& list, bool late);
+    void SweepHoles(bool force);
 
     struct DelayedDestroy {
         Ref<Object> object;
         double at;
     };
-    std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<std::unique_ptr<Object>> objects_;  // creation order; null = destroyed
     std::vector<Object*> roots_;
-    std::vector<Component*> components_;  // update order = registration order; null = removed
+    std::vector<Component*> components_;  // registration order; null = destroyed
+    UpdateList updates_;
+    UpdateList lateUpdates_;
     std::vector<Component*> pendingStart_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
     uint64_t nextId_ = 1;
-    bool componentsDirty_ = false;
+    uint64_t nextOrder_ = 1;
+    size_t deadObjects_ = 0;
+    size_t deadComponents_ = 0;
 };
 
 }  // namespace tessera

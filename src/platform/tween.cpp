@@ -59,6 +59,7 @@ Tween::Tween(Object* target, float duration) : duration_(duration < 0 ? 0 : dura
     if (target) {
         target_ = Ref<Object>(target);
         hasTarget_ = true;
+        target->SetTweened();
     }
     createdFrame_ = Time::frameCount();
 }
@@ -463,6 +464,7 @@ TweenSequence& Tweens::Sequence(Object* owner) {
     if (owner) {
         seq->target_ = Ref<Object>(owner);
         seq->hasTarget_ = true;
+        owner->SetTweened();
     }
     seq->SetEase(Ease::Linear);
     TweenSequence& ref = *seq;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/object.h"
@@ -197,6 +199,119 @@ TEST_F(ObjectTest, ComponentAddedDuringUpdateStartsNextFrame) {
     EXPECT_EQ(log, (std::vector<std::string>{"late.Awake", "late.OnEnable"}));
     Frames(1);
     EXPECT_EQ(log[2], "late.Start");
+}
+
+
+// Only components that override Update or LateUpdate stay in the frame's lists; the rest cost
+// nothing per frame once their first (no-op) call has shown it.
+TEST_F(ObjectTest, UpdateListsHoldOnlyComponentsThatUpdate) {
+    struct Quiet : Component {};
+    struct OnlyLate : Component {
+        int calls = 0;
+        void LateUpdate() override { ++calls; }
+    };
+    Object* o = Object::Create("o");
+    for (int i = 0; i < 50; ++i) o->AddComponent<Quiet>();
+    auto* late = o->AddComponent<OnlyLate>();
+    o->AddComponent<Recorder>();
+    Frames(2);
+    Scene& scene = Scene::Current();
+    EXPECT_EQ(scene.UpdateListSize(), 1u);
+    EXPECT_EQ(scene.LateUpdateListSize(), 2u);
+    EXPECT_EQ(late->calls, 2);
+    o->SetActive(false);
+    EXPECT_EQ(scene.UpdateListSize(), 0u);
+    EXPECT_EQ(scene.LateUpdateListSize(), 0u);
+    o->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(late->calls, 3);
+    EXPECT_EQ(scene.LateUpdateListSize(), 2u);
+}
+
+// One component's Update enables, disables or destroys others, before and after it in creation
+// order. Calls stay in creation order; a component enabled behind the running one is updated in
+// the same frame, one enabled ahead of it next frame; a disabled one is skipped at once; a
+// destroyed one still updates until the end of the frame.
+TEST_F(ObjectTest, ChangesDuringUpdateKeepCreationOrder) {
+    struct Switcher : Component {
+        std::function<void()> act;
+        void Update() override {
+            if (gLog) gLog->push_back("switch.Update");
+            if (act) std::exchange(act, nullptr)();
+        }
+    };
+    std::vector<Recorder*> r;
+    auto make = [&](const std::string& tag) {
+        auto* c = Object::Create(tag)->AddComponent<Recorder>(tag);
+        r.push_back(c);
+        return c;
+    };
+    make("a");
+    make("b");
+    auto* sw = Object::Create("switch")->AddComponent<Switcher>();
+    make("c");
+    make("d");
+    make("e");
+    Frames(1);
+    r[1]->SetEnabled(false);  // b
+    r[3]->SetEnabled(false);  // d
+    Frames(1);
+    log.clear();
+    auto updates = [&] {
+        std::vector<std::string> u;
+        for (const std::string& line : log) {
+            if (line.ends_with(".Update")) u.push_back(line);
+        }
+        log.clear();
+        return u;
+    };
+    sw->act = [&] {
+        r[1]->SetEnabled(true);   // ahead of the switch: not this frame
+        r[3]->SetEnabled(true);   // behind: this frame
+        r[4]->SetEnabled(false);  // e: skipped now
+        Object::Destroy(r[2]->GetObject());  // c: still this frame
+    };
+    Frames(1);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "switch.Update", "c.Update", "d.Update"}));
+    Frames(1);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "b.Update", "switch.Update", "d.Update"}));
+    // Enabled again after it left a hole: back in its place, not at the end.
+    r[4]->SetEnabled(true);
+    r[0]->GetObject()->SetActive(false);
+    r[0]->GetObject()->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "b.Update", "switch.Update", "d.Update", "e.Update"}));
+}
+
+// Thousands of objects come and go, as when a board is cleared and dealt again: the lists keep
+// their order through the holes and sweeps, and nothing destroyed is called.
+TEST_F(ObjectTest, ManyDestroysKeepTheUpdateOrder) {
+    struct Counter : Component {
+        std::vector<int>* out = nullptr;
+        int id = 0;
+        void Update() override { out->push_back(id); }
+    };
+    std::vector<int> seen;
+    std::vector<Object*> objects;
+    for (int i = 0; i < 2000; ++i) {
+        Object* o = Object::Create("n");
+        auto* c = o->AddComponent<Counter>();
+        c->out = &seen;
+        c->id = i;
+        objects.push_back(o);
+    }
+    Frames(1);
+    for (int i = 0; i < 2000; ++i) {
+        if (i % 3 != 0) Object::Destroy(objects[static_cast<size_t>(i)]);
+    }
+    Frames(1);  // still all of them: destroys take effect at the end of the frame
+    seen.clear();
+    Frames(1);
+    std::vector<int> expected;
+    for (int i = 0; i < 2000; i += 3) expected.push_back(i);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(Scene::Current().UpdateListSize(), expected.size());
+    EXPECT_EQ(Scene::Current().ObjectCount(), expected.size());
 }
 
 }  // namespace

@@ -138,3 +138,9 @@ float RectTransform::ScreenRotation() const {
 }
 
 }  // namespace tessera
+
+namespace tessera {
+
+void MarkLayoutNodeDirty(Component*) {}
+
+}  // namespace tessera

@@ -1,0 +1,227 @@
+// Headless frame cost of the whole game (not a Google Benchmark: it reports distributions).
+//
+//   drag      a piece held and moved over the board, one timed frame at a time with the CPU
+//             caches flushed before each frame (as in a window, where drawing evicts the game's
+//             data between two frames): p50, p99 and worst microseconds per frame
+//   autoplay  100 bot games per mode: the worst frame, with its game, frame and game state
+//
+// Usage: build/bench/frame_cost_bench [drag|autoplay|all] [--games N]
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.h"
+#include "app/host.h"
+#include "app/scenario.h"
+#include "app/scenes.h"
+#include "game/game_manager.h"
+#include "platform/engine.h"
+#include "platform/enum_util.h"
+#include "platform/input.h"
+#include "platform/input_events.h"
+#include "platform/log.h"
+#include "platform/main_thread.h"
+#include "platform/object.h"
+#include "platform/random.h"
+#include "platform/scene/camera.h"
+#include "platform/services/remote_config.h"
+#include "platform/services/services.h"
+#include "platform/storage/save_system.h"
+#include "platform/storage/store.h"
+#include "platform/time.h"
+#include "shell/screen_manager.h"
+#include "supply/pentomino_bar.h"
+#include "supply/pentomino_holder.h"
+
+using namespace tessera;
+using WallClock = std::chrono::steady_clock;
+
+namespace {
+
+// Larger than any last-level cache here; touching every line evicts the game's data.
+std::vector<char>& Evictor() {
+    static std::vector<char> v(64u << 20, 1);
+    return v;
+}
+
+void FlushCaches() {
+    std::vector<char>& v = Evictor();
+    static unsigned sum = 0;
+    for (size_t i = 0; i < v.size(); i += 64) {
+        v[i] = static_cast<char>(v[i] + 1);
+        sum += static_cast<unsigned char>(v[i]);
+    }
+    if (sum == 42) std::puts("");  // keeps the loop
+}
+
+struct App {
+    std::string dataDir;
+    std::unique_ptr<Host> host;
+
+    bool Boot() {
+        char pattern[] = "/tmp/tessera-bench-XXXXXX";
+        char* made = mkdtemp(pattern);
+        if (!made) return false;
+        dataDir = made;
+        Log::SetConsole(std::getenv("BENCH_LOG") != nullptr);
+        Engine::ResetWorld();
+        Engine::ClearQuit();
+        MainThread::Clear();
+        Time::ResetForTests();
+        Input::Reset();
+        Random::Seed(3);
+        Services::SetRemoteConfig(std::make_shared<LocalRemoteConfigClient>(std::string()));
+        if (!Storage::Open(dataDir)) return false;
+        HostOptions options;
+        options.headless = true;
+        host = std::make_unique<Host>(options);
+        return host->Init() && BuildScene(kDefaultScene, *host);
+    }
+    ~App() {
+        host.reset();
+        SaveSystem::Flush();
+        MainThread::RunPending();
+        Storage::Close();
+        MainThread::Clear();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+    bool Run(const std::string& script) {
+        auto* driver = Object::Create("BenchDriver")->AddComponent<ScenarioDriver>();
+        driver->quitAtEnd = false;
+        driver->LoadText(script);
+        Ref<ScenarioDriver> ref = driver;
+        for (int i = 0; i < 60 * 60 && ref && !ref->Finished(); ++i) host->Step();
+        bool ok = ref && ref->Finished() && ref->Errors() == 0;
+        if (!ok) std::fprintf(stderr, "script: finished %d, errors %d\n", ref && ref->Finished(), ref ? ref->Errors() : -1);
+        if (ref) Object::Destroy(ref->GetObject());
+        host->Step();
+        return ok;
+    }
+};
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+int Drag() {
+    App app;
+    if (!app.Boot() || !app.Run("mode MatchLine\nwait 1")) {
+        std::fprintf(stderr, "drag: could not start a game\n");
+        return 1;
+    }
+    std::vector<double> micros;
+    Host& host = *app.host;
+    constexpr int kDrags = 20, kFramesPerDrag = 120;
+    int held = 0;
+    for (int d = 0; d < kDrags; ++d) {
+        pentominoBar* bar = pentominoBar::Instance();
+        for (int i = 0; i < 600 && bar && (bar->IsFilling() || bar->Holders().empty()); ++i) host.Step();
+        Camera* cam = Camera::Main();
+        if (!bar || !cam || bar->Holders().empty()) {
+            std::fprintf(stderr, "drag: no bar (%d), camera (%d) or pieces\n", bar != nullptr, cam != nullptr);
+            return 1;
+        }
+        PentominoHolder* holder = bar->Holders()[static_cast<size_t>(d) % bar->Holders().size()];
+        const Vec2 home = cam->WorldToScreen(holder->GetObject()->Position());
+        host.Input().Inject(RawInputEvent::Down(home));
+        host.Step();
+        for (int f = 0; f < kFramesPerDrag; ++f) {
+            // A slow loop over the board and back, as a finger looking for a place.
+            float t = static_cast<float>(f) / kFramesPerDrag;
+            Vec2 at{home.x + 300.0f * std::sin(t * 6.2831853f), home.y - 700.0f * std::sin(t * 3.1415926f)};
+            host.Input().Inject(RawInputEvent::Move(at));
+            FlushCaches();
+            auto t0 = WallClock::now();
+            host.Step();
+            micros.push_back(std::chrono::duration<double, std::micro>(WallClock::now() - t0).count());
+            held += holder->beingDrag ? 1 : 0;
+        }
+        host.Input().Inject(RawInputEvent::Move(home));
+        host.Step();
+        host.Input().Inject(RawInputEvent::Up(home));
+        for (int f = 0; f < 30; ++f) host.Step();
+    }
+    std::printf("drag (cold caches, %zu frames, %d with the piece held): p50 %.1f us, p99 %.1f us, worst %.1f us\n", micros.size(), held,
+                Percentile(micros, 0.5), Percentile(micros, 0.99), Percentile(micros, 1.0));
+    return 0;
+}
+
+int Autoplay(GameMode mode, int games) {
+    App app;
+    if (!app.Boot()) return 1;
+    struct Worst {
+        double micros = 0;
+        int64_t frame = 0;
+        int game = 0;
+        std::string state;
+    } worst;
+    int game = 0;
+    std::vector<double> all;
+    all.reserve(500000);
+    app.host->frameTimed = [&](double us) {
+        all.push_back(us);
+        if (us <= worst.micros) return;
+        worst.micros = us;
+        worst.frame = Time::frameCount();
+        worst.game = game;
+        GameManager* gm = GameManager::Instance();
+        ScreenManager* sm = ScreenManager::Instance();
+        std::optional<ScreenData> screen = sm ? sm->CurrentScreenDataObject() : std::nullopt;
+        worst.state = std::string(gm ? EnumName(gm->GetGameState()) : "no game") + ", screen " +
+                      (screen ? EnumName(screen->sCREEN) : std::string("none"));
+    };
+    AutoplayOptions options;
+    options.games = games;
+    options.mode = mode;
+    options.seed = 3;
+    std::stringstream out;
+    // Count games from the bot's own per-game lines as they are written.
+    struct CountingBuf : std::stringbuf {
+        int* game;
+        explicit CountingBuf(int* g) : game(g) {}
+        int sync() override {
+            ++*game;
+            return std::stringbuf::sync();
+        }
+    } buf(&game);
+    std::ostream counted(&buf);
+    auto t0 = WallClock::now();
+    RunAutoplay(*app.host, options, counted);
+    double wall = std::chrono::duration<double>(WallClock::now() - t0).count();
+    app.host->frameTimed = nullptr;
+    size_t over = static_cast<size_t>(std::count_if(all.begin(), all.end(), [](double us) { return us > 1000; }));
+    std::printf("autoplay %s, %d games, %zu frames, %.0f frames/s (timed): p50 %.1f us, p99.9 %.1f us, "
+                "frames over 1 ms %zu, worst %.1f us at frame %lld (game %d, %s)\n",
+                EnumName(mode).c_str(), games, all.size(), static_cast<double>(all.size()) / wall,
+                Percentile(all, 0.5), Percentile(all, 0.999), over, worst.micros,
+                static_cast<long long>(worst.frame), worst.game + 1, worst.state.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string what = argc > 1 ? argv[1] : "all";
+    int games = 100;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--games") == 0) games = std::atoi(argv[i + 1]);
+    }
+    int rc = 0;
+    if (what == "drag" || what == "all") rc |= Drag();
+    if (what == "autoplay" || what == "all") {
+        rc |= Autoplay(GameMode::MatchLine, games);
+        rc |= Autoplay(GameMode::Match3, games);
+    }
+    return rc;
+}
