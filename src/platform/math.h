@@ -61,6 +61,7 @@ struct Color {
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;  // x, y: the lower-left (world) or top-left (screen) corner
     constexpr bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+    constexpr bool operator==(const Rect&) const = default;
 };
 
 // Rotates v by degrees counter-clockwise about the view axis (z).

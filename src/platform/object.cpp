@@ -79,6 +79,7 @@ void Object::AttachComponent(std::unique_ptr<Component> component) {
     c->object_ = this;
     components_.push_back(std::move(component));
     Scene::Current().RegisterComponent(c);
+    c->OnAttached();
     if (activeInHierarchy_) {
         c->awoken_ = true;
         c->Awake();
@@ -102,8 +103,11 @@ void Object::MarkLayoutDirty() const {
 void Object::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    MarkLayoutDirty();
     RefreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+    // The parent's list of laid-out children changes. Marked after the callbacks, which may have
+    // laid the UI out while only part of the tree was active yet.
+    if (parent_) parent_->MarkLayoutDirty();
+    MarkLayoutDirty();
 }
 
 void Object::RefreshActiveInHierarchy(bool parentActive) {
@@ -150,7 +154,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
     float worldRot = Rotation();
     Vec3 worldScale = LossyScale();
     Scene& scene = Scene::Current();
-    MarkLayoutDirty();
+    if (parent_) parent_->MarkLayoutDirty();
     if (parent_) {
         std::erase(parent_->children_, this);
     } else {
@@ -170,6 +174,7 @@ void Object::SetParent(Object* parent, bool worldPositionStays) {
                        ps.z != 0 ? worldScale.z / ps.z : 0};
     }
     RefreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+    if (parent_) parent_->MarkLayoutDirty();
     MarkLayoutDirty();
 }
 
@@ -351,11 +356,15 @@ void Scene::Sweep(UpdateList& list, int32_t Component::*slot, bool force) {
 
 void Scene::Enabled(Component* c) {
     c->enabledCalled_ = true;
+    if (c->uiBehaviour_) c->object_->MarkLayoutDirty();
+    if (c->hasLook_) WatchUILook(c, true);
     if (!c->skipsUpdate_) Add(updates_, c, &Component::updateSlot_);
     if (!c->skipsLateUpdate_) Add(lateUpdates_, c, &Component::lateUpdateSlot_);
 }
 
 void Scene::Disabled(Component* c) {
+    if (c->uiBehaviour_ && c->enabledCalled_) c->object_->MarkLayoutDirty();
+    if (c->hasLook_) WatchUILook(c, false);
     c->enabledCalled_ = false;
     Remove(updates_, c, &Component::updateSlot_);
     Remove(lateUpdates_, c, &Component::lateUpdateSlot_);
@@ -436,6 +445,8 @@ void Scene::BroadcastApplicationQuit() {
 void Scene::QueueDestroy(Object* object) {
     if (object->destroyQueued_) return;
     object->destroyQueued_ = true;
+    // The UI leaves out what is about to go from this frame on.
+    if (object->parent_) object->parent_->MarkLayoutDirty();
     destroyQueue_.push_back(Ref<Object>(object));
 }
 

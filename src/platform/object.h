@@ -38,6 +38,8 @@ public:
     Object* GetObject() const { return object_; }
     Object* object() const { return object_; }
     bool Enabled() const { return enabled_; }
+    // UI components (UIBehaviour) say so once, so that the UI passes need no type tests.
+    bool IsUIBehaviour() const { return uiBehaviour_; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
 
@@ -62,6 +64,14 @@ public:
     // The app is quitting (the window closed, the run ended): the last frame has been played.
     virtual void OnApplicationQuit() {}
 
+protected:
+    void SetIsUIBehaviour() { uiBehaviour_ = true; }
+    // A UI component whose look follows its state (a button's pressed sprite): the layout pass
+    // refreshes it while it is enabled.
+    void SetHasLook() { hasLook_ = true; }
+    // Called once, when the component joins its object (before Awake).
+    virtual void OnAttached() {}
+
 private:
     friend class Object;
     friend class Scene;
@@ -81,6 +91,8 @@ private:
     bool skipsUpdate_ = false;      // the base Update ran: nothing to call
     bool skipsLateUpdate_ = false;
     bool ownsRoutines_ = false;     // a routine was ever started for it
+    bool uiBehaviour_ = false;
+    bool hasLook_ = false;
 };
 
 class Object : public Lifetime {
@@ -225,6 +237,7 @@ private:
 
 // Set by the UI (rect_transform.cpp): marks a layout node and the path above it.
 void MarkLayoutNodeDirty(Component* node);
+void WatchUILook(Component* component, bool watch);
 
 // An object template ("prefab"): a plain function that builds an object tree and returns its root.
 using Template = Object* (*)(Object* parent);

@@ -16,6 +16,7 @@
 #include "platform/scene/camera.h"
 #include "platform/scene/sprite_renderer.h"
 #include "platform/scene/world_drawer.h"
+#include "platform/tween.h"
 #include "platform/ui/ui.h"  // the umbrella header must stand on its own
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
@@ -269,6 +270,68 @@ TEST_F(UiTest, LayoutGroupStacksRowsAndFitsContentAndLabelsFitTheirText) {
     ExpectRect(rows[2]->rect(), {250, top - 150 - 30, 580, 30}, "row 2");
     EXPECT_NEAR(RT(fitted)->rect().h, text.y, kEps);
     EXPECT_NEAR(column->GetComponent<RectTransform>()->rect().h, 10 + 50 + 5 + 80 + 5 + 30 + 5 + text.y + 10, kEps);
+}
+
+// A pass visits only what changed: nothing when nothing did; a size, a text, an activation or a
+// destroy updates the path it touches and whatever it moves, and the rectangles come out as a
+// full layout would give them.
+TEST_F(UiTest, LayoutRedoesOnlyWhatChanged) {
+    Canvas* canvas = CreateUICanvas("Canvas");
+    RectTransform* firstStill = nullptr;
+    for (int i = 0; i < 60; ++i) {
+        UIImage* still = CreateUIImage(canvas->GetObject(), "Still" + std::to_string(i), "");
+        still->rectTransform()->Place(UIAnchor::BottomLeft, {10.0f * static_cast<float>(i), 10}, {8, 8});
+        if (!firstStill) firstStill = still->rectTransform();
+    }
+    Object* column = CreateUIObject("Column", canvas->GetObject());
+    column->GetComponent<RectTransform>()->Place(UIAnchor::Top, {0, -100}, {600, 0});
+    auto* group = column->AddComponent<UILayoutGroup>();
+    group->fitContent = true;
+    std::vector<RectTransform*> rows;
+    for (float h : {50.0f, 80.0f, 30.0f}) {
+        Object* row = CreateUIObject("Row", column);
+        row->GetComponent<RectTransform>()->SetSize({0, h});
+        rows.push_back(row->GetComponent<RectTransform>());
+    }
+    UILabel* title = CreateUILabel(canvas->GetObject(), "Title", "Hi", 40);
+    title->fitWidth = title->fitHeight = true;
+    title->rectTransform()->SetAnchor(UIAnchor::Center);
+    UILayout::UpdateAll();
+    auto visitsOf = [](const std::function<void()>& change) {
+        change();
+        const uint64_t before = UILayout::NodesVisited();
+        UILayout::UpdateAll();
+        return UILayout::NodesVisited() - before;
+    };
+    const float top = 1920 - 100;
+    EXPECT_EQ(visitsOf([] {}), 0u) << "nothing changed";
+
+    EXPECT_LT(visitsOf([&] { rows[1]->SetSize({0, 120}); }), 10u);
+    ExpectRect(rows[2]->rect(), {240, top - 170 - 30, 600, 30}, "the row below moved down");
+    ExpectRect(column->GetComponent<RectTransform>()->rect(), {240, top - 200, 600, 200}, "the column grew");
+
+    EXPECT_LT(visitsOf([&] { title->text = "A much longer title"; }), 10u);
+    EXPECT_NEAR(RT(title)->rect().w, MeasureUIText("A much longer title", 40, false).x, kEps);
+
+    visitsOf([&] { rows[0]->GetObject()->SetActive(false); });
+    EXPECT_EQ(RT(group)->LaidOutChildren().size(), 2u);
+    ExpectRect(rows[1]->rect(), {240, top - 120, 600, 120}, "the first row left, the next took its place");
+
+    Object::Destroy(rows[1]->GetObject());
+    UILayout::UpdateAll();
+    ExpectRect(rows[2]->rect(), {240, top - 30, 600, 30}, "a destroyed row leaves at once");
+    Frames(1);
+    visitsOf([&] { rows[0]->GetObject()->SetActive(true); });
+    ExpectRect(rows[2]->rect(), {240, top - 50 - 30, 600, 30}, "back again");
+
+    // Moves by a tween and a canvas group's fade: the rectangle follows, the fade needs no layout.
+    auto* fade = column->AddComponent<UICanvasGroup>();
+    Frames(1);
+    EXPECT_EQ(visitsOf([&] { fade->alpha = 0.5f; }), 0u);
+    Tweens::MoveLocal(firstStill->GetObject(), {25, 10, 0}, 0.1f);
+    Frames(10);
+    UILayout::UpdateAll();
+    EXPECT_NEAR(firstStill->rect().x, 25, kEps);
 }
 
 // ---- pointer -----------------------------------------------------------------------------

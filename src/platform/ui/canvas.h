@@ -44,20 +44,32 @@ public:
     static const std::vector<Canvas*>& AllEnabled();
 };
 
+class UIImage;
+// The first enabled-or-not image among an object's components (no type tests), or null.
+UIImage* FindUIImage(const Object* o);
+
 // The layout pass: for every root canvas, gathers the tree (active objects; an object without
 // a RectTransform gets a fill-the-parent one), lets components measure themselves bottom-up
 // (text that sizes itself, layout groups that fit their children), then places rectangles
 // top-down. The event system runs it at the start of its pass and the drawer before drawing;
 // call it yourself to read fresh rectangles right after building or moving UI.
+//
+// A pass visits only the paths marked since the last one (see rect_transform.h), so with
+// nothing changed it costs a look at each root canvas, and the event system and the drawer share
+// one result. Marks made while a pass runs (a layout component moving a child) are kept for the
+// next pass.
 class UILayout {
 public:
     static void UpdateAll();
     static void Update(Canvas& canvas);
+    // Elements visited by passes so far (tests).
+    static uint64_t NodesVisited();
 
 private:
+    friend void MarkLayoutNodeDirty(Component* node);
     static void Gather(RectTransform& rt);
-    static void Arrange(RectTransform& rt, const Rect& parentRect, const UIMatrix& parentToCanvas,
-                        bool parentInteractable, Canvas* canvas, bool isRoot);
+    static void Arrange(RectTransform& rt, const Rect& parentRect, const UIMatrix& parentToCanvas, Canvas* canvas,
+                        bool isRoot, bool force);
 };
 
 }  // namespace tessera

@@ -110,15 +110,18 @@ Object* EventSystem::Raycast(Vec2 screen) {
     Canvas::SortedRoots(s.roots);
     for (size_t i = s.roots.size(); i-- > 0;) {
         Canvas* c = s.roots[i];
-        RectTransform* rt = c->GetObject()->GetComponent<RectTransform>();
-        if (!rt || rt->canvas_.get() != c) continue;  // not laid out yet
+        RectTransform* rt = c->rectTransform();
+        if (rt->canvas_.get() != c) continue;  // not laid out yet
         if (Object* hit = RaycastNode(*rt, c->ScreenToCanvas(screen))) return hit;
     }
     return nullptr;
 }
 
 Object* EventSystem::RaycastNode(RectTransform& rt, Vec2 canvasPoint) {
-    if (!rt.groupBlocksRaycasts_) return nullptr;
+    float alpha = 1;
+    bool interactable = true, blocks = true;
+    rt.ApplyGroups(alpha, interactable, blocks);
+    if (!blocks) return nullptr;
     UIMatrix inverse;
     bool inside = false;
     if (rt.toCanvas_.Invert(inverse)) inside = rt.rect_.Contains(inverse.Apply(canvasPoint));
@@ -126,7 +129,7 @@ Object* EventSystem::RaycastNode(RectTransform& rt, Vec2 canvasPoint) {
     for (size_t i = rt.children_.size(); i-- > 0;) {
         if (Object* hit = RaycastNode(*rt.children_[i], canvasPoint)) return hit;
     }
-    return inside && rt.raycastTarget_ ? rt.GetObject() : nullptr;
+    return inside && rt.IsRaycastTarget() ? rt.GetObject() : nullptr;
 }
 
 void EventSystem::Process() {
@@ -273,9 +276,7 @@ Object* FindUIObjectByName(std::string_view name) {
     static std::vector<Canvas*> roots;
     Canvas::SortedRoots(roots);
     for (size_t i = roots.size(); i-- > 0;) {
-        if (RectTransform* rt = roots[i]->GetObject()->GetComponent<RectTransform>()) {
-            if (Object* found = FindTopMost(*rt, name)) return found;
-        }
+        if (Object* found = FindTopMost(*roots[i]->rectTransform(), name)) return found;
     }
     return nullptr;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ui/canvas.h"
+#include "platform/ui/ui_behaviour.h"
 
 namespace tessera {
 
@@ -46,10 +47,73 @@ RectTransform& RectTransform::SetAnchoredPosition(Vec2 p) {
     return *this;
 }
 
-RectTransform& RectTransform::SetAnchor(Vec2 anchor, bool setPivot) {
-    anchorMin = anchorMax = anchor;
-    if (setPivot) pivot = anchor;
+RectTransform::~RectTransform() {
+    if (Object* o = GetObject(); o && o->LayoutNode() == this) o->SetLayoutNode(nullptr);
+}
+
+void RectTransform::OnAttached() {
+    if (!GetObject()->LayoutNode()) GetObject()->SetLayoutNode(this);
+}
+
+void RectTransform::MarkDirty() { MarkLayoutNodeDirty(this); }
+
+RectTransform& RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+    if (min == anchorMin && max == anchorMax) return *this;
+    anchorMin = min;
+    anchorMax = max;
+    MarkDirty();
     return *this;
+}
+
+RectTransform& RectTransform::SetAnchor(Vec2 anchor, bool setPivot) {
+    SetAnchors(anchor, anchor);
+    if (setPivot) SetPivot(anchor);
+    return *this;
+}
+
+RectTransform& RectTransform::SetPivot(Vec2 p) {
+    if (p == pivot) return *this;
+    pivot = p;
+    MarkDirty();
+    return *this;
+}
+
+RectTransform& RectTransform::SetSize(Vec2 size) {
+    if (size == sizeDelta) return *this;
+    sizeDelta = size;
+    MarkDirty();
+    return *this;
+}
+
+RectTransform& RectTransform::SetVisualScale(float scale) {
+    if (scale == visualScale) return *this;
+    visualScale = scale;
+    MarkDirty();
+    return *this;
+}
+
+void RectTransform::ApplyGroups(float& alpha, bool& interactable, bool& blocksRaycasts) const {
+    if (!hasGroups_) return;
+    for (const UIBehaviour* b : behaviours_) b->ApplyGroup(alpha, interactable, blocksRaycasts);
+}
+
+bool RectTransform::IsRaycastTarget() const {
+    for (const UIBehaviour* b : behaviours_) {
+        if (b->IsRaycastTarget()) return true;
+    }
+    return false;
+}
+
+bool RectTransform::InteractableInTree() const {
+    for (const Object* o = GetObject(); o; o = o->Parent()) {
+        const auto* rt = static_cast<const RectTransform*>(o->LayoutNode());
+        if (!rt) continue;
+        float alpha = 1;
+        bool interactable = true, blocks = true;
+        rt->ApplyGroups(alpha, interactable, blocks);
+        if (!interactable) return false;
+    }
+    return true;
 }
 
 RectTransform& RectTransform::Place(Vec2 anchor, Vec2 position, Vec2 size) {
@@ -59,13 +123,12 @@ RectTransform& RectTransform::Place(Vec2 anchor, Vec2 position, Vec2 size) {
 }
 
 RectTransform& RectTransform::Stretch(float left, float top, float right, float bottom) {
-    anchorMin = {0, 0};
-    anchorMax = {1, 1};
+    SetAnchors({0, 0}, {1, 1});
     return SetOffsets({left, bottom}, {-right, -top});
 }
 
 RectTransform& RectTransform::SetOffsets(Vec2 offsetMin, Vec2 offsetMax) {
-    sizeDelta = offsetMax - offsetMin;
+    SetSize(offsetMax - offsetMin);
     return SetAnchoredPosition({offsetMin.x + sizeDelta.x * pivot.x, offsetMin.y + sizeDelta.y * pivot.y});
 }
 
@@ -136,11 +199,5 @@ float RectTransform::ScreenRotation() const {
     if (std::fabs(toCanvas_.b) < 1e-6f) return 0;
     return -std::atan2(toCanvas_.b, toCanvas_.a) / kDegToRad;
 }
-
-}  // namespace tessera
-
-namespace tessera {
-
-void MarkLayoutNodeDirty(Component*) {}
 
 }  // namespace tessera

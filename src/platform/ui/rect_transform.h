@@ -18,8 +18,11 @@
 // inside a canvas gets when it has no RectTransform of its own.
 //
 // The layout pass (UILayout in canvas.h) runs at the start of the UI event pass and again before
-// drawing, so rect() and the screen queries below describe the last pass. Objects under an
-// inactive parent keep their old results.
+// drawing, so rect() and the screen queries below describe the last pass. It only visits what
+// changed since: change the settings through the setters below (they mark the element, and the
+// path to its canvas, for layout); the object's local position, scale and rotation, its activity,
+// its children and its UI components mark it by themselves. Objects under an inactive parent keep
+// their old results.
 #include <vector>
 
 #include "platform/math.h"
@@ -54,6 +57,7 @@ struct UIMatrix {
         return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
                 a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
+    bool operator==(const UIMatrix&) const = default;
     // False when the map collapses (a zero scale).
     bool Invert(UIMatrix& out) const;
     // Scale and rotation about `pivot`.
@@ -62,6 +66,10 @@ struct UIMatrix {
 
 class RectTransform final : public Component {
 public:
+    ~RectTransform() override;
+
+    // Read freely; write through the setters (a layout component may write them while it
+    // measures or arranges).
     Vec2 anchorMin{0, 0};
     Vec2 anchorMax{1, 1};
     Vec2 pivot{0.5f, 0.5f};
@@ -72,12 +80,17 @@ public:
 
     Vec2 anchoredPosition() const;
     RectTransform& SetAnchoredPosition(Vec2 p);
-    RectTransform& SetAnchors(Vec2 min, Vec2 max) { anchorMin = min; anchorMax = max; return *this; }
+    RectTransform& SetAnchors(Vec2 min, Vec2 max);
     // Pins to one anchor point; with setPivot the pivot moves there too (a corner element grows
     // inwards from its corner).
     RectTransform& SetAnchor(Vec2 anchor, bool setPivot = true);
-    RectTransform& SetPivot(Vec2 p) { pivot = p; return *this; }
-    RectTransform& SetSize(Vec2 size) { sizeDelta = size; return *this; }
+    RectTransform& SetPivot(Vec2 p);
+    RectTransform& SetSize(Vec2 size);
+    RectTransform& SetVisualScale(float scale);
+    // Marks this element and the path to its canvas for the next layout pass.
+    void MarkDirty();
+    // Whether the next pass will visit this element (tests).
+    bool NeedsLayout() const { return dirty_ || subtreeDirty_; }
     // Anchor and pivot at `anchor`, the pivot at `position` from it, `size` big.
     RectTransform& Place(Vec2 anchor, Vec2 position, Vec2 size);
     // Fills the parent, inset by these margins.
@@ -114,26 +127,33 @@ public:
     // Active children and enabled UI components found by the last pass, in draw order.
     const std::vector<RectTransform*>& LaidOutChildren() const { return children_; }
     const std::vector<UIBehaviour*>& Behaviours() const { return behaviours_; }
-    // Whether the canvas groups above (and on) this element let it be used (last pass).
-    bool InteractableInTree() const { return interactableInTree_; }
+    // Whether the canvas groups above (and on) this element let it be used (as they are now).
+    bool InteractableInTree() const;
+
+protected:
+    void OnAttached() override;
 
 private:
     friend class UILayout;
     friend class UIDrawer;
     friend class EventSystem;
+    friend class Canvas;
+    friend void MarkLayoutNodeDirty(Component* node);
+    // The canvas groups on this element, folded (read live: a fade changes them every frame).
+    void ApplyGroups(float& alpha, bool& interactable, bool& blocksRaycasts) const;
+    bool IsRaycastTarget() const;
 
     Rect rect_{};
     UIMatrix toCanvas_{};
     Ref<Canvas> canvas_;
     std::vector<RectTransform*> children_;
     std::vector<UIBehaviour*> behaviours_;
-    // Of this element's own components (canvas groups, graphics), gathered by the pass.
-    float groupAlpha_ = 1;
-    bool groupInteractable_ = true;
-    bool groupBlocksRaycasts_ = true;
-    bool raycastTarget_ = false;
     bool clipsChildren_ = false;
-    bool interactableInTree_ = true;
+    bool arrangesChildren_ = false;  // a behaviour here places the children (layout group, scroll)
+    bool hasGroups_ = false;         // a canvas group is among the behaviours
+    Canvas* ownCanvas_ = nullptr;    // the enabled Canvas on this object, if any
+    bool dirty_ = true;              // own settings, components or children changed
+    bool subtreeDirty_ = true;       // something below changed
 };
 
 }  // namespace tessera

@@ -29,7 +29,7 @@ Rect UIDrawContext::Clipped(const Rect& box) const { return useClip ? IntersectR
 RectTransform* UIBehaviour::rectTransform() const {
     Object* o = GetObject();
     if (!o) return nullptr;
-    if (auto* rt = o->GetComponent<RectTransform>()) return rt;
+    if (Component* node = o->LayoutNode()) return static_cast<RectTransform*>(node);
     return o->AddComponent<RectTransform>();
 }
 

@@ -35,6 +35,8 @@ Rect IntersectRects(const Rect& a, const Rect& b);
 
 class UIBehaviour : public Component {
 public:
+    UIBehaviour() { SetIsUIBehaviour(); }
+
     // This object's RectTransform (added, filling the parent, when missing).
     RectTransform* rectTransform() const;
 
@@ -51,6 +53,20 @@ public:
     virtual bool ClipsChildren() const { return false; }
     // Canvas groups fold their settings into these.
     virtual void ApplyGroup(float& alpha, bool& interactable, bool& blocksRaycasts) const {}
+    virtual bool IsGroup() const { return false; }
+    // Whether OnArrange places the children (they are then arranged again whenever this is).
+    virtual bool ArrangesChildren() const { return false; }
+    // Brings the look in line with the state (components that called SetHasLook); every layout
+    // pass calls it, whether or not anything was laid out.
+    virtual void RefreshLook() {}
+    // This component as an image, or null (no type tests on the frame's path).
+    virtual class UIImage* AsImage() { return nullptr; }
+
+private:
+    friend void WatchUILook(Component* component, bool watch);
+    int32_t lookSlot_ = -1;
+
+public:
 };
 
 // A component whose look is multiplied by a state tint (buttons drive it) and which can catch

@@ -1,13 +1,14 @@
 #include "platform/ui/ui_button.h"
 
 #include "platform/tween.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/ui_image.h"
 
 namespace tessera {
 
 bool UIButton::IsInteractable() const {
     if (!interactable || !IsActiveAndEnabled()) return false;
-    RectTransform* rt = GetObject()->GetComponent<RectTransform>();
+    auto* rt = static_cast<RectTransform*>(GetObject()->LayoutNode());
     return !rt || rt->InteractableInTree();
 }
 
@@ -18,10 +19,10 @@ UIButton::State UIButton::CurrentState() const {
 
 UIGraphic* UIButton::TargetGraphic() const {
     if (UIGraphic* g = targetGraphic.get()) return g;
-    return GetObject() ? GetObject()->GetComponent<UIImage>() : nullptr;
+    return FindUIImage(GetObject());
 }
 
-void UIButton::OnArrange(RectTransform&) {
+void UIButton::RefreshLook() {
     UIGraphic* g = TargetGraphic();
     if (!g) return;
     State s = CurrentState();
@@ -29,14 +30,14 @@ void UIButton::OnArrange(RectTransform&) {
     g->stateTint = s == State::Disabled ? disabledTint : s == State::Pressed ? pressedTint : normalTint;
     g->stateReplacesColor = s == State::Disabled && disabledIgnoresColor;
     if (!sprite.empty()) {
-        if (auto* image = dynamic_cast<UIImage*>(g); image && image->sprite != sprite) image->sprite = sprite;
+        if (UIImage* image = g->AsImage(); image && image->sprite != sprite) image->sprite = sprite;
     }
 }
 
 void UIButton::OnDisable() {
     down_ = inside_ = false;
     ++pressGeneration_;
-    if (RectTransform* rt = GetObject()->GetComponent<RectTransform>()) rt->visualScale = 1;
+    if (auto* rt = static_cast<RectTransform*>(GetObject()->LayoutNode())) rt->SetVisualScale(1);
 }
 
 void UIButton::AnimatePress(bool down) {
@@ -49,7 +50,7 @@ void UIButton::AnimatePress(bool down) {
     // A newer press or release supersedes this one; the tween dies with the object.
     Tweens::Value(from, to, down ? pressDuration : releaseDuration,
                   [target, self, generation](float v) {
-                      if (target && self && self->pressGeneration_ == generation) target->visualScale = v;
+                      if (target && self && self->pressGeneration_ == generation) target->SetVisualScale(v);
                   },
                   GetObject())
         .SetEase(down ? Ease::OutQuad : Ease::OutBack)

@@ -57,7 +57,8 @@ public:
     State CurrentState() const;
     UIGraphic* TargetGraphic() const;
 
-    void OnArrange(RectTransform& rt) override;
+    UIButton() { SetHasLook(); }
+    void RefreshLook() override;
     void OnDisable() override;
     void OnPointerDown(const PointerEventData& e) override;
     void OnPointerUp(const PointerEventData& e) override;

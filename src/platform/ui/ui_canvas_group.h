@@ -17,6 +17,7 @@ public:
     bool interactable = true;
     bool blocksRaycasts = true;
 
+    bool IsGroup() const override { return true; }
     void ApplyGroup(float& a, bool& inter, bool& blocks) const override {
         a *= Clamp01(alpha);
         inter = inter && interactable;

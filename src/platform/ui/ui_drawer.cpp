@@ -8,8 +8,8 @@ void UIDrawer::Draw() {
     UILayout::UpdateAll();
     Canvas::SortedRoots(roots_);
     for (Canvas* canvas : roots_) {
-        RectTransform* rt = canvas->GetObject()->GetComponent<RectTransform>();
-        if (!rt || rt->canvas_.get() != canvas) continue;
+        RectTransform* rt = canvas->rectTransform();
+        if (rt->canvas_.get() != canvas) continue;
         UIDrawContext ctx;
         ctx.renderer = &renderer_;
         ctx.sprites = sprites_;
@@ -18,7 +18,10 @@ void UIDrawer::Draw() {
 }
 
 void UIDrawer::DrawNode(RectTransform& rt, UIDrawContext ctx) {
-    ctx.alpha *= rt.groupAlpha_;
+    float alpha = 1;
+    bool interactable = true, blocks = true;
+    rt.ApplyGroups(alpha, interactable, blocks);
+    ctx.alpha *= alpha;
     if (ctx.alpha <= 0.001f) return;
     for (UIBehaviour* b : rt.behaviours_) b->OnDrawUI(ctx, rt);
     UIDrawContext inner = ctx;

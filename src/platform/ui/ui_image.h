@@ -36,6 +36,7 @@ public:
     }
 
     void OnDrawUI(const UIDrawContext& ctx, const RectTransform& rt) override;
+    UIImage* AsImage() override { return this; }
 
 private:
     void DrawRadial(const UIDrawContext& ctx, SpriteDraw& d, const Rect& box) const;

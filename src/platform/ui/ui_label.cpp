@@ -1,6 +1,7 @@
 #include "platform/ui/ui_label.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/platform_context.h"
 
@@ -23,10 +24,54 @@ Vec2 MeasureUIText(std::string_view text, float size, bool bold, float maxWidth)
 
 Vec2 UILabel::PreferredSize(float maxWidth) const { return MeasureUIText(text, fontSize, bold, maxWidth); }
 
+namespace {
+std::vector<UILabel*>& Watched() {
+    static std::vector<UILabel*> v;
+    return v;
+}
+}  // namespace
+
+void UILabel::OnEnable() {
+    watchSlot_ = static_cast<int32_t>(Watched().size());
+    Watched().push_back(this);
+}
+
+void UILabel::OnDisable() {
+    auto& v = Watched();
+    if (watchSlot_ < 0 || static_cast<size_t>(watchSlot_) >= v.size() || v[static_cast<size_t>(watchSlot_)] != this) return;
+    v[static_cast<size_t>(watchSlot_)] = v.back();
+    v[static_cast<size_t>(watchSlot_)]->watchSlot_ = watchSlot_;
+    v.pop_back();
+    watchSlot_ = -1;
+}
+
+bool UILabel::MeasuredDiffers() const {
+    return measuredFitWidth_ != fitWidth || measuredFitHeight_ != fitHeight || measuredFontSize_ != fontSize ||
+           measuredBold_ != bold || measuredWrap_ != wrap || measuredLineSpacing_ != lineSpacing ||
+           measuredText_ != text;
+}
+
+void UILabel::MarkChangedText() {
+    for (UILabel* label : Watched()) {
+        if ((label->fitWidth || label->fitHeight || label->measuredFitWidth_ || label->measuredFitHeight_) &&
+            label->MeasuredDiffers()) {
+            label->GetObject()->MarkLayoutDirty();
+        }
+    }
+}
+
 void UILabel::OnMeasure(RectTransform& rt) {
+    measuredText_ = text;
+    measuredFontSize_ = fontSize;
+    measuredLineSpacing_ = lineSpacing;
+    measuredBold_ = bold;
+    measuredWrap_ = wrap;
+    measuredFitWidth_ = fitWidth;
+    measuredFitHeight_ = fitHeight;
     if (fitWidth) rt.sizeDelta.x = PreferredSize(0).x;
     if (fitHeight) {
         float width = wrap && !fitWidth ? rt.rect().w : 0;
+        measuredWidth_ = width;
         rt.sizeDelta.y = PreferredSize(width > 0 ? width : 0).y * lineSpacing;
     }
 }
@@ -39,6 +84,11 @@ float UILabel::DrawnFontSize(const RectTransform& rt) const {
     if (width <= room) return fontSize;
     // Text width grows with the size; a little margin absorbs rounding of glyph advances.
     return fontSize * room / width * 0.98f;
+}
+
+void UILabel::OnArrange(RectTransform& rt) {
+    // Wrapped text measured at the previous width: measure again at this one next pass.
+    if (fitHeight && wrap && !fitWidth && rt.rect().w != measuredWidth_) GetObject()->MarkLayoutDirty();
 }
 
 Vec2 UILabel::AnchorOnScreen(const RectTransform& rt) const {

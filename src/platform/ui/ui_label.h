@@ -48,15 +48,36 @@ public:
     // estimate when there is none. maxWidth > 0 wraps.
     Vec2 PreferredSize(float maxWidth = 0) const;
 
+    void OnEnable() override;
+    void OnDisable() override;
     void OnMeasure(RectTransform& rt) override;
+    void OnArrange(RectTransform& rt) override;
     void OnDrawUI(const UIDrawContext& ctx, const RectTransform& rt) override;
 
     // The size the text is drawn at in this rectangle (reference units): fontSize, or smaller
     // when shrinkToFit must make a single line fit the rectangle's width.
     float DrawnFontSize(const RectTransform& rt) const;
 
+    // The layout pass calls this first: a label that sizes itself to its text and whose text
+    // (or font) changed since it was measured marks itself for layout. Text is a plain field, so
+    // the label compares instead of being told.
+    static void MarkChangedText();
+
     // The screen point the renderer aligns the text to, for this rectangle.
     Vec2 AnchorOnScreen(const RectTransform& rt) const;
+
+private:
+    bool MeasuredDiffers() const;
+    // What the last measure saw.
+    std::string measuredText_;
+    float measuredFontSize_ = -1;
+    float measuredLineSpacing_ = 1;
+    float measuredWidth_ = -1;
+    bool measuredBold_ = false;
+    bool measuredWrap_ = false;
+    bool measuredFitWidth_ = false;
+    bool measuredFitHeight_ = false;
+    int32_t watchSlot_ = -1;
 };
 
 // Text size in reference units for code that lays out text itself.

@@ -27,6 +27,7 @@ public:
     // Size of the children along the axis, with spacing and padding.
     float ContentLength(const RectTransform& rt) const;
 
+    bool ArrangesChildren() const override { return true; }
     void OnMeasure(RectTransform& rt) override;
     void OnArrange(RectTransform& rt) override;
 };

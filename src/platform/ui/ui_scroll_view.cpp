@@ -20,6 +20,7 @@ void UIScrollView::SetVerticalNormalizedPosition(float value) {
     } else {
         // The content may not be measured yet: the next layout pass applies it.
         pendingNormalized_ = value;
+        GetObject()->MarkLayoutDirty();
     }
 }
 
@@ -31,7 +32,9 @@ void UIScrollView::SetScrollOffset(float offset) {
 
 void UIScrollView::ApplyOffset(float offset) {
     float before = verticalNormalizedPosition();
-    offset_ = Clamp(offset, 0, range_);
+    float clamped = Clamp(offset, 0, range_);
+    if (clamped != offset_) GetObject()->MarkLayoutDirty();
+    offset_ = clamped;
     pendingNormalized_ = -1;
     float after = verticalNormalizedPosition();
     if (after != before) onValueChanged.Raise(after);

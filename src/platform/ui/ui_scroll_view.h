@@ -40,6 +40,7 @@ public:
 
     bool IsRaycastTarget() const override { return true; }
     bool ClipsChildren() const override { return true; }
+    bool ArrangesChildren() const override { return true; }
     void OnArrange(RectTransform& rt) override;
     void Update() override;
     void OnDisable() override;

@@ -1,5 +1,7 @@
 #include "platform/ui/ui_tabs.h"
 
+#include "platform/ui/canvas.h"
+
 #include <algorithm>
 
 #include "platform/ui/ui_image.h"
@@ -75,14 +77,14 @@ bool UITabButton::IsSelected() const {
     return g && g->Selected() == this;
 }
 
-void UITabButton::OnArrange(RectTransform&) {
+void UITabButton::RefreshLook() {
     UIGraphic* g = targetGraphic.get();
-    if (!g) g = GetObject()->GetComponent<UIImage>();
+    if (!g) g = FindUIImage(GetObject());
     if (!g) return;
     bool selected = IsSelected();
     const std::string& sprite = selected ? activeSprite : hovered_ ? hoverSprite : idleSprite;
     g->stateTint = selected ? activeTint : hovered_ ? hoverTint : idleTint;
-    if (auto* image = dynamic_cast<UIImage*>(g); image && !sprite.empty() && image->sprite != sprite) image->sprite = sprite;
+    if (UIImage* image = g->AsImage(); image && !sprite.empty() && image->sprite != sprite) image->sprite = sprite;
 }
 
 void UITabButton::OnDestroy() {
@@ -91,7 +93,7 @@ void UITabButton::OnDestroy() {
 
 void UITabButton::OnPointerClick(const PointerEventData&) {
     if (!interactable) return;
-    RectTransform* rt = GetObject()->GetComponent<RectTransform>();
+    auto* rt = static_cast<RectTransform*>(GetObject()->LayoutNode());
     if (rt && !rt->InteractableInTree()) return;
     if (UITabGroup* g = group_.get()) g->Select(this);
 }

@@ -60,7 +60,8 @@ public:
     bool IsSelected() const;
     bool IsHovered() const { return hovered_; }
 
-    void OnArrange(RectTransform& rt) override;
+    UITabButton() { SetHasLook(); }
+    void RefreshLook() override;
     void OnDisable() override { hovered_ = false; }
     void OnDestroy() override;
     void OnPointerClick(const PointerEventData& e) override;

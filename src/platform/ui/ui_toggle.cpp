@@ -1,5 +1,6 @@
 #include "platform/ui/ui_toggle.h"
 
+#include "platform/ui/canvas.h"
 #include "platform/ui/ui_image.h"
 
 namespace tessera {
@@ -13,17 +14,17 @@ void UIToggle::SetIsOn(bool on, bool notify) {
 
 bool UIToggle::IsInteractable() const {
     if (!interactable || !IsActiveAndEnabled()) return false;
-    RectTransform* rt = GetObject()->GetComponent<RectTransform>();
+    auto* rt = static_cast<RectTransform*>(GetObject()->LayoutNode());
     return !rt || rt->InteractableInTree();
 }
 
-void UIToggle::OnArrange(RectTransform&) {
+void UIToggle::RefreshLook() {
     UIGraphic* g = targetGraphic.get();
-    if (!g) g = GetObject()->GetComponent<UIImage>();
+    if (!g) g = FindUIImage(GetObject());
     if (!g) return;
     g->stateTint = IsInteractable() ? Color::White() : disabledTint;
     const std::string& sprite = isOn_ ? onSprite : offSprite;
-    if (auto* image = dynamic_cast<UIImage*>(g); image && !sprite.empty() && image->sprite != sprite) image->sprite = sprite;
+    if (UIImage* image = g->AsImage(); image && !sprite.empty() && image->sprite != sprite) image->sprite = sprite;
 }
 
 void UIToggle::OnPointerClick(const PointerEventData&) {

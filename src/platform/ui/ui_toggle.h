@@ -24,7 +24,8 @@ public:
     void SetIsOn(bool on, bool notify = true);
     bool IsInteractable() const;
 
-    void OnArrange(RectTransform& rt) override;
+    UIToggle() { SetHasLook(); }
+    void RefreshLook() override;
     void OnPointerClick(const PointerEventData& e) override;
 
 private:
