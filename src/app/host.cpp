@@ -1,5 +1,6 @@
 #include "app/host.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/services/services.h"
@@ -8,11 +9,15 @@
 #include "platform/stop_signals.h"
 
 #include "platform/audio/audio_device.h"
+#include "platform/gfx/frame_fingerprint.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/sdl_renderer.h"
 #include "platform/input.h"
 #include "platform/input_events.h"
 #include "platform/log.h"
+#include "platform/main_thread.h"
+#include "platform/routine.h"
+#include "platform/tween.h"
 #include "platform/main_thread.h"
 #include "platform/platform_context.h"
 #include "platform/scene/camera.h"
@@ -38,6 +43,9 @@ Host::~Host() {
     PlatformContext::window = nullptr;
     PlatformContext::inBackground = false;
     PlatformContext::readFrame = nullptr;
+    fingerprintUi_.reset();
+    fingerprintWorld_.reset();
+    fingerprint_.reset();
     world_.reset();
     sprites_.reset();
     renderer_.reset();
@@ -56,7 +64,11 @@ bool Host::Init() {
         input_->AttachWindow(window_.get());
         window_->SetKeepScreenOn(true);
         audio_ = CreateAudioDevice();
-        engine_ = std::make_unique<Engine>(std::make_unique<RealClock>());
+        auto clock = std::make_unique<RealClock>();
+        realClock_ = clock.get();
+        // Frames sleep on purpose while nothing moves; game time must keep up with the wall.
+        realClock_->SetMaxDelta(std::max(0.1, options_.idleSeconds + 0.1));
+        engine_ = std::make_unique<Engine>(std::move(clock));
     } else {
         if (options_.offscreen) renderer_ = SdlRenderer::CreateOffscreen({options_.width, options_.height});
         if (!renderer_) renderer_ = std::make_unique<NullRenderer>(Vec2i{options_.width, options_.height});
@@ -70,6 +82,11 @@ bool Host::Init() {
     sprites_ = std::make_unique<SpriteLibrary>(*renderer_);
     world_ = std::make_unique<WorldDrawer>(*renderer_, *sprites_);
     ui_ = std::make_unique<UIDrawer>(*renderer_, sprites_.get());
+    if (!options_.headless) {
+        fingerprint_ = std::make_unique<FrameFingerprint>(*renderer_);
+        fingerprintWorld_ = std::make_unique<WorldDrawer>(*fingerprint_, *sprites_);
+        fingerprintUi_ = std::make_unique<UIDrawer>(*fingerprint_, sprites_.get());
+    }
     EventSystem::Reset();
     Vec2i out = renderer_->OutputSize();
     Camera::SetScreenSize({static_cast<float>(out.x), static_cast<float>(out.y)});
@@ -85,7 +102,14 @@ bool Host::Init() {
     };
     engine_->pollInput = [this] { GatherInput(); };
     engine_->draw = [this] {
-        if (drawEveryFrame) Draw();
+        drewThisFrame_ = false;
+        if (!drawEveryFrame) return;
+        if (fingerprint_ && drawOnDemand) {
+            DrawIfChanged();
+        } else {
+            Draw();
+            drewThisFrame_ = true;
+        }
     };
     TLOG_INFO("host: " << (options_.headless ? "headless" : "window") << ", renderer " << renderer_->Name()
                        << ", audio " << audio_->Name() << ", " << out.x << "x" << out.y);
@@ -144,6 +168,48 @@ void Host::Draw() {
     renderer_->EndFrame();
 }
 
+void Host::DrawIfChanged() {
+    const InputFrame& f = input_->Frame();
+    if (f.resized || f.exposed || f.restored || f.focusGained) mustDraw_ = true;
+    Camera* cam = Camera::Main();
+    fingerprint_->BeginFrame(cam ? cam->backgroundColor : Color::FromHex(0x1B2338));
+    if (cam) fingerprintWorld_->Draw(*cam);
+    fingerprintUi_->Draw();
+    if (drawOverlay) drawOverlay(*fingerprint_);
+    const uint64_t print = fingerprint_->Value();
+    if (!mustDraw_ && print == shownFingerprint_) return;
+    Draw();
+    shownFingerprint_ = print;
+    mustDraw_ = false;
+    drewThisFrame_ = true;
+    ++framesDrawn_;
+}
+
+double Host::IdleWait() {
+    // Full rate while the player acts, anything animates to an end, a routine runs frame by
+    // frame or the picture changed without ambient motion to blame, and for a moment after.
+    constexpr double kLingerSeconds = 0.5;
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const InputFrame& f = input_->Frame();
+    bool finite = false, looping = false;
+    Tweens::Playing(finite, looping);
+    const Routines::Wake wake = Routines::NextWake();
+    const bool lively = f.events > 0 || f.pointerHeld || finite || wake.nextFrame || (drewThisFrame_ && !looping) ||
+                        MainThread::HasPending();
+    if (lively) livelyAt_ = now;
+    if (now - livelyAt_ < kLingerSeconds) return 0;
+    double wait = looping && options_.ambientFps > 0 ? 1.0 / options_.ambientFps : options_.idleSeconds;
+    if (wake.polls) wait = std::min(wait, 0.1);
+    const float scale = Time::timeScale();
+    auto untilGameTime = [&](double at) {
+        if (at >= 0 && scale > 0) wait = std::min(wait, (at - Time::time()) / scale);
+    };
+    untilGameTime(wake.gameTime);
+    untilGameTime(Scene::Current().NextDelayedDestroy());
+    if (wake.realTime >= 0) wait = std::min(wait, wake.realTime - Time::realtimeSinceStartup());
+    return std::max(0.0, wait);
+}
+
 void Host::Step() {
     // Headless runs step a manual clock far faster than real time; letting the storage worker
     // finish first keeps a saved game, profile load, remote-configuration fetch or backend answer from arriving a
@@ -168,6 +234,7 @@ void Host::Step() {
     }
     const auto started = frameTimed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     engine_->Step();
+    ++framesStepped_;
     if (audio_) audio_->Update(Time::unscaledDeltaTime());
     if (frameTimed) frameTimed(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
 }
@@ -178,11 +245,20 @@ void Host::RunFrames(int frames) {
 
 void Host::RunUntilQuit() {
     FramePacer pacer(Engine::TargetFrameRate());
+    const bool onDemand = window_ && drawOnDemand && drawEveryFrame;
+    if (onDemand) MainThread::SetWakeHandler([] { Window::Wake(); });
     while (!Engine::QuitRequested()) {
         if (pacer.TargetFps() != Engine::TargetFrameRate()) pacer.SetTargetFps(Engine::TargetFrameRate());
         Step();
-        pacer.Wait();
+        const double wait = onDemand ? IdleWait() : 0;
+        if (wait <= 0) {
+            pacer.Wait();
+        } else {
+            Window::WaitForEvent(wait);
+            pacer.Reset();
+        }
     }
+    if (onDemand) MainThread::SetWakeHandler(nullptr);
 }
 
 void Host::Quit() {

@@ -16,6 +16,8 @@ class SpriteLibrary;
 class WorldDrawer;
 class InputEvents;
 class UIDrawer;
+class FrameFingerprint;
+class RealClock;
 
 struct HostOptions {
     bool headless = false;
@@ -24,6 +26,11 @@ struct HostOptions {
     int height = 1920;
     // Headless: the run stops (TimedOut) once this much game time has passed; 0 means no limit.
     double maxGameTime = 0;
+    // Windowed: with nothing playing but ambient motion (tweens that loop for ever), frames come
+    // this often; with nothing at all playing, a frame wakes at least every idleSeconds (or when an
+    // event, a posted job or a timed routine is due).
+    int ambientFps = 20;
+    double idleSeconds = 0.5;
 };
 
 class Host {
@@ -53,12 +60,21 @@ public:
     // Drawn after the world and the UI.
     std::function<void(Renderer&)> drawOverlay;
     bool drawEveryFrame = true;
+    // Windowed: draw only when the picture differs from the one on screen, and sleep between
+    // frames while nothing moves.
+    bool drawOnDemand = true;
+    // Windowed runs so far: frames stepped and frames drawn (benchmarks, logs).
+    uint64_t FramesStepped() const { return framesStepped_; }
+    uint64_t FramesDrawn() const { return framesDrawn_; }
     // Benchmarks: called after every Step with its wall time in microseconds.
     std::function<void(double)> frameTimed;
 
 private:
     void GatherInput();
     void Draw();
+    void DrawIfChanged();
+    // Seconds to sleep before the next frame; 0 for a full-rate frame.
+    double IdleWait();
 
     HostOptions options_;
     std::unique_ptr<Window> window_;
@@ -70,6 +86,16 @@ private:
     std::unique_ptr<InputEvents> input_;
     std::unique_ptr<Engine> engine_;
     bool wasMinimized_ = false;
+    std::unique_ptr<FrameFingerprint> fingerprint_;
+    std::unique_ptr<WorldDrawer> fingerprintWorld_;
+    std::unique_ptr<UIDrawer> fingerprintUi_;
+    RealClock* realClock_ = nullptr;
+    uint64_t shownFingerprint_ = 0;
+    bool mustDraw_ = true;
+    bool drewThisFrame_ = false;
+    double livelyAt_ = -1e9;  // wall seconds of the last frame that asked for full rate
+    uint64_t framesStepped_ = 0;
+    uint64_t framesDrawn_ = 0;
     bool timedOut_ = false;
 };
 

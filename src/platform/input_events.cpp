@@ -24,7 +24,8 @@ void InputEvents::ClearEdges() {
     frame_.devConsolePressed = false;
     frame_.textInput.clear();
     frame_.backspaceCount = frame_.deleteCount = frame_.enterCount = frame_.leftCount = frame_.rightCount = 0;
-    frame_.resized = frame_.minimized = frame_.restored = false;
+    frame_.resized = frame_.minimized = frame_.restored = frame_.exposed = false;
+    frame_.events = 0;
     frame_.focusLost = frame_.focusGained = frame_.quitRequested = false;
 }
 
@@ -47,7 +48,9 @@ void InputEvents::Apply(const RawInputEvent& e) {
         frame_.pointerReleased = true;
         frame_.pointerPosition = at;
     };
+    ++frame_.events;
     switch (e.type) {
+        case T::Exposed: frame_.exposed = true; break;
         case T::PointerDown:
             frame_.pointerPosition = e.position;
             frame_.pointerIsTouch = e.touch;
@@ -191,6 +194,7 @@ void InputEvents::PollSdl() {
             case SDL_WINDOWEVENT:
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED: window(RawInputEvent::Type::Resized); break;
+                    case SDL_WINDOWEVENT_EXPOSED: window(RawInputEvent::Type::Exposed); break;
                     case SDL_WINDOWEVENT_MINIMIZED: window(RawInputEvent::Type::Minimized); break;
                     case SDL_WINDOWEVENT_RESTORED: window(RawInputEvent::Type::Restored); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST: window(RawInputEvent::Type::FocusLost); break;

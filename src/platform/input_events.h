@@ -39,6 +39,8 @@ struct InputFrame {
 
     // Window and app life, this frame.
     bool resized = false;
+    bool exposed = false;
+    int events = 0;  // raw events applied this frame (anything the player or the system did)
     Vec2i drawableSize;            // after the last resize
     bool minimized = false;
     bool restored = false;
@@ -61,6 +63,7 @@ struct RawInputEvent {
         Key,           // key
         Text,          // text (UTF-8)
         Resized,       // size
+        Exposed,       // the window's picture was lost and must be drawn again
         Minimized,
         Restored,
         FocusLost,

@@ -13,11 +13,25 @@ std::vector<std::function<void()>>& Queue() {
     static std::vector<std::function<void()>> q;
     return q;
 }
+std::function<void()>& WakeHandler() {
+    static std::function<void()> wake;
+    return wake;
+}
 }  // namespace
 
 void MainThread::Post(std::function<void()> fn) {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(QueueMutex());
+        Queue().push_back(std::move(fn));
+        wake = WakeHandler();
+    }
+    if (wake) wake();
+}
+
+void MainThread::SetWakeHandler(std::function<void()> wake) {
     std::lock_guard lock(QueueMutex());
-    Queue().push_back(std::move(fn));
+    WakeHandler() = std::move(wake);
 }
 
 int MainThread::RunPending() {

@@ -15,6 +15,8 @@ public:
     // Drops everything queued (used when a scene is torn down in tests).
     static void Clear();
     static bool HasPending();
+    // Called (on the posting thread) after each Post: the windowed host wakes its wait with it.
+    static void SetWakeHandler(std::function<void()> wake);
 };
 
 }  // namespace tessera

@@ -143,6 +143,26 @@ RoutineWaker Routines::Park(std::coroutine_handle<> h) {
     return RoutineWaker(e->self);
 }
 
+Routines::Wake Routines::NextWake() {
+    Wake w;
+    for (const auto& e : S().entries) {
+        if (e->Done() || !e->leaf) continue;
+        switch (e->wait) {
+            case WaitKind::GameTime:
+                if (w.gameTime < 0 || e->resumeAt < w.gameTime) w.gameTime = e->resumeAt;
+                break;
+            case WaitKind::RealTime:
+                if (w.realTime < 0 || e->resumeAt < w.realTime) w.realTime = e->resumeAt;
+                break;
+            case WaitKind::Until: w.polls = true; break;
+            case WaitKind::NextFrame:
+            case WaitKind::EndOfFrame: w.nextFrame = true; break;
+            default: break;
+        }
+    }
+    return w;
+}
+
 RoutineHandle Routines::Start(Routine routine, Component* owner) {
     auto entry = std::make_shared<RoutineEntry>();
     entry->top = routine.Release();

@@ -150,6 +150,16 @@ public:
     // Frees finished and stopped routines; called when no routine is running.
     static void Sweep();
     static size_t RunningCount();
+    // What the waiting routines need of the frame loop: a frame soon (`nextFrame`: one waits for
+    // the next frame or the end of one; `polls`: one waits on a condition), and the earliest game
+    // and real times at which a timed wait ends (negative: none).
+    struct Wake {
+        bool nextFrame = false;
+        bool polls = false;
+        double gameTime = -1;
+        double realTime = -1;
+    };
+    static Wake NextWake();
     // Stops and frees every routine (tests, shutdown).
     static void Reset();
 };

@@ -38,8 +38,7 @@ double RealClock::NextDelta() {
     int64_t now = NowNanos();
     double dt = (now - last_) / 1e9;
     last_ = now;
-    constexpr double kMaxDelta = 0.1;
-    return dt > kMaxDelta ? kMaxDelta : dt;
+    return dt > maxDelta_ ? maxDelta_ : dt;
 }
 
 }  // namespace tessera

@@ -58,9 +58,13 @@ class RealClock : public Clock {
 public:
     RealClock();
     double NextDelta() override;
+    // The longest delta handed out (0.1 s unless set): a host that sleeps on purpose raises it
+    // above its longest sleep so that game time keeps up with the clock on the wall.
+    void SetMaxDelta(double seconds) { maxDelta_ = seconds; }
 
 private:
     int64_t last_;
+    double maxDelta_ = 0.1;
 };
 
 }  // namespace tessera

@@ -564,6 +564,19 @@ void Tweens::Update(float dt, float unscaledDt) {
     }
 }
 
+void Tweens::Playing(bool& finite, bool& looping) {
+    finite = looping = false;
+    for (const auto& t : M().tweens) {
+        if (!t || !t->IsPlaying()) continue;
+        if (t->loops_ < 0) {
+            looping = true;
+        } else {
+            finite = true;
+            return;
+        }
+    }
+}
+
 size_t Tweens::ActiveCount() {
     size_t n = 0;
     for (const auto& t : M().tweens) n += t && t->IsActive();

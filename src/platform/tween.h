@@ -201,6 +201,9 @@ public:
     // Frame-loop phase.
     static void Update(float dt, float unscaledDt);
     static size_t ActiveCount();
+    // Whether playing tweens are left: ones that end (`finite`) and ones that loop for ever
+    // (`looping`: ambient motion). The windowed host picks its frame rate from this.
+    static void Playing(bool& finite, bool& looping);
     static void Reset();
 
 private:

@@ -120,6 +120,19 @@ int64_t NowNs() {
 }
 }  // namespace
 
+void Window::WaitForEvent(double seconds) {
+    if (seconds <= 0) return;
+    int ms = static_cast<int>(seconds * 1000.0 + 0.5);
+    if (ms <= 0) return;
+    SDL_WaitEventTimeout(nullptr, ms);
+}
+
+void Window::Wake() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
+
 void FramePacer::SetTargetFps(int fps) {
     targetFps_ = fps;
     periodNs_ = fps > 0 ? 1000000000LL / fps : 0;

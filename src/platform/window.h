@@ -52,6 +52,12 @@ public:
 
     SDL_Window* sdlWindow() const { return window_; }
 
+    // Sleeps until an event arrives or `seconds` pass, leaving the event queued for the input
+    // poll. Returns at once for 0 or less.
+    static void WaitForEvent(double seconds);
+    // Thread-safe: ends a WaitForEvent early (work was posted for the main thread).
+    static void Wake();
+
 private:
     explicit Window(SDL_Window* window) : window_(window) {}
     SDL_Window* window_;

@@ -33,13 +33,15 @@ void Camera::FitWidth(float worldWidth) {
 
 std::vector<BoxCollider2D*> Physics2D::OverlapPointAll(Vec2 worldPoint, int layer) {
     std::vector<BoxCollider2D*> hits;
-    for (BoxCollider2D* c : Scene::Current().FindAll<BoxCollider2D>()) {
+    for (BoxCollider2D* c : BoxCollider2D::All()) {
         if (!c->IsActiveAndEnabled()) continue;
         if (layer >= 0 && c->GetObject()->Layer() != layer) continue;
         if (c->Contains(worldPoint)) hits.push_back(c);
     }
-    std::stable_sort(hits.begin(), hits.end(), [](BoxCollider2D* a, BoxCollider2D* b) {
-        return a->GetObject()->Position().z < b->GetObject()->Position().z;
+    // Nearest first; equal depths keep creation order (the list itself keeps none).
+    std::sort(hits.begin(), hits.end(), [](BoxCollider2D* a, BoxCollider2D* b) {
+        float za = a->GetObject()->Position().z, zb = b->GetObject()->Position().z;
+        return za != zb ? za < zb : a->GetObject()->Id() < b->GetObject()->Id();
     });
     return hits;
 }

@@ -2,6 +2,7 @@
 // World-space drawables and colliders. The camera draws every active SpriteRenderer and
 // WorldText in sorting order (then creation order), in world units; the object's world
 // position is the sprite's centre, its world rotation and scale apply.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,15 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    // Every enabled renderer on an active object, in the order they were enabled.
+    // Every enabled renderer on an active object (in no set order; EnableOrder() orders them).
     static const std::vector<SpriteRenderer*>& All();
+    // Grows each time a renderer or world text is enabled: equal sorting orders draw in it.
+    uint64_t EnableOrder() const { return enableOrder_; }
+
+private:
+    friend class WorldText;
+    uint64_t enableOrder_ = 0;
+    int32_t slot_ = -1;
 };
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
@@ -56,6 +64,11 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     static const std::vector<WorldText*>& All();
+    uint64_t EnableOrder() const { return enableOrder_; }
+
+private:
+    uint64_t enableOrder_ = 0;
+    int32_t slot_ = -1;
 };
 
 // An axis-aligned box in the object's space, for picking by ray on a layer.
@@ -67,6 +80,14 @@ public:
     Vec2 offset{0, 0};
     // True when the world point lies inside the box (with the object's world transform).
     bool Contains(Vec2 worldPoint) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    // Every enabled collider on an active object (picking reads this, not the scene).
+    static const std::vector<BoxCollider2D*>& All();
+
+private:
+    int32_t slot_ = -1;
 };
 
 }  // namespace tessera

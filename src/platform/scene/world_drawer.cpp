@@ -31,9 +31,9 @@ Vec2i SpriteLibrary::Size(const std::string& name) { return renderer_.TextureSiz
 
 void WorldDrawer::Draw(const Camera& camera) {
     items_.clear();
-    int seq = 0;
-    for (SpriteRenderer* s : SpriteRenderer::All()) items_.push_back({s->sortingOrder, seq++, false, s});
-    for (WorldText* t : WorldText::All()) items_.push_back({t->sortingOrder, seq++, true, t});
+    // Equal sorting orders draw in the order the drawables were enabled; renderers before texts.
+    for (SpriteRenderer* s : SpriteRenderer::All()) items_.push_back({s->sortingOrder, s->EnableOrder(), false, s});
+    for (WorldText* t : WorldText::All()) items_.push_back({t->sortingOrder, t->EnableOrder() | kTextBit, true, t});
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         return a.order != b.order ? a.order < b.order : a.seq < b.seq;
     });

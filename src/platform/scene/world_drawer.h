@@ -33,9 +33,10 @@ public:
     void Draw(const Camera& camera);
 
 private:
+    static constexpr uint64_t kTextBit = uint64_t{1} << 62;
     struct Item {
         int order;
-        int seq;
+        uint64_t seq;
         bool text;
         void* ptr;
     };

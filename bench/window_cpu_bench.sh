@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Whole-process benchmark under Xvfb (Mesa's software OpenGL): CPU of the game next to a bare SDL
+# window on the same renderer (bench/bare_window.cpp), both running side by side on one X server,
+# over 10 s of: the idle main menu, an idle game, a scripted drag; and the time from start to an
+# interactive main menu (no backend configured). CPU is percent of one core (user + system,
+# /proc/PID/stat); the X server's own share is shown apart.
+# Usage: bench/window_cpu_bench.sh [build/tessera] [build/bench/bare_window]
+set -euo pipefail
+bin=${1:-build/tessera}
+bare=${2:-$(dirname "$bin")/bench/bare_window}
+seconds=${SECONDS_PER_CASE:-10}
+work=$(mktemp -d)
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1080x1920x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+xvfb=$!
+cleanup() {
+    for p in $(jobs -p); do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY=$display
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+sleep 1
+
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+hz=$(getconf CLK_TCK)
+# Percent of one core used by each pid over `seconds`.
+measure() {
+    local before=() after=() p
+    for p in "$@"; do before+=("$(ticks "$p")"); done
+    sleep "$seconds"
+    local i=0 out=""
+    for p in "$@"; do
+        after=$(ticks "$p")
+        out+="$(awk -v a="${before[$i]}" -v b="$after" -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.1f", (b - a) * 100 / hz / s }') "
+        i=$((i + 1))
+    done
+    echo "$out"
+}
+
+# A profile that has accepted the consent screen, so that a start shows the loading screen and
+# then the main menu.
+printf 'mode MatchLine\n' > "$work/first.txt"
+"$bin" --headless --script "$work/first.txt" --data-dir "$work/data" --seed 1 > /dev/null 2>&1
+
+{
+    printf 'mode MatchLine\nwait 2\n'
+    for i in $(seq 1 60); do printf 'drag slot %d to cell %d %d\nwait 0.1\n' $((i % 3)) $((2 + i % 5)) $((3 + i % 3)); done
+} > "$work/drag.txt"
+printf 'mode MatchLine\nwait 600\n' > "$work/game.txt"
+
+"$bare" 600 > "$work/bare.log" 2>&1 &
+barepid=$!
+sleep 1
+
+run_case() {  # name, settle seconds, extra arguments
+    local name=$1 settle=$2
+    shift 2
+    cp -r "$work/data" "$work/data-$name"
+    "$bin" --data-dir "$work/data-$name" --seed 1 "$@" > "$work/$name.log" 2>&1 &
+    local pid=$!
+    sleep "$settle"
+    read -r game barecpu x <<< "$(measure "$pid" "$barepid" "$xvfb")"
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    echo "$name: game ${game}% of a core, bare window ${barecpu}%, X server ${x}% (ratio $(awk -v g="$game" -v b="$barecpu" 'BEGIN { printf "%.2f", b > 0 ? g / b : 0 }'))"
+}
+run_case idle_main_menu 3
+run_case idle_game 5 --script "$work/game.txt"
+run_case scripted_drag 4 --script "$work/drag.txt"
+
+# Start to interactive main menu: from launch to the main menu's ready line, best of five.
+best=""
+for i in 1 2 3 4 5; do
+    cp -r "$work/data" "$work/data-start$i"
+    start=$(date +%s.%N)
+    "$bin" --data-dir "$work/data-start$i" --seed 1 --verbose > "$work/start$i.log" 2>&1 &
+    pid=$!
+    for _ in $(seq 1 300); do
+        grep -q "MAINMENU is ready" "$work/start$i.log" && break
+        sleep 0.01
+    done
+    ready=$(date +%s.%N)
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    ms=$(awk -v a="$start" -v b="$ready" 'BEGIN { printf "%.0f", (b - a) * 1000 }')
+    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+    all+="$ms "
+done
+echo "start to interactive main menu: best ${best} ms (runs: ${all}; polled every 10 ms)"
