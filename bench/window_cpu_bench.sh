@@ -64,7 +64,7 @@ run_case() {  # name, settle seconds, extra arguments
     read -r game barecpu x <<< "$(measure "$pid" "$barepid" "$xvfb")"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    echo "$name: game ${game}% of a core, bare window ${barecpu}%, X server ${x}% (ratio $(awk -v g="$game" -v b="$barecpu" 'BEGIN { printf "%.2f", b > 0 ? g / b : 0 }'))"
+    echo "$name: game ${game}% of a core, bare window ${barecpu}%, X server ${x}% (ratio $(awk -v g="$game" -v b="$barecpu" 'BEGIN { printf "%.2f", (b > 0 ? g / b : 0) }'))"
 }
 run_case idle_main_menu 3
 run_case idle_game 5 --script "$work/game.txt"
