@@ -194,12 +194,15 @@ double Host::IdleWait() {
     bool finite = false, looping = false;
     Tweens::Playing(finite, looping);
     const Routines::Wake wake = Routines::NextWake();
-    const bool lively = f.events > 0 || f.pointerHeld || finite || wake.nextFrame || (drewThisFrame_ && !looping) ||
+    // A routine that waits frame by frame may only be polling (for a sign-in, say): it gets
+    // frames at the ambient rate, and full rate once the picture changes.
+    const bool lively = f.events > 0 || f.pointerHeld || finite || (drewThisFrame_ && !looping) ||
                         MainThread::HasPending();
     if (lively) livelyAt_ = now;
     if (now - livelyAt_ < kLingerSeconds) return 0;
     double wait = looping && options_.ambientFps > 0 ? 1.0 / options_.ambientFps : options_.idleSeconds;
     if (wake.polls) wait = std::min(wait, 0.1);
+    if (wake.nextFrame && options_.ambientFps > 0) wait = std::min(wait, 1.0 / options_.ambientFps);
     const float scale = Time::timeScale();
     auto untilGameTime = [&](double at) {
         if (at >= 0 && scale > 0) wait = std::min(wait, (at - Time::time()) / scale);

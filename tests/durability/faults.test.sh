@@ -36,9 +36,10 @@ prepare() {
         fail "preparing $1: $(tail -n 3 "$WORK/prepare.err")"
 }
 
-# Starts a long headless run of SCRIPT on DATA in the background; sets $pid.
+# Starts a long headless run of SCRIPT on DATA in the background (a run of minutes, far longer
+# than any wait here, however fast frames get; the test ends it); sets $pid.
 start_long() {
-    "$BIN" --headless --script "$2" --data-dir "$1" --max-game-time 100000 > "$WORK/long.out" 2> "$WORK/long.err" &
+    "$BIN" --headless --script "$2" --data-dir "$1" --max-game-time 10000000 > "$WORK/long.out" 2> "$WORK/long.err" &
     pid=$!
 }
 
@@ -60,7 +61,7 @@ wait_stored() {
     return 1
 }
 
-printf 'console "Add Coins"\nframes 5\ndump\nframes 1000000\n' > "$WORK/earn_and_stay.txt"
+{ printf 'console "Add Coins"\nframes 5\ndump\n'; for _ in $(seq 1 100); do printf 'frames 1000000\n'; done; } > "$WORK/earn_and_stay.txt"
 printf 'console "Add Coins"\nframes 5\ndump\n' > "$WORK/earn.txt"
 
 # ---- a full disk ---------------------------------------------------------------------------
