@@ -17,6 +17,7 @@
 #include "platform/storage/store.h"
 #include "platform/stop_signals.h"
 #include "app/analytics_report.h"
+#include "app/ads_setup.h"
 #include "app/autoplay.h"
 #include "app/host.h"
 #include "app/scenes.h"
@@ -56,6 +57,8 @@ struct Options {
     bool dumpStore = false;
     bool noAnalytics = false;
     std::string analyticsReport;
+    std::string ads = "fill";
+    double adLoadSeconds = 1.0;
 };
 
 uint64_t ClockSeed() {
@@ -143,12 +146,21 @@ int RunApp(int argc, char** argv) {
     cli.add_option("--analytics-report", opt.analyticsReport,
                    "Print a summary of an analytics file (default: the one in the data folder), then exit")
         ->expected(0, 1);
+    cli.add_option("--ads", opt.ads, "How the ad network fills: fill (default), nofill or fail");
+    cli.add_option("--ad-load-seconds", opt.adLoadSeconds, "How long an ad takes to load (default 1)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
     }
     if (!CheckOptions(cli, opt)) return 2;
+
+    DesktopAdNetwork::Options adOptions;
+    std::string adError;
+    if (!ParseAdOptions(opt.ads, opt.adLoadSeconds, adOptions, adError)) {
+        std::cerr << "tessera: " << adError << "\n";
+        return 2;
+    }
 
     Log::SetVerbose(opt.verbose);
     uint64_t seed = 0;
@@ -201,6 +213,8 @@ int RunApp(int argc, char** argv) {
             MainThread::Clear();
         }
     } orderlyExit;
+
+    Services::SetAds(std::make_shared<DesktopAdNetwork>(adOptions));
 
     // The remote-configuration stand-in reads its values from a local file when one is named.
     Services::SetRemoteConfig(std::make_shared<LocalRemoteConfigClient>(opt.remoteConfig));

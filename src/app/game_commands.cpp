@@ -61,6 +61,14 @@ bool PlayingMode(const GameManager* gm, GameMode mode) {
     return gm && gm->GetGameState() == GameState::Playing && gm->CurrGameMode == mode;
 }
 
+// The mode was chosen and its game waits behind the break before a game: the choice is made,
+// what follows is the break's (watch it, close it).
+bool InBreakBefore(const GameManager* gm, GameMode mode) {
+    const DialogManager* dm = DialogManager::Instance();
+    return gm && dm && gm->CurrGameMode == mode && gm->GetGameState() == GameState::Prepare &&
+           dm->IsShowingDialog(DIALOGS::ADS_BREAK_REWARDED_INTERSTITIAL);
+}
+
 // Presses and releases on the centre of a UI object, as a finger would; false when it is not
 // on screen.
 bool UICenter(const char* name, Vec2& at) {
@@ -86,6 +94,7 @@ Routine StartWithoutShell(ScenarioDriver& driver, GameMode mode) {
 
 // As the player: from the consent screen accept, from the loading screen wait, from a game or
 // the game-over screen go home, then press the mode's button on the main menu once it is ready.
+// It returns once the game plays, or once the break before it is on show.
 Routine ModeCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
     GameMode mode{};
     if (args.size() != 1 || !TryParseEnum(args[0], mode) || (mode != GameMode::Match3 && mode != GameMode::MatchLine)) {
@@ -104,7 +113,7 @@ Routine ModeCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
         GameManager* gm = GameManager::Instance();
         ScreenManager* sm = ScreenManager::Instance();
         if (!gm || !sm) break;
-        if (PlayingMode(gm, mode)) co_return;
+        if (PlayingMode(gm, mode) || InBreakBefore(gm, mode)) co_return;
         const std::optional<ScreenData> current = sm->CurrentScreenDataObject();
         const SCREENS screen = current ? current->sCREEN : SCREENS::NONE;
         Vec2 at;
@@ -139,9 +148,9 @@ Routine ModeCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
             }
             co_await driver.PointerDown(at);
             co_await driver.PointerUp(at);
-            // The start takes the rest of this frame (and an ad break, once there is one).
+            // The start takes the rest of this frame, or a break before the game opens.
             for (int k = 0; k < kModeFrames; ++k) {
-                if (PlayingMode(GameManager::Instance(), mode)) co_return;
+                if (PlayingMode(GameManager::Instance(), mode) || InBreakBefore(GameManager::Instance(), mode)) co_return;
                 co_await NextFrame();
             }
         } else {

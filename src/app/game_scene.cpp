@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/ads_setup.h"
 #include "app/economy_setup.h"
 #include "app/game_commands.h"
 #include "app/ingame_setup.h"
@@ -234,10 +235,12 @@ void BuildGameScene(Host& host, const GameSceneTuning& tuning) {
     AddInGameTemplates(shellTemplates);
     AddPowerUpTemplates(shellTemplates);
     AddServiceTemplates(shellTemplates);
+    AddAdTemplates(shellTemplates);
     BuildShell(host, tuning, shellTemplates);
     BuildSound();
     // After the shell and the game controller: the main menu's listeners run in that order.
     BuildServices();
+    BuildAds();
     Wiring::CheckComplete();
 }
 

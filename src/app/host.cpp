@@ -235,6 +235,8 @@ void Host::Step() {
         Engine::RequestQuit();
         return;
     }
+    // The ad client's reports (from its own thread) are due by this frame's real time.
+    Services::Ads().Pump(Time::realtimeSinceStartup(), options_.headless);
     const auto started = frameTimed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     engine_->Step();
     ++framesStepped_;

@@ -108,15 +108,6 @@ void InstallDialogHooks(GameHooks& hooks) {
     };
 }
 
-// No ad client yet: no video is ever loaded.
-void InstallRewardedVideoStandIn(GameHooks& hooks) {
-    hooks.isRewardedVideoReady = [] { return false; };
-    hooks.showRewardedVideo = [](REWARDED_ADS placement, std::optional<Reward>) {
-        TLOG_INFO("rewarded video: no ad client in this build; nothing is shown for " << EnumName(placement));
-    };
-    hooks.loadRewardedVideo = [] { TLOG_INFO("rewarded video: no ad client in this build; nothing is loaded"); };
-}
-
 void InstallSoundHooks(GameHooks& hooks) {
     auto play = [](const std::string& name, bool loop) {
         SoundManager* sound = SoundManager::Instance();
@@ -185,7 +176,6 @@ void BuildSound() {
     GameHooks& hooks = GameHooks::Get();
     InstallSoundHooks(hooks);
     InstallDialogHooks(hooks);
-    InstallRewardedVideoStandIn(hooks);
 
     // Replaces the stand-in that answered offers while there was no dialog: it now presses the
     // dialog's buttons.

@@ -97,15 +97,6 @@ void InstallShellHooks() {
     hooks.subscribeAutoGameOverCancellers = SubscribeAutoGameOverCancellers;
 }
 
-// Until the ad displayer exists (it may show a rewarded break first): a prepared game starts at
-// once, from the mode buttons as from restart and retry.
-void InstallGameStartStandIn(SubscriptionBag& bag) {
-    bag += GameManager::GameStateChanged.Subscribe([](GameState now, GameState) {
-        if (now != GameState::Prepare) return;
-        if (GameManager* gm = GameManager::Instance()) gm->StartGame();
-    });
-}
-
 // A manager component on an object that stays inactive until its scene fields are set, so that
 // its Awake sees them.
 template <typename T>
@@ -169,7 +160,6 @@ void BuildShell(Host& /*host*/, const GameSceneTuning& tuning, ShellTemplates& t
         return text.empty() ? nlohmann::json() : nlohmann::json(text);
     });
     auto* subs = shell->AddComponent<ShellSubscriptions>();
-    InstallGameStartStandIn(subs->bag);
     // Prizes the backend left, once granted, are shown in the reward dialog.
     subs->bag += PlayFabManager::OnLeaderboardRewardsClaimed.Subscribe([](const std::vector<Reward>& rewards) {
         DialogManager* dm = DialogManager::Instance();

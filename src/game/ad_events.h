@@ -1,12 +1,13 @@
 #pragma once
-// Rewarded-video placements and the outcome events of the ad client, declared here because the
-// revive, the rotation button and the reward dialogs listen to them while the ad displayer
-// (services/) comes last in the include order. Until the ad client exists no video is ever
-// loaded: GameHooks::isRewardedVideoReady answers false and showRewardedVideo only logs.
+// Rewarded-video placements, the outcome events of the ad displayer and the small interface
+// through which the game asks for a video. They live here because the revive, the rotation
+// button and the reward dialogs use them while the ad displayer (services/) comes last in the
+// include order; app/ installs the displayer at start-up:
 //
-//   class AdDisplayer : public Component {
-//       inline static Event<REWARDED_ADS, std::optional<Reward>>& OnRewardedVideoComplete = AdEvents::OnRewardedVideoComplete;
-//   };
+//   RewardedVideos::Set(adDisplayer);
+//   if (RewardedVideos::Get().IsRewardedAdReady()) RewardedVideos::Get().ShowRewardedAds(REWARDED_ADS::REVIVE, std::nullopt);
+//
+// The outcome arrives later through AdEvents, on the main thread.
 #include <cstdint>
 #include <optional>
 
@@ -38,6 +39,26 @@ struct AdEvents {
     inline static Event<REWARDED_ADS, std::optional<Reward>> OnRewardedVideoComplete;
     inline static Event<REWARDED_ADS> OnRewardedVideoShowStarted;
     inline static Event<REWARDED_ADS> OnRewardedVideoSikped;
+};
+
+class IRewardedVideos {
+public:
+    virtual ~IRewardedVideos() = default;
+    // A rewarded video is loaded and can be shown now.
+    virtual bool IsRewardedAdReady() const = 0;
+    // Shows the video for a placement, carrying the reward it pays (may be none). Nothing loaded:
+    // nothing is shown and a new load starts.
+    virtual void ShowRewardedAds(REWARDED_ADS placement, std::optional<Reward> reward) = 0;
+    // Starts loading a video unless one is loaded.
+    virtual void PreLoadRewardedAds() = 0;
+};
+
+struct RewardedVideos {
+    // The installed displayer; before one is installed, a stand-in that never has a video and
+    // logs each request (so the game still runs, visibly without ads).
+    static IRewardedVideos& Get();
+    // Not owned; nullptr puts the stand-in back.
+    static void Set(IRewardedVideos* videos);
 };
 
 }  // namespace tessera

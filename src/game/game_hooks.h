@@ -63,8 +63,6 @@ struct GameHooks {
     // The out-of-moves dialog (PRE_OUT_OF_MOVES) is shown / taken down again.
     std::function<void()> pushOutOfMovesDialog;
     std::function<void()> popOutOfMovesDialog;
-    // A rewarded video could be shown now (empty: false); pays for a revive like coins do.
-    std::function<bool()> isRewardedVideoReady;
     // Subscribes, into `bag`, to the events that cancel the automatic out-of-moves countdown
     // (power-up selected, rotation enabled, dialog pushed, rewarded video started); each calls
     // `cancel`. Called once, by the first controller only, when it starts.
@@ -166,11 +164,6 @@ struct GameHooks {
     std::function<void(PowerUpType type, std::function<void()> onClose)> showPowerUpUnlocked;
 
     // ---- Rewarded video and device ----------------------------------------------------------
-    // Shows a rewarded video for a placement, carrying the reward it pays (may be none); the
-    // outcome arrives through AdEvents. Empty: nothing is shown.
-    std::function<void(REWARDED_ADS placement, std::optional<Reward> reward)> showRewardedVideo;
-    // Starts loading a rewarded video if none is loaded (empty: nothing).
-    std::function<void()> loadRewardedVideo;
     // The device reaches the internet (empty: true).
     std::function<bool()> isInternetReachable;
 

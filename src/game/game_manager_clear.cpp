@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/ad_events.h"
 #include "board/grid_unit.h"
 #include "board/pentomino_unit.h"
 #include "config/game_config_manager.h"
@@ -287,7 +288,7 @@ bool GameManager::CanShowRevivePopUp() const {
     const int32_t high = bestAtGameStart_;
     const float ratio = high > 0 ? static_cast<float>(score) / static_cast<float>(high) : 0.0f;
     const GameConfigManager& config = GameConfigManager::Instance();
-    const bool video = Hooks().isRewardedVideoReady && Hooks().isRewardedVideoReady();
+    const bool video = RewardedVideos::Get().IsRewardedAdReady();
     const int64_t coins = Hooks().coins ? Hooks().coins() : 0;
     const bool affordable = video || coins >= config.RemoteConfig().ReviveCoinCost;
     return MaxReviveCount > 0 && affordable && ratio >= config.GetScorePercentageForReviveByMode(CurrGameMode);

@@ -261,14 +261,10 @@ void RotationHolder::OnClickRotate() {
         return;
     }
     canRotate = false;
-    const bool videoReady = Hooks().isRewardedVideoReady && Hooks().isRewardedVideoReady();
+    const bool videoReady = RewardedVideos::Get().IsRewardedAdReady();
     const bool online = !Hooks().isInternetReachable || Hooks().isInternetReachable();
     if (!videoReady && !online) Show(parts.noWifi, true);
-    if (Hooks().showRewardedVideo) {
-        Hooks().showRewardedVideo(REWARDED_ADS::ROTATE, std::nullopt);
-    } else {
-        TLOG_INFO("RotationHolder: no rewarded video can be shown");
-    }
+    RewardedVideos::Get().ShowRewardedAds(REWARDED_ADS::ROTATE, std::nullopt);
 }
 
 void RotationHolder::EnableRotate(ROTATE_SINK_TYPE sink) {
@@ -301,8 +297,7 @@ void RotationHolder::RefreshBadges() {
             Show(parts.coinCost, true);
         } else {
             Show(parts.rewardedAdsPanel, true);
-            const bool videoReady = Hooks().isRewardedVideoReady && Hooks().isRewardedVideoReady();
-            if (!videoReady && Hooks().loadRewardedVideo) Hooks().loadRewardedVideo();
+            if (!RewardedVideos::Get().IsRewardedAdReady()) RewardedVideos::Get().PreLoadRewardedAds();
             if (Hooks().isInternetReachable && !Hooks().isInternetReachable()) Show(parts.noWifi, true);
         }
     }

@@ -1,5 +1,6 @@
 // The rotate button on the game scene: free rotations, buying with coins, videos, rotate mode
 // ending with a drag, icons filling the progress into a rotation, badges, tutorials.
+#include "support/fake_rewarded_videos.h"
 #include "supply/rotation_holder.h"
 
 #include <gtest/gtest.h>
@@ -73,10 +74,11 @@ protected:
         };
         videos.clear();
         sinks.clear();
-        h.showRewardedVideo = [this](REWARDED_ADS placement, std::optional<Reward>) { videos.push_back(placement); };
-        h.isRewardedVideoReady = [this] { return videoReady; };
+        fakeVideos.Install();
+        fakeVideos.show = [this](REWARDED_ADS placement, std::optional<Reward>) { videos.push_back(placement); };
+        fakeVideos.ready = [this] { return videoReady; };
+        fakeVideos.loads = 0;
         h.isInternetReachable = [this] { return online; };
-        h.loadRewardedVideo = [this] { ++videoLoads; };
         RecordAnalytics();
     }
     // The in-game screen's button, or one of our own until that screen exists.
@@ -100,7 +102,7 @@ protected:
     std::vector<REWARDED_ADS> videos;
     bool videoReady = false;
     bool online = true;
-    int videoLoads = 0;
+    testing::FakeRewardedVideos fakeVideos;
 };
 
 TEST_F(RotationHolderTest, ThreeFreePressesThenTheFourthBuysWithCoinsOrAsksForAVideo) {
@@ -341,13 +343,13 @@ TEST_F(RotationHolderTest, BadgesShowHowTheNextRotationCanBePaidFor) {
         wallet.Set(c.balance);
         online = c.online;
         videoReady = c.videoReady;
-        videoLoads = 0;
+        fakeVideos.loads = 0;
         r->RotateUsesLeft = c.uses;
         r->Refresh();
         EXPECT_EQ(Shown(r->parts.coinCost), c.coinBadge);
         EXPECT_EQ(Shown(r->parts.rewardedAdsPanel), c.videoBadge);
         EXPECT_EQ(Shown(r->parts.noWifi), c.offlineBadge);
-        EXPECT_EQ(videoLoads, c.loads);
+        EXPECT_EQ(fakeVideos.loads, c.loads);
         if (c.coinBadge) {
             EXPECT_EQ(r->parts.coinCostText->text, "30");
         }

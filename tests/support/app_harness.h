@@ -18,6 +18,7 @@
 #include "platform/input.h"
 #include "platform/main_thread.h"
 #include "platform/object.h"
+#include "platform/services/desktop_ad_network.h"
 #include "platform/services/services.h"
 #include "platform/storage/save_system.h"
 #include "platform/storage/store.h"
@@ -34,6 +35,13 @@ protected:
     int screenHeight = 1920;
     // Draw into an offscreen target (pictures, screen captures) instead of drawing nothing.
     bool offscreen = false;
+    // The ad network of the run. Tests play without videos (no fill), as a player offline
+    // would, unless a fixture asks for them.
+    DesktopAdNetwork::Options adNetwork = [] {
+        DesktopAdNetwork::Options o;
+        o.fill = AdFill::nofill;
+        return o;
+    }();
 
     void SetUp() override {
         char pattern[] = "/tmp/tessera-test-XXXXXX";
@@ -56,6 +64,7 @@ protected:
         Time::ResetForTests();
         Input::Reset();
         ASSERT_TRUE(Storage::Open(dataDir));
+        Services::SetAds(std::make_shared<DesktopAdNetwork>(adNetwork));
         HostOptions options;
         options.headless = true;
         options.width = screenWidth;
@@ -68,6 +77,7 @@ protected:
     void Shutdown() {
         ScenarioDriver::dumpSink = nullptr;
         host.reset();
+        Services::SetAds(nullptr);
         SaveSystem::Flush();
         MainThread::RunPending();
         // The reminder schedule belongs to this data folder's store.

@@ -2,6 +2,7 @@
 
 #include "platform/main_thread.h"
 
+#include "platform/services/desktop_ad_network.h"
 #include "platform/services/desktop_notifications.h"
 
 namespace tessera {
@@ -16,6 +17,7 @@ struct Registry {
     std::shared_ptr<INativeAlerts> nativeAlerts;
     std::shared_ptr<ILocalNotifications> notifications;
     std::shared_ptr<IShareSheet> shareSheet;
+    std::shared_ptr<IAdClient> ads;
 };
 
 template <typename T, typename Default>
@@ -94,8 +96,11 @@ void Services::StopWorkers() {
     ResetAll();
     MainThread::Clear();
 }
+IAdClient& Services::Ads() { return GetOrMake<IAdClient, DesktopAdNetwork>(TheRegistry().ads); }
+void Services::SetAds(std::shared_ptr<IAdClient> ads) { TheRegistry().ads = std::move(ads); }
 
 void Services::ResetAll() {
+    TheRegistry().ads.reset();
     TheRegistry().shareSheet.reset();
     TheRegistry().notifications.reset();
     TheRegistry().remoteConfig.reset();

@@ -9,6 +9,7 @@
 // Main thread only (installing while a worker uses a service is not supported).
 #include <memory>
 
+#include "platform/services/ad_client.h"
 #include "platform/services/crash_reporter.h"
 #include "platform/services/device_info.h"
 #include "platform/services/game_services.h"
@@ -52,6 +53,10 @@ public:
     // Sharing a picture with a message; the default is the desktop sheet.
     static IShareSheet& ShareSheet();
     static void SetShareSheet(std::shared_ptr<IShareSheet> sheet);
+
+    // Rewarded videos and interstitials; the default is the desktop network (fills, 1 s loads).
+    static IAdClient& Ads();
+    static void SetAds(std::shared_ptr<IAdClient> ads);
 
     // Every service back to its default (tests).
     static void ResetAll();

@@ -35,10 +35,7 @@ std::string PlusText(int value) {
 
 namespace {
 
-bool VideoReady() {
-    const auto& ready = GameHooks::Get().isRewardedVideoReady;
-    return ready && ready();
-}
+bool VideoReady() { return RewardedVideos::Get().IsRewardedAdReady(); }
 
 bool HasDialogTemplate(DIALOGS id) {
     DialogManager* dialogs = DialogManager::Instance();
@@ -167,7 +164,7 @@ void GameOverScreen::SetUpDoublingOffer() {
 
 void GameOverScreen::WatchDoublingVideo() {
     if (!doublingReward || doublingGranted_ || !VideoReady()) return;
-    if (const auto& show = GameHooks::Get().showRewardedVideo) show(REWARDED_ADS::GAMEOVER_2X, doublingReward);
+    RewardedVideos::Get().ShowRewardedAds(REWARDED_ADS::GAMEOVER_2X, doublingReward);
 }
 
 void GameOverScreen::RestartGame() {

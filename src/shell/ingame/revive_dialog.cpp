@@ -44,10 +44,7 @@ int64_t CoinBalance() {
     return coins ? coins() : 0;
 }
 
-bool VideoReady() {
-    const auto& ready = GameHooks::Get().isRewardedVideoReady;
-    return ready && ready();
-}
+bool VideoReady() { return RewardedVideos::Get().IsRewardedAdReady(); }
 
 }  // namespace
 
@@ -180,7 +177,7 @@ void ReviveDialog::OnReviveByCoins() {
 
 void ReviveDialog::OnReviveByVideo() {
     if (answered_ || !VideoReady()) return;
-    if (const auto& show = GameHooks::Get().showRewardedVideo) show(REWARDED_ADS::REVIVE, std::nullopt);
+    RewardedVideos::Get().ShowRewardedAds(REWARDED_ADS::REVIVE, std::nullopt);
 }
 
 void ReviveDialog::Revive(REVIVE_MODE mode) {

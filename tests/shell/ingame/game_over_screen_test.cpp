@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fake_rewarded_videos.h"
 #include "game/ad_events.h"
 #include "shell/ingame/game_over_screen.h"
 #include "play/score_manager.h"
@@ -62,8 +63,10 @@ TEST_F(GameOverScreenTest, TheDoublingOfferNeedsCoinsEarnedAndAReadyVideo) {
         Restart();
         std::vector<std::pair<REWARDED_ADS, std::optional<Reward>>> shown;
         std::vector<std::pair<Reward, std::string>> granted;
-        GameHooks::Get().isRewardedVideoReady = [&] { return c.videoReady; };
-        GameHooks::Get().showRewardedVideo = [&](REWARDED_ADS p, std::optional<Reward> r) {
+        testing::FakeRewardedVideos videos;
+        videos.Install();
+        videos.ready = [&] { return c.videoReady; };
+        videos.show = [&](REWARDED_ADS p, std::optional<Reward> r) {
             shown.emplace_back(p, r);
             AdEvents::OnRewardedVideoComplete.Raise(p, r);  // watched to the end
         };

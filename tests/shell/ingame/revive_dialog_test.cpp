@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/analytics_recorder.h"
+#include "support/fake_rewarded_videos.h"
 #include "game/ad_events.h"
 #include "shell/ingame/ingame_fixture.h"
 
@@ -143,8 +144,10 @@ TEST_F(ReviveDialogTest, PayingWithEnoughCoinsRevivesClearsTheMiddleCrossAndPlay
 TEST_F(ReviveDialogTest, RewardedVideoEventsStopRestartAndPayForTheRevive) {
     bool ready = true;
     std::vector<REWARDED_ADS> asked;
-    GameHooks::Get().isRewardedVideoReady = [&] { return ready; };
-    GameHooks::Get().showRewardedVideo = [&](REWARDED_ADS placement, std::optional<Reward>) { asked.push_back(placement); };
+    testing::FakeRewardedVideos videos;
+    videos.Install();
+    videos.ready = [&] { return ready; };
+    videos.show = [&](REWARDED_ADS placement, std::optional<Reward>) { asked.push_back(placement); };
     ReachRevive(0);  // a ready video makes the offer without coins
     Frames(1);
     ASSERT_NE(UI("ReviveVideoButton"), nullptr) << "shown while a video is ready";
