@@ -70,6 +70,15 @@ printf 'frames 1000000\n' >"$WORK/long.txt"
 check "--headless --max-game-time S" 5 "limit of 2 s of game time" -- \
     "$TESSERA" --headless --max-game-time 2 --script "$WORK/long.txt" --data-dir "$WORK/d9"
 
+# The ad network: no fill leaves no video after the loads; a slow load has none yet, then one.
+printf 'mode Match3\nwait 3\ndump\n' >"$WORK/ads.txt"
+check "--ads nofill" 0 '"videoReady":false' -- "$TESSERA" --headless --ads nofill --script "$WORK/ads.txt" --data-dir "$WORK/d12"
+check "--ads fill" 0 '"videoReady":true' -- "$TESSERA" --headless --ads fill --script "$WORK/ads.txt" --data-dir "$WORK/d10"
+check "--ads bogus" 2 "--ads must be fill, nofill or fail" -- "$TESSERA" --headless --ads bogus --frames 1 --data-dir "$WORK/d12"
+printf 'mode Match3\nwait 1\ndump\nwait 4\ndump\n' >"$WORK/slow.txt"
+check "--ad-load-seconds S" 0 '"videoReady":false.*' -- "$TESSERA" --headless --ad-load-seconds 3 --script "$WORK/slow.txt" --data-dir "$WORK/d11"
+grep -q '"videoReady":true' "$WORK/out.txt" || { echo "FAIL --ad-load-seconds: the video never loaded"; failures=$((failures + 1)); }
+
 # The make targets: what they would run (a dry run; the real runs take minutes).
 check "make play" 0 "/tessera$" -- make -n -s -C "$SRC" play
 check "make test" 0 "ctest" -- make -n -s -C "$SRC" test
