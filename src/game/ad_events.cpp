@@ -14,20 +14,11 @@ public:
     void PreLoadRewardedAds() override {}
 };
 
-NoRewardedVideos& StandIn() {
+}  // namespace
+
+IRewardedVideos& IRewardedVideos::Unwired() {
     static NoRewardedVideos none;
     return none;
 }
-
-IRewardedVideos*& Installed() {
-    static IRewardedVideos* videos = nullptr;
-    return videos;
-}
-
-}  // namespace
-
-IRewardedVideos& RewardedVideos::Get() { return Installed() ? *Installed() : StandIn(); }
-
-void RewardedVideos::Set(IRewardedVideos* videos) { Installed() = videos; }
 
 }  // namespace tessera

@@ -14,6 +14,7 @@
 #include "config/reward.h"
 #include "platform/enum_util.h"
 #include "platform/event.h"
+#include "platform/wiring.h"
 
 namespace tessera {
 
@@ -51,14 +52,17 @@ public:
     virtual void ShowRewardedAds(REWARDED_ADS placement, std::optional<Reward> reward) = 0;
     // Starts loading a video unless one is loaded.
     virtual void PreLoadRewardedAds() = 0;
+
+    // Before the displayer is handed in (unit tests of one subsystem): never a video, and each
+    // request logged.
+    static IRewardedVideos& Unwired();
 };
+TESSERA_REQUIRE_WIRING(IRewardedVideos);
 
 struct RewardedVideos {
-    // The installed displayer; before one is installed, a stand-in that never has a video and
-    // logs each request (so the game still runs, visibly without ads).
-    static IRewardedVideos& Get();
-    // Not owned; nullptr puts the stand-in back.
-    static void Set(IRewardedVideos* videos);
+    static IRewardedVideos& Get() { return Wired<IRewardedVideos>::Get(); }
+    // Not owned; nullptr takes it back.
+    static void Set(IRewardedVideos* videos) { Wired<IRewardedVideos>::Set(videos); }
 };
 
 }  // namespace tessera
