@@ -55,6 +55,7 @@ protected:
     void Watch() {
         events.clear();
         outcomes.clear();
+        recorder.reset();
         recorder = std::make_unique<testing::AnalyticsRecorder>([this](const std::string& e, const testing::LoggedParams& p) {
             events.push_back(e + (p.empty() ? "" : " " + p.front().second));
         });
