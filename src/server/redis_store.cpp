@@ -92,24 +92,6 @@ std::string PlayerOfMember(const std::string& member) {
     return colon == std::string::npos ? member : member.substr(colon + 1);
 }
 
-const char* IdentityField(IdentityKind k) {
-    switch (k) {
-        case IdentityKind::AndroidDevice: return "android";
-        case IdentityKind::Custom: return "custom";
-        case IdentityKind::Google: return "google";
-    }
-    return "custom";
-}
-
-const char* OriginFor(IdentityKind k) {
-    switch (k) {
-        case IdentityKind::AndroidDevice: return "Android";
-        case IdentityKind::Custom: return "CustomId";
-        case IdentityKind::Google: return "Google";
-    }
-    return "CustomId";
-}
-
 }  // namespace
 
 // One connection. Commands go as argument vectors, never as formatted text, so no value a

@@ -53,24 +53,6 @@ CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WI
 INSERT OR IGNORE INTO meta(key, value) VALUES('seq', 0);
 )sql";
 
-const char* OriginFor(IdentityKind k) {
-    switch (k) {
-        case IdentityKind::AndroidDevice: return "Android";
-        case IdentityKind::Custom: return "CustomId";
-        case IdentityKind::Google: return "Google";
-    }
-    return "CustomId";
-}
-
-const char* ColumnFor(IdentityKind k) {
-    switch (k) {
-        case IdentityKind::AndroidDevice: return "android";
-        case IdentityKind::Custom: return "custom";
-        case IdentityKind::Google: return "google";
-    }
-    return "custom";
-}
-
 }  // namespace
 
 // One connection with its prepared statements. Every value reaches SQL through a bound
@@ -414,7 +396,7 @@ LoginOutcome SqliteStore::Login(IdentityKind kind, const std::string& identity, 
                                 bool create, const std::string& newId, int64_t nowMs, const NewSession& session) {
     LoginOutcome out;
     Write([&](Conn& c) {
-        const std::string column = ColumnFor(kind);
+        const std::string column = IdentityField(kind);
         auto found = c.AccountWhere(column, identity);
         if (!found) {
             if (!create) return;

@@ -22,6 +22,26 @@ public:
 
 enum class IdentityKind { AndroidDevice, Custom, Google };
 
+// How each store names an identity: "android", "custom" or "google" (a column, a key part).
+inline const char* IdentityField(IdentityKind k) {
+    switch (k) {
+        case IdentityKind::AndroidDevice: return "android";
+        case IdentityKind::Custom: return "custom";
+        case IdentityKind::Google: return "google";
+    }
+    return "custom";
+}
+
+// The account's origination as the backend reports it.
+inline const char* OriginFor(IdentityKind k) {
+    switch (k) {
+        case IdentityKind::AndroidDevice: return "Android";
+        case IdentityKind::Custom: return "CustomId";
+        case IdentityKind::Google: return "Google";
+    }
+    return "CustomId";
+}
+
 struct Account {
     std::string id;
     int64_t createdMs = 0;

@@ -12,6 +12,7 @@
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/ui/ui.h"
+#include "shell/dialog_exit_animation.h"
 #include "shell/dialog_look.h"
 #include "shell/dialog_manager.h"
 #include "shell/sound/play_sound_effects.h"
@@ -231,22 +232,6 @@ void ReviveDialog::LogRevive(REVIVE_MODE mode) {
                                                  {EVT_PARAM_NAME::coins_balance, std::to_string(CoinBalance())}});
 }
 
-// ---- exit animation ----------------------------------------------------------------------------
-
-void ReviveExitAnimation::OnEnable() { StartRoutine(Play()); }
-
-Routine ReviveExitAnimation::Play() {
-    if (Object* p = panel.get()) {
-        Tweens::Scale(p, 0.82f, seconds).SetEase(Ease::InBack);
-        if (auto* group = p->GetComponent<UICanvasGroup>()) {
-            Ref<UICanvasGroup> ref = group;
-            Tweens::Value(1, 0, seconds, [ref](float a) { if (ref) ref->alpha = a; }, p).SetEase(Ease::InQuad);
-        }
-    }
-    co_await Wait(seconds);
-    if (ReviveDialog* d = dialog.get()) d->OnCountDownComplete();
-}
-
 // ---- template ----------------------------------------------------------------------------------
 
 namespace {
@@ -335,11 +320,13 @@ Object* ReviveDialogTemplate(Object* parent) {
     parts.coinsButton = coins->GetObject();
     parts.panel = panel;
     auto* dialog = f.root->AddComponent<ReviveDialog>(parts);
-    auto* exitAnimation = exit->AddComponent<ReviveExitAnimation>();
-    exitAnimation->dialog = dialog;
-    exitAnimation->panel = panel;
-
+    // Activating the exit object shrinks and fades the panel, then ends the countdown.
     Ref<ReviveDialog> ref = dialog;
+    auto* exitAnimation = exit->AddComponent<DialogExitAnimation>();
+    exitAnimation->panel = panel;
+    exitAnimation->seconds = ReviveDialog::kExitAnimationSeconds;
+    exitAnimation->onDone = [ref] { if (ref) ref->OnCountDownComplete(); };
+
     coins->AddListener([ref] { if (ref) ref->OnReviveByCoins(); });
     video->AddListener([ref] { if (ref) ref->OnReviveByVideo(); });
     noThanks->AddListener([ref] { if (ref) ref->OnClose(); });

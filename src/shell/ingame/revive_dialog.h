@@ -114,19 +114,6 @@ private:
     double stepStartedAt_ = 0;
 };
 
-// Plays the dialog's exit: the panel shrinks and fades, then OnCountDownComplete. Lives on the
-// dialog's (inactive) exit animation object; activating that object plays it.
-class ReviveExitAnimation : public Component {
-public:
-    Ref<ReviveDialog> dialog;
-    Ref<Object> panel;
-    float seconds = ReviveDialog::kExitAnimationSeconds;
-    void OnEnable() override;
-
-private:
-    Routine Play();
-};
-
 // The dialog's object tree (DIALOGS::REVIVE).
 Object* ReviveDialogTemplate(Object* parent);
 
