@@ -13,6 +13,7 @@
 #include "app/shell_setup.h"
 #include "app/host.h"
 #include "app/scenario.h"
+#include "config/localization_service.h"
 #include "board/board_look.h"
 #include "board/camera_size.h"
 #include "game/game_manager.h"
@@ -121,6 +122,8 @@ void InstallHooks() {
 void BuildGameScene(Host& host, const GameSceneTuning& tuning) {
     // First: everything built after it may log.
     BuildAnalytics();
+    // The stored language of this data folder (or the system's), before any text is made.
+    LocalizationService::Restart();
     const float boardWidth = 20.0f;  // 10 cells at spacing 2
     // The mark of what a drop would clear lies over the squares it marks (their marks and labels
     // stay on top); cells are built per game, so this applies from the first board on.

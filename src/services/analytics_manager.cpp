@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "config/localization_service.h"
 #include "economy/coin_manager.h"
 #include "economy/user_profile_manager.h"
 #include "game/game_manager.h"
@@ -89,7 +90,7 @@ void AnalyticsManager::SetUserProperty(USER_PROPERTY property, const std::string
 
 void AnalyticsManager::UpdateUserProperties() {
     if (!FirebaseInitializer::Initialized()) return;
-    SetUserProperty(USER_PROPERTY::user_lang, languageName);
+    SetUserProperty(USER_PROPERTY::user_lang, LocalizationService::Instance().Localization());
     SetUserProperty(USER_PROPERTY::total_games, std::to_string(GameManager::GamesPlayed()));
     const CoinManager* coins = CoinManager::Instance();
     SetUserProperty(USER_PROPERTY::coins, std::to_string(coins ? coins->Coins() : 0));
@@ -110,7 +111,6 @@ void AnalyticsManager::ResetForTests() {
     sink_.reset();
     userProperties_.clear();
     now = [] { return std::chrono::system_clock::now(); };
-    languageName = "English";
 }
 
 }  // namespace tessera

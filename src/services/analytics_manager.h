@@ -43,7 +43,8 @@ public:
     // Sent as it stands; the one place that checks readiness.
     void LogEvent(const std::string& eventName, const std::vector<Parameter>& parameters);
 
-    // user_lang, total_games and coins, in that order, as they stand (only once ready).
+    // user_lang (the current language), total_games and coins, in that order, as they stand (only
+    // once ready).
     void UpdateUserProperties();
     const std::vector<std::pair<std::string, std::string>>& UserProperties() const { return userProperties_; }
 
@@ -53,8 +54,6 @@ public:
 
     // The wall clock of the game-over session length (tests move it).
     std::function<std::chrono::system_clock::time_point()> now = [] { return std::chrono::system_clock::now(); };
-    // The name of the language the game is shown in.
-    std::string languageName = "English";
 
     // Back to no sink, no user properties, the real clock (tests).
     void ResetForTests();

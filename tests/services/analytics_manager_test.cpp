@@ -160,7 +160,6 @@ TEST_F(AnalyticsManagerTest, ValuesAreLowerCasedExceptTheThemeAndTheUnchangedEve
 
 TEST_F(AnalyticsManagerTest, UserPropertiesGoWithEveryLaterEventInTheirOrderAndCase) {
     FirebaseInitializer::Initialize(sink);
-    manager.languageName = "English";
     manager.UpdateUserProperties();
     manager.LogEvent(EVT_NAME::consent);
     ASSERT_EQ(sink->records.size(), 1u);
