@@ -23,11 +23,14 @@ int main(int argc, char** argv) {
     input.AttachWindow(window.get());
     FramePacer pacer(60);
     RealClock clock;
+    bool first = true;
     for (double t = 0; t < seconds; t += clock.NextDelta()) {
         input.BeginFrame();
         if (input.Frame().quitRequested) break;
         renderer->BeginFrame(Color::FromHex(0x1B2338));
         renderer->EndFrame();
+        if (first) TLOG_INFO("bare window: first frame on screen");
+        first = false;
         pacer.Wait();
     }
     return 0;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process benchmark under Xvfb (Mesa's software OpenGL): CPU of the game next to a bare SDL
 # window on the same renderer (bench/bare_window.cpp), both running side by side on one X server,
-# over 10 s of: the idle main menu, an idle game, a scripted drag; and the time from start to an
-# interactive main menu (no backend configured). CPU is percent of one core (user + system,
+# over 10 s of: the idle main menu, an idle game, a scripted drag; then the time from launch to an
+# interactive main menu (bench/start_time_bench.sh). CPU is percent of one core (user + system,
 # /proc/PID/stat); the X server's own share is shown apart.
 # Usage: bench/window_cpu_bench.sh [build/tessera] [build/bench/bare_window]
 set -euo pipefail
@@ -70,22 +70,5 @@ run_case idle_main_menu 3
 run_case idle_game 5 --script "$work/game.txt"
 run_case scripted_drag 4 --script "$work/drag.txt"
 
-# Start to interactive main menu: from launch to the main menu's ready line, best of five.
-best=""
-for i in 1 2 3 4 5; do
-    cp -r "$work/data" "$work/data-start$i"
-    start=$(date +%s.%N)
-    "$bin" --data-dir "$work/data-start$i" --seed 1 --verbose > "$work/start$i.log" 2>&1 &
-    pid=$!
-    for _ in $(seq 1 300); do
-        grep -q "MAINMENU is ready" "$work/start$i.log" && break
-        sleep 0.01
-    done
-    ready=$(date +%s.%N)
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    ms=$(awk -v a="$start" -v b="$ready" 'BEGIN { printf "%.0f", (b - a) * 1000 }')
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-    all+="$ms "
-done
-echo "start to interactive main menu: best ${best} ms (runs: ${all}; polled every 10 ms)"
+# Start to interactive main menu, on the same X server.
+BENCH_DISPLAY=$display "$(dirname "$0")/start_time_bench.sh" "$bin" "$bare" 5

@@ -41,8 +41,11 @@ struct GameSceneTuning {
     // Time bombs only once the player has cleared a few times.
     int callTimeOutOnClearing = 10;
 
-    // The loading screen stays at least this long (seconds) before the main menu.
-    float delayToSwitchScreen = 0.5f;
+    // The loading screen stays at least this long (seconds) before the main menu: long enough to
+    // see the logo, which the main menu then shows again, and no longer, as it holds up the start.
+    float delayToSwitchScreen = 0.12f;
+    // ... then fades out over this many seconds.
+    float loadingFadeSeconds = 0.08f;
     // ... and at most this long (real seconds) for a backend sign-in that does not answer.
     float maxSignInWait = 6.0f;
 };

@@ -9,6 +9,7 @@
 #include "platform/stop_signals.h"
 
 #include "platform/audio/audio_device.h"
+#include "platform/audio/deferred_audio.h"
 #include "platform/gfx/frame_fingerprint.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/sdl_renderer.h"
@@ -63,7 +64,11 @@ bool Host::Init() {
         if (!renderer_) return false;
         input_->AttachWindow(window_.get());
         window_->SetKeepScreenOn(true);
-        audio_ = CreateAudioDevice();
+        // The sound device opens once the first picture is on screen (Step): until then a
+        // stand-in keeps the books, so opening it costs the start nothing.
+        auto deferred = std::make_unique<DeferredAudio>();
+        deferredAudio_ = deferred.get();
+        audio_ = std::move(deferred);
         auto clock = std::make_unique<RealClock>();
         realClock_ = clock.get();
         // Frames sleep on purpose while nothing moves; game time must keep up with the wall.
@@ -242,6 +247,10 @@ void Host::Step() {
     ++framesStepped_;
     if (audio_) audio_->Update(Time::unscaledDeltaTime());
     if (frameTimed) frameTimed(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
+    if (deferredAudio_ && !deferredAudio_->IsOpen() && (drewThisFrame_ || !drawEveryFrame)) {
+        TLOG_DEBUG("host: first frame on screen");
+        deferredAudio_->Open(CreateAudioDevice());
+    }
 }
 
 void Host::RunFrames(int frames) {

@@ -12,6 +12,7 @@ namespace tessera {
 class Window;
 class Renderer;
 class AudioDevice;
+class DeferredAudio;
 class SpriteLibrary;
 class WorldDrawer;
 class InputEvents;
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<AudioDevice> audio_;
+    DeferredAudio* deferredAudio_ = nullptr;  // audio_ until the real device opens (windowed)
     std::unique_ptr<SpriteLibrary> sprites_;
     std::unique_ptr<WorldDrawer> world_;
     std::unique_ptr<UIDrawer> ui_;

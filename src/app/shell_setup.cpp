@@ -111,6 +111,7 @@ T* AddManager(const char* name) {
 void BuildShell(Host& /*host*/, const GameSceneTuning& tuning, ShellTemplates& templates) {
     ShellSceneData& data = ShellSceneData::Get();
     data.delayToSwitchScreen = tuning.delayToSwitchScreen;
+    data.loadingFadeSeconds = tuning.loadingFadeSeconds;
     data.maxSignInWait = tuning.maxSignInWait;
     AddShellTemplates(templates);
 

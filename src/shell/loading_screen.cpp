@@ -56,8 +56,8 @@ Object* LoadingScreenTemplate(Object* parent) {
     screen->maxSignInWait = ShellSceneData::Get().maxSignInWait;
 
     Object* content = CreateUIObject("Content", root);
-    Object* logo = BuildGameLogo(content, {0, 180});
-    PlayLogoEntrance(logo);
+    // Still, so that it reads in the moment the screen is up (the main menu plays the entrance).
+    BuildGameLogo(content, {0, 180});
 
     // Three squares that hop in turn under the title while the game starts.
     Object* dots = CreateUIObject("LoadingDots", content);
@@ -78,7 +78,7 @@ Object* LoadingScreenTemplate(Object* parent) {
     Object* out = CreateUIObject("LoadingOut", root);
     auto* exit = out->AddComponent<ScreenExitAnimation>();
     exit->fadeTarget = content;
-    exit->seconds = 0.25f;
+    exit->seconds = ShellSceneData::Get().loadingFadeSeconds;
     out->AddComponent<SwitchToScreen>(SCREENS::MAINMENU);
     out->SetActive(false);
     screen->outAnimObject = out;

@@ -13,6 +13,7 @@
 
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_players.h"
+#include "platform/audio/deferred_audio.h"
 #include "platform/audio/mixer_audio.h"
 #include "platform/audio/silent_audio.h"
 #include "platform/log.h"
@@ -249,6 +250,78 @@ TEST_F(AudioFiles, MusicPlayerPlaysPausesAndReplaces) {
     audio.Play(other, 1, true);
     EXPECT_FALSE(audio.IsActive(first));
     music.Stop();
+}
+
+TEST_F(AudioFiles, ADeviceOpenedLaterTakesOverTheClipsAndWhatStillSounds) {
+    DeferredAudio audio;
+    AudioClip pop = audio.LoadClip(Path("pop.wav"));
+    AudioClip coin = audio.LoadClip(Path("coin.wav"));
+    AudioClip track = audio.LoadClip(Path("music.wav"), AudioClipKind::Music);
+    EXPECT_FALSE(audio.LoadClip(Path("nope.wav")));
+    ASSERT_TRUE(pop && coin && track);
+    EXPECT_NEAR(pop.length, 0.25f, 1e-3f);  // known before any device decodes it
+    EXPECT_EQ(audio.LoadClip(Path("pop.wav")), pop);
+
+    MusicPlayer music(audio);
+    music.SetVolume(0.6f);
+    music.Play(track);
+    struct Case {
+        const char* what;
+        AudioClip clip;
+        bool loop, paused, stopped, carried;
+        VoiceId voice = 0;
+    };
+    std::vector<Case> cases = {
+        {"a looped sound", pop, true, false, false, true},
+        {"a paused looped sound", coin, true, true, false, true},
+        {"a one-shot whose moment has passed", coin, false, false, false, false},
+        {"a looped sound stopped before the device opened", pop, true, false, true, false},
+    };
+    for (Case& c : cases) {
+        c.voice = audio.Play(c.clip, 0.3f, c.loop);
+        ASSERT_NE(c.voice, 0u) << c.what;
+        if (c.paused) audio.Pause(c.voice);
+        if (c.stopped) audio.Stop(c.voice);
+    }
+    audio.Update(0.1);
+    EXPECT_TRUE(music.IsPlaying());
+    EXPECT_TRUE(audio.IsActive(cases[2].voice)) << "the stand-in answers as a device would";
+
+    auto device = std::make_unique<SilentAudio>();
+    SilentAudio* real = device.get();
+    audio.Open(std::move(device));
+    ASSERT_TRUE(audio.IsOpen());
+    ASSERT_FALSE(real->History().empty());
+    EXPECT_EQ(real->History().front().path, Path("music.wav"));
+    EXPECT_FLOAT_EQ(real->History().front().volume, 0.6f);
+    EXPECT_TRUE(music.IsPlaying());
+    for (const Case& c : cases) {
+        EXPECT_EQ(audio.IsActive(c.voice), c.carried) << c.what;
+        EXPECT_EQ(audio.IsPaused(c.voice), c.carried && c.paused) << c.what;
+    }
+    EXPECT_EQ(real->History().size(), 3u) << "music and the two looped sounds, nothing else";
+
+    // The ids the game held before go on working, and new ones reach the device.
+    music.Pause();
+    EXPECT_TRUE(real->IsPaused(real->MusicVoice()));
+    audio.Stop(cases[0].voice);
+    EXPECT_EQ(real->ActiveCount(real->LoadClip(Path("pop.wav"))), 0);
+    WriteWav(dir / "late.wav", 0.5, 22050, 1, 16);
+    AudioClip late = audio.LoadClip(Path("late.wav"));
+    ASSERT_TRUE(late);
+    EXPECT_EQ(audio.ClipPath(late), Path("late.wav"));
+    VoiceId once = audio.Play(pop, 1, false);
+    VoiceId lateVoice = audio.Play(late, 1, false);
+    for (VoiceId v : {once, lateVoice}) {
+        EXPECT_TRUE(v != 0 && audio.IsActive(v));
+        for (const Case& c : cases) EXPECT_NE(v, c.voice);
+    }
+    audio.Update(0.3);
+    EXPECT_FALSE(audio.IsActive(once));
+    EXPECT_TRUE(audio.IsActive(lateVoice));
+    audio.StopAll();
+    EXPECT_TRUE(real->ActiveVoices().empty());
+    EXPECT_EQ(errors.size(), 1u) << "the missing clip, once";
 }
 
 TEST_F(AudioFiles, NoDeviceFallsBackToSilent) {

@@ -11,7 +11,8 @@
 // One instance (Instance()); a second component destroys its object at once. Clips load in Awake
 // from "Sounds/<SFX name>.wav" and "Sounds/music_background.wav" on the device the host picked
 // (PlatformContext::audio; a silent device stands in when there is none, so the bookkeeping is
-// the same everywhere). MaxVol values come from the asset "Configs/SoundVolumes" (a missing or
+// the same everywhere; in a window the host's device opens only after the first frame and hands
+// the clips over then, platform/audio/deferred_audio.h). MaxVol values come from the asset "Configs/SoundVolumes" (a missing or
 // unreadable asset is logged and every ceiling stays 1).
 //
 // While enabled the music follows the screens: GAMEOVER pauses it, every other screen resumes
