@@ -206,6 +206,16 @@ void Glow(Canvas& c) {
                     {1, Rgb(0xFFFFFF, 0)}}));
 }
 
+// Clear in the middle, darkening towards the corners; stretched over the whole picture by the
+// post-processing pass.
+void Vignette(Canvas& c) {
+  c.FillAll(Radial(kMid, 91,
+                   {{0, Rgb(0x05081A, 0)},
+                    {0.55f, Rgb(0x05081A, 0)},
+                    {0.8f, Rgb(0x05081A, 0.2f)},
+                    {1, Rgb(0x05081A, 0.45f)}}));
+}
+
 void Particle(Canvas& c) {
   c.FillAll(Radial({16, 16}, 16,
                    {{0, Rgb(0xFFFFFF, 1)},
@@ -467,6 +477,7 @@ const Sprite kSprites[] = {
     {"ring", 128, 128, Ring},
     {"glow", 128, 128, Glow},
     {"particle", 32, 32, Particle},
+    {"vignette", 128, 128, Vignette},
     {"star_burst", 128, 128, StarBurst},
     {"icon_coin", 128, 128, IconCoin},
     {"icon_rotate", 128, 128, IconRotate},

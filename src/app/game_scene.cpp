@@ -26,6 +26,7 @@
 #include "platform/wiring.h"
 #include "play/camera_shake.h"
 #include "play/effects_board.h"
+#include "play/effects_look.h"
 #include "play/effects_templates.h"
 #include "game/object_pool.h"
 #include "play/pool_templates.h"
@@ -143,7 +144,7 @@ void BuildGameScene(Host& host, const GameSceneTuning& tuning) {
     // Backdrop: a soft light behind the board and the bar.
     Object* glow = Object::Create("Backdrop");
     glow->SetPosition(tuning.boardCenter + Vec3{0, 0, 5});
-    Sprite(glow, "glow", {40, 40}, -20, Color::FromHex(0x3A4A8C, 0.45f));
+    Sprite(glow, "glow", {40, 40}, -20, Color::FromHex(0x3A4A8C, 0.45f))->minQuality = EffectsLook::glowQuality;
 
     // The pool first: the controller and the holders take squares from it.
     Object* poolObject = Object::Create("ObjectPool");
@@ -192,6 +193,7 @@ void BuildGameScene(Host& host, const GameSceneTuning& tuning) {
     Object* sparkle = Object::Create("HolderParitcle", barObject);
     sparkle->SetPosition(tuning.barPanelCenter + Vec3{0, 0, 2.5f});
     SpriteRenderer* sparkleSprite = Sprite(sparkle, "glow", {26, 12}, -5, Color{0.6f, 0.75f, 1.0f, 0});
+    sparkleSprite->minQuality = EffectsLook::glowQuality;
     Ref<SpriteRenderer> sparkleRef = sparkleSprite;
     SceneAnimation("HolderParitcle", sparkle, 0.5f, 0.0f, 0.9f, Ease::OutQuad, [sparkleRef](float v) {
         if (sparkleRef) sparkleRef->color.a = v;

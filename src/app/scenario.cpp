@@ -10,6 +10,7 @@
 #include "platform/input_events.h"
 #include "platform/log.h"
 #include "platform/platform_context.h"
+#include "platform/quality_settings.h"
 #include "platform/time.h"
 #include "platform/ui/ui.h"
 
@@ -242,6 +243,15 @@ Routine ScenarioDriver::RunBuiltIn(const Line& line, bool& handled) {
             co_return;
         }
         if (!screenshot || !screenshot(w[1])) Fail("screenshot failed: " + w[1]);
+    } else if (cmd == "quality") {
+        int level = -1;
+        if (w.size() >= 2 && w[1].size() == 1 && w[1][0] >= '0' && w[1][0] <= '3') level = w[1][0] - '0';
+        if (level < 0 || w.size() > 3 || (w.size() == 3 && w[2] != "post")) {
+            Fail("usage: quality 0|1|2|3 [post]");
+            co_return;
+        }
+        QualitySettings::SetQualityLevel(level);
+        QualitySettings::postProcessing = w.size() == 3;
     } else if (cmd == "quit") {
         current_ = static_cast<int>(lines_.size());
     } else {

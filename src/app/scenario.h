@@ -14,6 +14,8 @@
 //   app close               what the window's close button sends
 //   dump                    one JSON line of the game's state on standard output
 //   screenshot FILE.png     draws the current frame and saves it (headless runs too)
+//   quality LEVEL [post]    draw at quality 0 to 3, with the post-processing pass when "post"
+//                           is given (the frame-rate monitor may lower it on the next screen)
 //   quit                    ends the run (so does the end of the file)
 //
 // and, registered by the game's setup in app/ (see each file for the details):

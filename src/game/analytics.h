@@ -155,6 +155,10 @@ public:
     virtual void LogEvent(const std::string& eventName) = 0;
     // The theme picked; the theme's name keeps its case.
     virtual void LogThemeEvent(const std::string& themeName) = 0;
+    // A game being prepared: game_start with its mode.
+    virtual void LogGameStartEvent(const std::string& game_mode) {
+        LogEvent(EVT_NAME::game_start, {{EVT_PARAM_NAME::game_mode, game_mode}});
+    }
 
     // The implementation handed in, or one that drops everything.
     static Analytics& Get();

@@ -7,6 +7,8 @@
 #include <deque>
 #include <functional>
 
+#include "platform/quality_settings.h"
+
 namespace tessera {
 
 class FrameRateMonitor {
@@ -27,15 +29,6 @@ public:
 
 private:
     std::deque<double> ticks_;
-};
-
-// The engine's rendering quality: 0 (plainest) to 3, and the post-processing effect's switch.
-// What each level draws is decided by the drawing code that reads it.
-struct QualitySettings {
-    static int GetQualityLevel() { return level; }
-    static void SetQualityLevel(int value) { level = value < 0 ? 0 : (value > 3 ? 3 : value); }
-    inline static int level = 3;
-    inline static bool postProcessing = false;
 };
 
 }  // namespace tessera

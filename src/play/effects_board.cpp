@@ -14,13 +14,14 @@ namespace tessera {
 namespace {
 
 // Dots that rise slowly over the background and fade in and out.
-Object* AmbientParticles(const char* name, Object* parent, int count, float dotSize) {
+Object* AmbientParticles(const char* name, Object* parent, int count, float dotSize, int minQuality) {
     Object* root = Object::Create(name, parent);
     for (int i = 0; i < count; ++i) {
         Object* dot = Object::Create("Dot", root);
         auto* r = dot->AddComponent<SpriteRenderer>("particle", Vec2{dotSize, dotSize}, EffectsLook::ambientOrder);
         r->color = EffectsLook::ambientParticleTint;
         r->color.a = 0;
+        r->minQuality = minQuality;
     }
     return root;
 }
@@ -49,6 +50,7 @@ Object* FlashObject(const char* name, Object* parent, float peak, float seconds)
     auto* r = o->AddComponent<SpriteRenderer>("white", Vec2{EffectsLook::boardSize, EffectsLook::boardSize},
                                               EffectsLook::flashOrder);
     r->color = Color{1, 1, 1, peak};
+    r->minQuality = EffectsLook::flashQuality;
     auto* fade = o->AddComponent<EffectFade>();
     fade->duration = seconds;
     fade->fromAlpha = 1;
@@ -78,6 +80,7 @@ Object* BorderGlow(Object* parent) {
         bar->SetLocalPosition(e.at);
         auto* r = bar->AddComponent<SpriteRenderer>("white", e.size, EffectsLook::borderGlowOrder);
         r->color = Color::Clear();
+        r->minQuality = EffectsLook::borderGlowQuality;
     }
     return root;
 }
@@ -119,8 +122,8 @@ BoardEffects BuildBoardEffects(Object* parent, Vec3 boardCentre, const BoardEffe
         sprite->nineSliceBorder = EffectsLook::backgroundNineSlice;
         sprite->color = EffectsLook::backgroundTint;
     }
-    Object* particles1 = AmbientParticles("GridParticle1", panel, 12, 0.55f);
-    Object* particles3 = AmbientParticles("GridParticle3", panel, 8, 0.8f);
+    Object* particles1 = AmbientParticles("GridParticle1", panel, 12, 0.55f, EffectsLook::fineAmbientQuality);
+    Object* particles3 = AmbientParticles("GridParticle3", panel, 8, 0.8f, EffectsLook::largeAmbientQuality);
     particles1->SetPosition(boardCentre);
     particles3->SetPosition(boardCentre);
     PlaceAmbient(particles1, 0, 1);

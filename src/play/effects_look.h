@@ -45,6 +45,16 @@ struct EffectsLook {
     inline static int cheerUpOrder = 50;
     inline static int scoreTextOrder = 55;
 
+    // The lowest quality level that draws each decoration (QualitySettings).
+    inline static int flashQuality = 1;
+    inline static int borderGlowQuality = 1;
+    inline static int fineAmbientQuality = 1;
+    inline static int largeAmbientQuality = 2;
+    inline static int glowQuality = 2;
+    inline static int ringQuality = 2;
+    inline static int raysQuality = 1;
+    inline static int textShadowQuality = 1;
+
     // Peak opacity and length (seconds) of each board flash.
     inline static float flashMidAlpha = 0.28f;
     inline static float flashHighAlpha = 0.45f;

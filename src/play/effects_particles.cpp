@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/quality_settings.h"
 #include "platform/scene/sprite_renderer.h"
 #include "platform/time.h"
 
@@ -158,9 +159,16 @@ void ParticleBurst::Play() {
     elapsed_ = 0;
     playing_ = true;
     const Color base = look.tint ? look.color * look.tint() : look.color;
-    for (Particle& p : particles_) {
+    // The quality level decides how many of the particles fly this time; the rest stay hidden.
+    const size_t flying = static_cast<size_t>(QualitySettings::ParticleCount(static_cast<int>(particles_.size())));
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
         Object* o = p.object.get();
         if (!o) continue;
+        if (i >= flying) {
+            o->SetActive(false);
+            continue;
+        }
         const float angle = (look.directionDegrees + (Next01() - 0.5f) * look.spreadDegrees) * kDegToRad;
         const float speed = Lerp(look.minSpeed, look.maxSpeed, Next01());
         p.start = {(Next01() - 0.5f) * look.emitterSize.x, (Next01() - 0.5f) * look.emitterSize.y, 0};
@@ -171,6 +179,12 @@ void ParticleBurst::Play() {
         if (auto* r = o->GetComponent<SpriteRenderer>()) r->color = base;
         o->SetActive(true);
     }
+}
+
+size_t ParticleBurst::FlyingCount() const {
+    size_t n = 0;
+    for (const Particle& p : particles_) n += p.object && p.object->ActiveSelf() ? 1 : 0;
+    return n;
 }
 
 void ParticleBurst::Update() {

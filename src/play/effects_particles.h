@@ -2,7 +2,8 @@
 // Small self-playing effect components, restarted from time 0 every time their object is
 // activated (pooled effects are only positioned and activated by their callers):
 //   EffectFade     scales, drifts and fades its object's sprites and texts over a duration
-//   ParticleBurst  throws a handful of soft dots that fall and fade
+//   ParticleBurst  throws a handful of soft dots that fall and fade (as many as the quality
+//                  level lets fly)
 // Both run on game time in Update, so they need no tween and stop cleanly with their object.
 // Their random numbers are their own, so effects never shift the game's random sequence.
 #include <cstdint>
@@ -96,6 +97,8 @@ public:
     bool Playing() const { return playing_; }
     float Elapsed() const { return elapsed_; }
     size_t ParticleCount() const { return particles_.size(); }
+    // Particles flying now.
+    size_t FlyingCount() const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -39,9 +39,10 @@ WorldText* Label(Object* o, const char* text, float size, Color color, int order
     return t;
 }
 
-SpriteRenderer* Sprite(Object* o, const char* sprite, Vec2 size, Color color, int order) {
+SpriteRenderer* Sprite(Object* o, const char* sprite, Vec2 size, Color color, int order, int minQuality = 0) {
     auto* r = o->AddComponent<SpriteRenderer>(sprite, size, order);
     r->color = color;
+    r->minQuality = minQuality;
     return r;
 }
 
@@ -72,7 +73,8 @@ Object* LineEffect(const char* name, ObjectPoolType kind, bool vertical, Object*
     auto scale = [vertical](float l, float w) { return vertical ? Vec3{w, l, 1} : Vec3{l, w, 1}; };
 
     Object* glow = Object::Create("Glow", root);
-    Sprite(glow, "glow", along(length + 2, 4.0f), Color{1, 1, 1, 0.55f}, EffectsLook::lineEffectOrder);
+    Sprite(glow, "glow", along(length + 2, 4.0f), Color{1, 1, 1, 0.55f}, EffectsLook::lineEffectOrder,
+           EffectsLook::glowQuality);
     Fade(glow, 0.42f, scale(0.6f, 1.0f), scale(1.0f, 0.4f), 1, 0, 0.05f)->tint = &LineTint;
 
     Object* beam = Object::Create("Beam", root);
@@ -122,7 +124,8 @@ Object* ScoreBonusTemplate(Object* parent) {
     const float life = EffectDelays::bonusBannerSeconds;
 
     Object* rays = Object::Create("Rays", root);
-    Sprite(rays, "star_burst", {10, 10}, Color{1.0f, 0.85f, 0.35f, 0.7f}, EffectsLook::bannerOrder);
+    Sprite(rays, "star_burst", {10, 10}, Color{1.0f, 0.85f, 0.35f, 0.7f}, EffectsLook::bannerOrder,
+           EffectsLook::raysQuality);
     Fade(rays, life, S(0.3f), S(1.25f), 1, 0, life * 0.55f, 0.45f, Ease::OutBack);
 
     ParticleBurstLook confetti;
@@ -151,6 +154,7 @@ Object* CheerUpTextTemplate(Object* parent) {
     Object* shadow = Object::Create("Shadow", root);
     shadow->SetLocalPosition({0.1f, -0.12f, 0});
     WorldText* part2 = Label(shadow, "", 1.8f, EffectsLook::cheerUpShadowColor, EffectsLook::cheerUpOrder);
+    part2->minQuality = EffectsLook::textShadowQuality;
     Fade(shadow, life, S(0.4f), S(1.0f), 1, 0, life * 0.6f, 0.25f, Ease::OutBack)->drift = {0, 1.2f, 0};
 
     Object* face = Object::Create("Face", root);
@@ -172,7 +176,8 @@ Object* MinoClearParticleTemplate(Object* parent) {
     Fade(flash, 0.3f, S(1.0f), S(1.35f), 1, 0);
 
     Object* ring = Object::Create("Ring", root);
-    Sprite(ring, "ring", {1.4f, 1.4f}, Color{1, 0.95f, 0.8f, 0.85f}, EffectsLook::burstOrder + 1);
+    Sprite(ring, "ring", {1.4f, 1.4f}, Color{1, 0.95f, 0.8f, 0.85f}, EffectsLook::burstOrder + 1,
+           EffectsLook::ringQuality);
     Fade(ring, 0.38f, S(0.8f), S(2.4f), 1, 0, 0.05f, 0, Ease::OutCubic);
 
     ParticleBurstLook sparks;
@@ -207,11 +212,11 @@ Object* BombEffectTemplate(Object* parent) {
     Fade(block, 0.25f, S(1.0f), S(1.05f), 1, 0);
 
     Object* glow = Object::Create("Glow", root);
-    Sprite(glow, "glow", {7, 7}, EffectsLook::bombColor, EffectsLook::burstOrder + 1);
+    Sprite(glow, "glow", {7, 7}, EffectsLook::bombColor, EffectsLook::burstOrder + 1, EffectsLook::glowQuality);
     Fade(glow, 0.5f, S(0.6f), S(1.4f), 1, 0, 0.1f, 0, Ease::OutCubic);
 
     Object* shock = Object::Create("Shock", root);
-    Sprite(shock, "ring", {2, 2}, Color{1, 0.9f, 0.7f, 1}, EffectsLook::burstOrder + 2);
+    Sprite(shock, "ring", {2, 2}, Color{1, 0.9f, 0.7f, 1}, EffectsLook::burstOrder + 2, EffectsLook::ringQuality);
     Fade(shock, 0.5f, S(0.4f), S(4.0f), 1, 0, 0.05f, 0, Ease::OutCubic);
 
     ParticleBurstLook embers;

@@ -221,7 +221,7 @@ void AdDisplayer::OnGameStateChanged(GameState now) {
     if (now != GameState::Prepare) return;
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
-    LogEvent(EVT_NAME::game_start, {{EVT_PARAM_NAME::game_mode, EnumName(gm->CurrGameMode)}});
+    Analytics::Get().LogGameStartEvent(EnumName(gm->CurrGameMode));
     const int64_t played = Prefs::GetInt(GameManager::kGamesPlayedKey, 0);
     if (IsRewardedInterstitialAdReady() && !gm->IsTutPending() && played >= Remote().GamesHasToPlayToShowAds) {
         DialogManager* dialogs = DialogManager::Instance();

@@ -39,7 +39,7 @@ public:
     // A free name, lower-cased, without parameters.
     void LogEvent(const std::string& eventName) override;
     void LogThemeEvent(const std::string& themeName) override;
-    void LogGameStartEvent(const std::string& game_mode);
+    void LogGameStartEvent(const std::string& game_mode) override;
     // Sent as it stands; the one place that checks readiness.
     void LogEvent(const std::string& eventName, const std::vector<Parameter>& parameters);
 

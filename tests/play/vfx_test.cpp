@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,8 +12,11 @@
 #include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "game/screen_events.h"
+#include "platform/gfx/renderer.h"
+#include "platform/quality_settings.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/sprite_renderer.h"
+#include "platform/scene/world_drawer.h"
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "play/camera_shake.h"
@@ -389,6 +393,116 @@ TEST_F(VfxTest, LineEffectsSpanTheBoardFromTheMiddleCellOfTheirLine) {
         o->SetActive(true);
         EXPECT_EQ(o->Position(), c.shown);
     }
+}
+
+// ---- quality levels ------------------------------------------------------------------------
+
+namespace quality {
+
+// Remembers what the world drawer asks for, by sprite name.
+class DrawCounter final : public Renderer {
+public:
+    std::map<std::string, int> sprites;  // name -> draws
+    int texts = 0;
+    SpriteDraw last;
+    std::map<TextureId, std::string> names;
+
+    TextureId LoadTexture(const std::string&) override { return 0; }
+    TextureId CreateTexture(const Image&) override { return 0; }
+    bool UpdateTexture(TextureId, const Image&) override { return false; }
+    void DestroyTexture(TextureId) override {}
+    Vec2i TextureSize(TextureId) const override { return {64, 64}; }
+    void BeginFrame(Color) override {}
+    void DrawSprite(const SpriteDraw& s) override {
+        ++sprites[names.count(s.texture) ? names[s.texture] : "other"];
+        last = s;
+    }
+    void DrawRect(const RectF&, Color) override {}
+    void DrawRect(const RectF&, Color, const RectF&) override {}
+    void DrawText(const TextDraw&) override { ++texts; }
+    Vec2 MeasureText(std::string_view, float, bool, float) override { return {}; }
+    void EndFrame() override {}
+    bool ReadPixels(Image&) override { return false; }
+    bool SaveScreenshot(const std::string&) override { return false; }
+    Vec2i OutputSize() const override { return {1080, 1920}; }
+    RendererStats Stats() const override { return {}; }
+    const char* Name() const override { return "counter"; }
+    int Total() const {
+        int n = 0;
+        for (const auto& [name, count] : sprites) n += count;
+        return n;
+    }
+};
+
+}  // namespace quality
+
+TEST_F(VfxTest, TheQualityLevelDecidesWhichEffectsAreDrawnAndPostProcessingAddsTheVignette) {
+    struct Drawn {
+        int total = 0, particles = 0, glows = 0, rings = 0, flats = 0, texts = 0, vignettes = 0;
+        SpriteDraw last;
+    };
+    // The same moment of play at each level: a clear's burst, a line sweep and a bomb going off
+    // while the board flashes and a cheer-up text shows over the drifting dots.
+    auto drawAt = [&](int level, bool post) {
+        Build();
+        QualitySettings::level = level;
+        QualitySettings::postProcessing = post;
+        fx.background->Show();
+        gm->CurrGameMode = GameMode::Match3;
+        fx.vfx->matchColorCount = 7;
+        fx.vfx->CheerUp();
+        for (ObjectPoolType kind : {ObjectPoolType::MINO_CLEAR_PARTICLE, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_H,
+                                    ObjectPoolType::BOMB_PARTICLE_EFFECT}) {
+            pool->Get(kind)->SetActive(true);
+        }
+        Frames(3);
+        quality::DrawCounter counter;
+        SpriteLibrary library(counter);
+        const char* names[] = {"particle", "glow", "ring", "white", "vignette", "star_burst"};
+        for (TextureId id = 1; id <= 6; ++id) {
+            library.Put(names[id - 1], id);
+            counter.names[id] = names[id - 1];
+        }
+        WorldDrawer(counter, library).Draw(*camera->GetComponent<Camera>());
+        Drawn d;
+        d.total = counter.Total();
+        d.particles = counter.sprites["particle"];
+        d.glows = counter.sprites["glow"];
+        d.rings = counter.sprites["ring"];
+        d.flats = counter.sprites["white"];
+        d.texts = counter.texts;
+        d.vignettes = counter.sprites["vignette"];
+        d.last = counter.last;
+        return d;
+    };
+
+    Drawn at[4];
+    for (int level = 0; level <= 3; ++level) at[level] = drawAt(level, false);
+    QualitySettings::level = 3;
+    QualitySettings::postProcessing = false;
+
+    EXPECT_EQ(at[0].particles, 0) << "the plainest level throws no particles and has no drifting dots";
+    EXPECT_EQ(at[0].glows + at[0].rings, 0);
+    EXPECT_GT(at[0].flats, 0) << "the bomb's flash of its block is part of the move, kept at every level";
+    EXPECT_GT(at[1].flats, at[0].flats) << "board flashes and the border glow from level 1";
+    EXPECT_GT(at[1].texts, at[0].texts) << "the cheer-up text's shadow from level 1";
+    EXPECT_EQ(at[1].glows + at[1].rings, 0);
+    EXPECT_GT(at[2].glows, 0);
+    EXPECT_GT(at[2].rings, 0);
+    for (int level = 1; level <= 3; ++level) {
+        SCOPED_TRACE(level);
+        EXPECT_GT(at[level].particles, at[level - 1].particles);
+        EXPECT_GT(at[level].total, at[level - 1].total);
+        EXPECT_EQ(at[level].vignettes, 0) << "post-processing is off";
+    }
+
+    const Drawn post = drawAt(2, true);
+    QualitySettings::level = 3;
+    QualitySettings::postProcessing = false;
+    EXPECT_EQ(post.total, at[2].total + 1) << "post-processing is one draw more";
+    EXPECT_EQ(post.vignettes, 1);
+    EXPECT_EQ(post.last.w, 1080.0f) << "last, over the whole picture";
+    EXPECT_EQ(post.last.h, 1920.0f);
 }
 
 }  // namespace

@@ -244,7 +244,8 @@ TEST_F(AnalyticsGameTest, GamesLeaveTheirEventsInTheFileWithTheTablesParameters)
             }
         }
         EXPECT_EQ(overScores, scores);
-        for (const char* expected : {"screen_show", "game_over", "coin_source"}) EXPECT_TRUE(seen.count(expected)) << expected;
+        for (const char* expected : {"screen_show", "game_start", "game_over", "coin_source"})
+            EXPECT_TRUE(seen.count(expected)) << expected;
     }
 }
 

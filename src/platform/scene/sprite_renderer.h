@@ -27,6 +27,8 @@ public:
     float nineSliceBorder = 0;
     bool flipX = false;
     bool flipY = false;
+    // The lowest quality level (QualitySettings) at which it is drawn; 0: always.
+    int minQuality = 0;
 
     void SetSprite(std::string name) { sprite = std::move(name); }
 
@@ -60,6 +62,8 @@ public:
     Color outlineColor{0, 0, 0, 0.8f};
     TextAnchor anchor = TextAnchor::MiddleCenter;
     int sortingOrder = 10;
+    // The lowest quality level (QualitySettings) at which it is drawn; 0: always.
+    int minQuality = 0;
 
     void OnEnable() override;
     void OnDisable() override;

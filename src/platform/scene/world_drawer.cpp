@@ -4,6 +4,7 @@
 
 #include "platform/assets.h"
 #include "platform/log.h"
+#include "platform/quality_settings.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/sprite_renderer.h"
 
@@ -32,8 +33,12 @@ Vec2i SpriteLibrary::Size(const std::string& name) { return renderer_.TextureSiz
 void WorldDrawer::Draw(const Camera& camera) {
     items_.clear();
     // Equal sorting orders draw in the order the drawables were enabled; renderers before texts.
-    for (SpriteRenderer* s : SpriteRenderer::All()) items_.push_back({s->sortingOrder, s->EnableOrder(), false, s});
-    for (WorldText* t : WorldText::All()) items_.push_back({t->sortingOrder, t->EnableOrder() | kTextBit, true, t});
+    for (SpriteRenderer* s : SpriteRenderer::All()) {
+        if (QualitySettings::Shows(s->minQuality)) items_.push_back({s->sortingOrder, s->EnableOrder(), false, s});
+    }
+    for (WorldText* t : WorldText::All()) {
+        if (QualitySettings::Shows(t->minQuality)) items_.push_back({t->sortingOrder, t->EnableOrder() | kTextBit, true, t});
+    }
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         return a.order != b.order ? a.order < b.order : a.seq < b.seq;
     });
@@ -89,6 +94,17 @@ void WorldDrawer::Draw(const Camera& camera) {
             d.outlineWidth = std::max(1.0f, d.size * 0.06f);
             if (d.size >= 1) renderer_.DrawText(d);
         }
+    }
+    if (QualitySettings::postProcessing) {
+        // One stretched sprite: darker edges pull the eye to the board, at the cost of one draw.
+        const Vec2i out = renderer_.OutputSize();
+        SpriteDraw d;
+        d.texture = sprites_.Get(kVignetteSprite);
+        if (d.texture == 0) return;
+        d.pivot = {0, 0};
+        d.w = static_cast<float>(out.x);
+        d.h = static_cast<float>(out.y);
+        renderer_.DrawSprite(d);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Draws the world through the main camera: every enabled SpriteRenderer and WorldText, lowest
-// sorting order first (equal orders in the order they were enabled). Sprites are found by name
+// Draws the world through the main camera: every enabled SpriteRenderer and WorldText that the
+// quality level shows, lowest sorting order first (equal orders in the order they were enabled),
+// then, with post-processing on, the vignette over the whole output. Sprites are found by name
 // as "Art/<name>.png" among the assets and loaded once.
 #include <string>
 #include <unordered_map>
@@ -31,6 +32,8 @@ class WorldDrawer {
 public:
     WorldDrawer(Renderer& renderer, SpriteLibrary& sprites) : renderer_(renderer), sprites_(sprites) {}
     void Draw(const Camera& camera);
+
+    static constexpr const char* kVignetteSprite = "vignette";
 
 private:
     static constexpr uint64_t kTextBit = uint64_t{1} << 62;

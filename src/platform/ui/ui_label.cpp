@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/platform_context.h"
+#include "platform/quality_settings.h"
 
 namespace tessera {
 
@@ -117,7 +118,7 @@ void UILabel::OnDrawUI(const UIDrawContext& ctx, const RectTransform& rt) {
     d.alignV = alignV;
     d.maxWidth = wrap ? rt.rect().w * ps.x : 0;
     d.lineSpacing = lineSpacing;
-    d.shadow = shadow;
+    d.shadow = shadow && QualitySettings::Shows(1);
     d.shadowColor = shadowColor;
     d.shadowColor.a *= ctx.alpha;
     d.shadowOffset = {shadowOffset.x * ps.x, shadowOffset.y * ps.y};
