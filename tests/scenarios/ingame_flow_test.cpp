@@ -103,12 +103,19 @@ std::string OnlyUprightFitsBoard() {
 }
 
 TEST_F(InGameFlowTest, WhenOnlyATurnFitsTheOutOfMovesNoticePointsAtTheRotateButton) {
+    // The notice during the countdown, then either the rotate button stops the countdown or the
+    // out-of-moves dialog says what happened.
     struct Case {
         int freeRotations;
         bool notice;
+        bool tapRotate;
+        const char* message;
     };
-    for (const Case c : {Case{3, true}, Case{0, false}}) {
-        SCOPED_TRACE(std::to_string(c.freeRotations) + " free rotations");
+    for (const Case c : {Case{3, true, true, nullptr}, Case{3, true, false, "Time's up! Only a turned piece would fit."},
+                         Case{0, false, false, "No piece fits on the board"}}) {
+        SCOPED_TRACE(std::to_string(c.freeRotations) + " free rotations" + (c.tapRotate ? ", rotate tapped" : ""));
+        // A best out of reach: a new one would bring a free rotation during the countdown.
+        Prefs::SetInt("MATCH_LINE_HIGHSCORE", 1000);
         Restart();
         RunScript("mode MatchLine\nwait 3\n" + OnlyUprightFitsBoard() + "deal 0:0:3 10:0 10:0\n");
         ASSERT_NE(RotationHolder::Instance(), nullptr);
@@ -118,18 +125,25 @@ TEST_F(InGameFlowTest, WhenOnlyATurnFitsTheOutOfMovesNoticePointsAtTheRotateButt
         ASSERT_EQ(d[0]["state"], "Playing") << "the countdown runs";
         Object* notice = FindUIObjectByName("TurnNotice");
         EXPECT_EQ(notice != nullptr, c.notice);
-        if (!c.notice) {
-            // The rule that ends the game is unchanged.
-            const std::vector<json> end = RunScript("wait 3\ndump\n");
-            EXPECT_NE(end[0]["state"], "Playing");
+        if (c.notice) {
+            EXPECT_EQ(FindUIObjectByName("TurnNoticeText")->GetComponent<UILabel>()->text, "Out of moves: turn a piece!");
+            EXPECT_TRUE(notice->IsDescendantOf(FindUIObjectByName("RotationHolder"))) << "it sits on the rotate button";
+        }
+        if (c.tapRotate) {
+            // Pressing the button turns rotate mode on: the countdown stops and the notice goes.
+            const std::vector<json> after = RunScript("tap RotateButton\nwait 4\ndump\n");
+            EXPECT_EQ(after[0]["state"], "Playing");
+            EXPECT_EQ(FindUIObjectByName("TurnNotice"), nullptr);
             continue;
         }
-        EXPECT_EQ(FindUIObjectByName("TurnNoticeText")->GetComponent<UILabel>()->text, "Out of moves: turn a piece!");
-        EXPECT_TRUE(notice->IsDescendantOf(FindUIObjectByName("RotationHolder"))) << "it sits on the rotate button";
-        // Pressing the button turns rotate mode on: the countdown stops and the notice goes.
-        const std::vector<json> after = RunScript("tap RotateButton\nwait 4\ndump\n");
-        EXPECT_EQ(after[0]["state"], "Playing");
-        EXPECT_EQ(FindUIObjectByName("TurnNotice"), nullptr);
+        // The rule that ends the game is unchanged; the dialog tells the truth about why.
+        const std::vector<json> end = RunScript("wait 2.5\ndump\n");
+        EXPECT_NE(end[0]["state"], "Playing");
+        EXPECT_EQ(Dialogs(end[0]), std::vector<std::string>{"PRE_OUT_OF_MOVES"});
+        Object* message = FindUIObjectByName("OutOfMovesDialog");
+        message = message ? message->FindDeep("Message") : nullptr;
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->GetComponent<UILabel>()->text, c.message);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "play/power_ups_widget.h"
 #include "shell/coin_balance.h"
 #include "shell/dialog_manager.h"
+#include "shell/ingame/out_of_moves_dialog.h"
 #include "shell/ingame/ingame_look.h"
 #include "shell/sound/utilities.h"
 #include "shell/ui_high_score.h"
@@ -128,11 +129,7 @@ void InGameScreen::RefreshTurnNotice(bool countdownRunning) {
     Object* notice = parts_.turnNotice.get();
     if (!notice) return;
     bool show = false;
-    if (countdownRunning) {
-        GameManager* gm = GameManager::Instance();
-        RotationHolder* rotate = RotationHolder::Instance();
-        show = gm && rotate && rotate->RotateUsesLeft > 0 && gm->OnlyATurnFits();
-    }
+    if (countdownRunning) show = OnlyAFreeTurnWouldFit();
     notice->SetActive(show);
     Tweens::KillTarget(notice);
     notice->SetLocalScale(1.0f);

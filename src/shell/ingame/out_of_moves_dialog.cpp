@@ -1,11 +1,28 @@
 #include "shell/ingame/out_of_moves_dialog.h"
 
+#include "config/ui_localization.h"
+#include "game/game_manager.h"
 #include "platform/tween.h"
 #include "platform/ui/ui.h"
 #include "shell/dialog_look.h"
 #include "shell/sound/play_sound_effects.h"
+#include "supply/rotation_holder.h"
 
 namespace tessera {
+
+bool OnlyAFreeTurnWouldFit() {
+    GameManager* gm = GameManager::Instance();
+    RotationHolder* rotate = RotationHolder::Instance();
+    return gm && rotate && rotate->RotateUsesLeft > 0 && gm->OnlyATurnFits();
+}
+
+void OutOfMovesDialog::OnEnable() {
+    // The board is as the countdown left it: the game ended without another move.
+    Object* message = GetObject()->FindDeep("Message");
+    if (UILabel* label = message ? message->GetComponent<UILabel>() : nullptr) {
+        Localize(label, OnlyAFreeTurnWouldFit() ? kTurnRanOutKey : kNothingFitsKey);
+    }
+}
 
 Object* OutOfMovesDialogTemplate(Object* parent) {
     DialogFrame f = BuildDialogFrame(parent, "OutOfMovesDialog", "Out of moves", {860, 560});
