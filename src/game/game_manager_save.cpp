@@ -12,6 +12,7 @@
 #include "game/score_keeper.h"
 #include "platform/json_util.h"
 #include "platform/log.h"
+#include "platform/storage/prefs.h"
 #include "platform/storage/save_system.h"
 
 namespace tessera {
@@ -95,6 +96,11 @@ bool ReadSaveGamePlayState(const nlohmann::json& j, SaveGamePlayState& out, std:
 std::string SavedGameKeys::RecordKey(GameMode mode) {
     if (mode != GameMode::Match3 && mode != GameMode::MatchLine) return {};
     return EnumName(mode);
+}
+
+std::string SavedGameKeys::BestAtStartKey(GameMode mode) {
+    const std::string key = RecordKey(mode);
+    return key.empty() ? key : key + "BEST_AT_START";
 }
 
 std::vector<std::string> SavedGameKeys::ExtraKeys(GameMode mode) {
@@ -182,6 +188,7 @@ void GameManager::SaveGamePlayState(bool value) {
         if (std::optional<int32_t> uses = Hooks().rotateUsesLeft()) record.RotateUsesLeft = *uses;
     }
     restoredFromRecord.reset();  // this record now stands for the game
+    Prefs::SetInt(SavedGameKeys::BestAtStartKey(mode), bestAtGameStart_);
     SaveSystem::Save(key, nlohmann::json(record), [key](bool ok) {
         if (!ok) TLOG_ERROR("saved game: the " << key << " record could not be written");
     });
@@ -237,6 +244,18 @@ void GameManager::LoadFromSaveState() {
                 return;
             }
             ApplySavedGame(*gm, mode, record);
+            // The best from before the saved game began, when it was kept and can be true; a
+            // record from before it was kept measures against the stored best as it is.
+            const std::string bestKey = SavedGameKeys::BestAtStartKey(mode);
+            if (Prefs::HasKey(bestKey)) {
+                const int32_t before = Prefs::GetInt(bestKey, -1);
+                if (before >= 0 && before <= Wired<ScoreKeeper>::Get().HighScore()) {
+                    gm->bestAtGameStart_ = before;
+                } else {
+                    TLOG_ERROR("saved game: the stored best from before the " << key << " game (" << before
+                                                                             << ") cannot be right; ignored");
+                }
+            }
         });
     });
 }
@@ -253,6 +272,7 @@ void GameManager::ClearGamePlaySave() {
             if (!ok) TLOG_ERROR("saved game: the " << key << " record could not be deleted");
         });
         for (const std::string& extra : SavedGameKeys::ExtraKeys(CurrGameMode)) SaveSystem::Delete(extra);
+        Prefs::DeleteKey(SavedGameKeys::BestAtStartKey(CurrGameMode));
     }
     if (Hooks().cancelGamePlaySaveNotifications) Hooks().cancelGamePlaySaveNotifications();
 }

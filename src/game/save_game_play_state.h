@@ -44,6 +44,11 @@ struct SavedGameKeys {
     static std::string RecordKey(GameMode mode);
     // Deleted with the record: "<mode>SCORE", and "ROTATES" for MatchLine. Never written.
     static std::vector<std::string> ExtraKeys(GameMode mode);
+    // Stored setting written beside the record and deleted with it: the mode's best from before
+    // the saved game began ("<mode>BEST_AT_START"). The record cannot hold it (its member names
+    // are fixed), and once the game has set a new best the stored best no longer tells whether
+    // there was one before; a revive offer measures against it. Empty for any other mode.
+    static std::string BestAtStartKey(GameMode mode);
 };
 
 // Places the stored squares on the board of `gm` (the restore's placing step): squares whose cell

@@ -178,6 +178,7 @@ TEST_F(SavedGameTest, PausingAtScoreZeroWritesNothingAndAnEmptyBoardWithPointsRe
 TEST_F(SavedGameTest, PausingWhenNothingFitsDeletesTheRecordAndItsCompanions) {
     RunScript("mode MatchLine\nwait 3\n");
     for (const char* key : {"MatchLine", "MatchLineSCORE", "ROTATES", "Match3"}) Store(key, Record(json::array(), 5));
+    Prefs::SetInt("MatchLineBEST_AT_START", 3);
     std::vector<std::string> full;
     for (int r = 0; r < 10; ++r) full.push_back(r % 2 ? "2121212121" : "1212121212");
     RunScript(BoardLine(full) + "deal 0 0 0\n");
@@ -186,6 +187,7 @@ TEST_F(SavedGameTest, PausingWhenNothingFitsDeletesTheRecordAndItsCompanions) {
     EXPECT_FALSE(Exists("MatchLine"));
     EXPECT_FALSE(Exists("MatchLineSCORE"));
     EXPECT_FALSE(Exists("ROTATES"));
+    EXPECT_FALSE(Prefs::HasKey("MatchLineBEST_AT_START"));
     EXPECT_TRUE(Exists("Match3")) << "the other mode's game stays";
     EXPECT_EQ(cancelled, 1);
     EXPECT_EQ(scheduled, 0);

@@ -79,18 +79,28 @@ TEST_F(CountdownTest, TheReviveOfferWaitsWhileTheAppIsInTheBackground) {
 }
 
 TEST_F(CountdownTest, AModesFirstGameOffersNoRevive) {
+    // Also when the first game was left and resumed after it had set the mode's best: the
+    // restored game still measures against the best from before it began.
+    const std::string scoreLeaveAndResume =
+        "deal 10:0:4 10:0:4 10:0:4\ndrag slot 0 to cell 5 2\nwait 2\n"
+        "tap PauseButton\nwait 0.3\ntap HomeButton\nwait 1\nmode Match3\nwait 3\n";
     struct Case {
         int storedBest;
+        bool resumed;
         int offers;
     };
-    for (const Case c : {Case{0, 0}, Case{1, 1}}) {
-        SCOPED_TRACE("stored best " + std::to_string(c.storedBest));
+    for (const Case c : {Case{0, false, 0}, Case{1, false, 1}, Case{0, true, 0}, Case{1, true, 1}}) {
+        SCOPED_TRACE("stored best " + std::to_string(c.storedBest) + (c.resumed ? ", resumed" : ""));
         Prefs::SetInt("HIGHSCORE", c.storedBest);
         RestartApp();
-        const std::vector<json> d = RunScript(std::string("mode Match3\nwait 3\n") + kNoMovesLeft + "wait 5.5\ndump\n");
-        ASSERT_EQ(d.size(), 1u);
-        EXPECT_EQ(d[0]["reviveOffers"], c.offers);
-        EXPECT_EQ(d[0]["dialogs"], c.offers ? json::array({"REVIVE"}) : json::array());
+        const std::vector<json> d = RunScript(std::string("mode Match3\nwait 3\n") +
+                                              (c.resumed ? scoreLeaveAndResume + "dump\n" : std::string()) +
+                                              kNoMovesLeft + "wait 5.5\ndump\n" +
+                                              "wait 8\n");  // the game ends, and its saved part with it
+        ASSERT_EQ(d.size(), c.resumed ? 2u : 1u);
+        if (c.resumed) ASSERT_GT(d[0]["score"].get<int>(), 0) << "the game came back";
+        EXPECT_EQ(d.back()["reviveOffers"], c.offers);
+        EXPECT_EQ(d.back()["dialogs"], c.offers ? json::array({"REVIVE"}) : json::array());
     }
 }
 
