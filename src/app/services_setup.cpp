@@ -149,16 +149,9 @@ bool SharingTuning::Apply(const std::string& text, std::string& error) {
         }
         const std::string appName = j.value("appName", AppInfo::APP_NAME);
         const std::string link = j.value("shareLink", AppInfo::PLAYSTORE_SHARE_LINK);
-        std::string caption = ShareTexts::shareMsg1, message = ShareTexts::shareSendMsg;
-        if (auto it = j.find("texts"); it != j.end()) {
-            caption = it->value("shareMsg1", caption);
-            message = it->value("shareSendMsg", message);
-        }
         TheSharing() = std::move(parsed);
         AppInfo::APP_NAME = appName;
         AppInfo::PLAYSTORE_SHARE_LINK = link;
-        ShareTexts::shareMsg1 = caption;
-        ShareTexts::shareSendMsg = message;
     } catch (const json::exception& e) {
         error = e.what();
         return false;

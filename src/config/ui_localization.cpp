@@ -2,6 +2,7 @@
 
 #include "config/language_table.h"
 #include "config/localization_service.h"
+#include "platform/ui/ui_button.h"
 #include "platform/ui/ui_label.h"
 
 namespace tessera {
@@ -42,6 +43,12 @@ UILabel* Localize(UILabel* label, std::string key, std::vector<std::string> args
     if (!l) l = label->GetObject()->AddComponent<UILocalization>();
     l->Bind(std::move(key), std::move(args));
     return label;
+}
+
+UIButton* LocalizeButton(UIButton* button, std::string key, std::vector<std::string> args) {
+    if (!button || !button->GetObject()) return button;
+    Localize(button->GetObject()->GetComponentInChildren<UILabel>(true), std::move(key), std::move(args));
+    return button;
 }
 
 UILocalization* LocalizationOf(UILabel* label) {

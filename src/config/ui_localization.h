@@ -15,6 +15,7 @@
 
 namespace tessera {
 
+class UIButton;
 class UILabel;
 
 class UILocalization : public Component {
@@ -38,6 +39,8 @@ private:
 
 // Binds `label` to `key` (adding the component when it has none) and returns it.
 UILabel* Localize(UILabel* label, std::string key, std::vector<std::string> args = {});
+// Binds the label of `button` (its first label) to `key` and returns the button.
+UIButton* LocalizeButton(UIButton* button, std::string key, std::vector<std::string> args = {});
 // The label's localisation, or nullptr.
 UILocalization* LocalizationOf(UILabel* label);
 

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "config/game_config_manager.h"
+#include "config/localization_service.h"
 #include "economy/reward_granting.h"
 #include "game/analytics.h"
 #include "game/game_hooks.h"
@@ -99,9 +100,7 @@ bool PlayFabManager::IsConnectedToInternet() {
 }
 
 void PlayFabManager::ShowNetworkConnectionErrorPopup() {
-    Services::NativeAlerts().Show("Oops",
-                                  "Network Error, Looks like your not connected to a stable internet connection, please "
-                                  "connect to internet for better experience");
+    Services::NativeAlerts().Show(Translate("networkErrorTitle"), Translate("networkErrorBody"));
     LogEvent(EVT_NAME::not_connectedto_internet);
 }
 

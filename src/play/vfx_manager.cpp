@@ -1,5 +1,6 @@
 #include "play/vfx_manager.h"
 
+#include "config/localization_service.h"
 #include "game/game_manager.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -48,8 +49,7 @@ VFXManager::Feedback VFXManager::FeedbackFor(GameMode mode, int32_t n) {
 
 void VFXManager::Awake() {
     instance_ = this;
-    // Loaded now so a clear in the first frame has its texts, and again at Start, by which time
-    // the localisation lookup has been wired.
+    // Loaded now so a clear in the first frame has its texts.
     OnChangeLocalization();
 }
 
@@ -61,9 +61,8 @@ void VFXManager::OnEnable() {
         CheerUp();
     });
     gameSubscriptions_ += GameManager::PlayerDied.Subscribe([this] { GameOverFX(); });
-    if (subscribeLocalizationChanged) {
-        localizationSubscription_ = subscribeLocalizationChanged([this] { OnChangeLocalization(); });
-    }
+    localizationSubscription_ = LocalizationService::OnChangeLocalization.Subscribe([this] { OnChangeLocalization(); });
+    OnChangeLocalization();  // the language may have changed while it was disabled
 }
 
 void VFXManager::OnDisable() {
@@ -78,10 +77,7 @@ void VFXManager::OnDestroy() {
 void VFXManager::OnChangeLocalization() {
     auto load = [](CheerUpLevel level) {
         std::vector<std::string> texts;
-        for (const std::string& key : CheerUpKeys(level)) {
-            std::string text = localize ? localize(key) : std::string();
-            texts.push_back(text.empty() ? CheerUpEnglishText(key) : text);
-        }
+        for (const std::string& key : CheerUpKeys(level)) texts.push_back(Translate(key));
         return texts;
     };
     lowCheerUps = load(CheerUpLevel::Low);

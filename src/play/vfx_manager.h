@@ -6,13 +6,9 @@
 // While enabled it listens to the controller: the squares of a clear gone
 // (GameManager::OnSquaresRemoved) set matchColorCount and call CheerUp(); the game-over sequence
 // (GameManager::PlayerDied) calls GameOverFX(). Sounds go out through playSfx by SFX
-// value name ("CLEAR_1" ... "CLEAR_5"); the cheer-up texts come from `localize` (key -> text),
-// or from the built-in English table while that is empty. The composition root wires:
+// value name ("CLEAR_1" ... "CLEAR_5"); the cheer-up texts come from the localisation table and
+// are read again when the language changes. The composition root wires:
 //   VFXManager::playSfx = [](const std::string& name) { ...SoundManager plays it... };
-//   VFXManager::localize = [](const std::string& key) { ...LocalizationService text... };
-//   VFXManager::subscribeLocalizationChanged = [](std::function<void()> fn) {
-//       return ...language-changed event....Subscribe(std::move(fn));
-//   };
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -38,10 +34,6 @@ public:
 
     // Plays a sound effect by its SFX value name. Empty: silent.
     inline static std::function<void(const std::string& sfxName)> playSfx;
-    // The text of a localisation key. Empty (or an empty answer): the English table.
-    inline static std::function<std::string(const std::string& key)> localize;
-    // Subscribes a listener to the language-changed event; used while the manager is enabled.
-    inline static std::function<Subscription(std::function<void()> onChange)> subscribeLocalizationChanged;
 
     // The last created effects manager.
     static VFXManager* Instance() { return instance_.get(); }

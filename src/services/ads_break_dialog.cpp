@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/game_config_manager.h"
+#include "config/ui_localization.h"
 #include "platform/ui/ui.h"
 #include "shell/dialog_exit_animation.h"
 #include "shell/dialog_look.h"
@@ -53,9 +54,9 @@ void AdsBreakRewardedInterstitialDialog::OnClose() {
 }
 
 Object* AdsBreakDialogTemplate(Object* parent) {
-    DialogFrame f = BuildDialogFrame(parent, "AdsBreakDialog", "Quick break", {860, 1000});
+    DialogFrame f = LocalizeTitle(BuildDialogFrame(parent, "AdsBreakDialog", "", {860, 1000}), "adsBreakTitle");
     Object* panel = f.panel->GetObject();
-    AddDialogText(f, "Message", "A short video, then your game. It pays you:", -250, 120);
+    Localize(AddDialogText(f, "Message", "", -250, 120), "adsBreakBody");
 
     UIRewardItem* item = CreateUIRewardItem(panel, "BreakReward", 240);
     item->GetObject()->GetComponent<RectTransform>()->Place(UIAnchor::Center, {0, 20}, {240, 240});

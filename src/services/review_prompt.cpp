@@ -1,5 +1,6 @@
 #include "services/review_prompt.h"
 
+#include "config/ui_localization.h"
 #include "platform/object.h"
 #include "platform/services/browser.h"
 #include "platform/ui/ui.h"
@@ -34,10 +35,10 @@ void ReviewPrompt::LaunchReviewFlow(std::function<void(const std::string&)> done
     UIImage* card = CreateUIPanel(root, "ReviewCard", "panel");
     card->rectTransform()->Place(UIAnchor::Center, {0, 0}, {880, 700});
     Object* c = card->GetObject();
-    UILabel* title = CreateUILabel(c, "Title", "Enjoying Tessera?", 72, DialogLook::BodyColor());
+    UILabel* title = Localize(CreateUILabel(c, "Title", "", 72, DialogLook::BodyColor()), "reviewTitle");
     title->bold = true;
     title->rectTransform()->Place(UIAnchor::Top, {0, -60}, {800, 100});
-    UILabel* ask = CreateUILabel(c, "Message", "Tap a star, then tell others in the store.", 40, DialogLook::MutedColor());
+    UILabel* ask = Localize(CreateUILabel(c, "Message", "", 40, DialogLook::MutedColor()), "reviewBody");
     ask->wrap = true;
     ask->rectTransform()->Place(UIAnchor::Top, {0, -170}, {780, 110});
     for (int i = 1; i <= 5; ++i) {
@@ -46,11 +47,11 @@ void ReviewPrompt::LaunchReviewFlow(std::function<void(const std::string&)> done
         star->rectTransform()->Place(UIAnchor::Center, {static_cast<float>((i - 3) * 140), 20}, {130, 130});
         star->AddListener([this, i] { SetStars(i); });
     }
-    UIButton* later = CreateUIButton(c, "ReviewNotNowButton", "Not now");
+    UIButton* later = LocalizeButton(CreateUIButton(c, "ReviewNotNowButton", ""), "notNow");
     StyleButton(later, DialogLook::SecondaryButton(), 52);
     later->rectTransform()->Place(UIAnchor::Bottom, {-200, 60}, {340, 140});
     later->AddListener([this] { Finish(""); });
-    UIButton* rate = CreateUIButton(c, "ReviewRateButton", "Rate");
+    UIButton* rate = LocalizeButton(CreateUIButton(c, "ReviewRateButton", ""), "rate");
     StyleButton(rate, DialogLook::PrimaryButton(), 52);
     rate->rectTransform()->Place(UIAnchor::Bottom, {200, 60}, {340, 140});
     rate->AddListener([this] { Finish(Browser::OpenUrl(storeUrl_) ? "" : kOpenFailed); });

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "config/localization_service.h"
 #include "game/analytics.h"
 #include "game/game_hooks.h"
 #include "game/game_manager.h"
@@ -46,8 +47,8 @@ int32_t ScreenshotHelper::GetHighscoreRefForEvent() const {
 
 std::string ScreenshotHelper::ConstructShareMessage() {
     ScoreManager* s = ScoreManager::Instance();
-    return ShareTexts::Format(ShareTexts::shareSendMsg,
-                              {std::to_string(s ? s->Score : 0), AppInfo::APP_NAME, AppInfo::PLAYSTORE_SHARE_LINK});
+    return TranslateFormat(ShareTexts::shareSendMsg,
+                           {std::to_string(s ? s->Score : 0), AppInfo::APP_NAME, AppInfo::PLAYSTORE_SHARE_LINK});
 }
 
 void ScreenshotHelper::ShareScreenshot() {

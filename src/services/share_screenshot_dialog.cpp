@@ -1,6 +1,7 @@
 #include "services/share_screenshot_dialog.h"
 
 #include "config/game_enums.h"
+#include "config/ui_localization.h"
 #include "game/analytics.h"
 #include "game/game_hooks.h"
 #include "game/game_manager.h"
@@ -42,7 +43,7 @@ void ShareScreenshotUIDialog::Set(const Image& picture, const std::string& name,
         image->preserveAspect = true;
         image->color = Color::White();
     }
-    if (UILabel* caption = messageText.get()) caption->text = ShareTexts::Format(ShareTexts::shareMsg1, {std::to_string(CurrentScore())});
+    if (UILabel* caption = messageText.get()) Localize(caption, ShareTexts::shareMsg1, {std::to_string(CurrentScore())});
 }
 
 void ShareScreenshotUIDialog::ShowPicture(const Image& picture) {
@@ -69,10 +70,10 @@ void ShareScreenshotUIDialog::OnShareBtnClick() {
     Analytics::Get().LogEvent(EVT_NAME::share_high_score,
                               {{EVT_PARAM_NAME::game_mode, EnumName(gm ? gm->CurrGameMode : GameMode::None)},
                                {EVT_PARAM_NAME::game_score, std::to_string(CurrentScore())}});
-    const std::string& text = outcome.copied ? (outcome.opened ? ShareTexts::copiedAndOpened : ShareTexts::copiedOnly)
+    const char* key = outcome.copied ? (outcome.opened ? ShareTexts::copiedAndOpened : ShareTexts::copiedOnly)
                                              : (outcome.opened ? ShareTexts::openedOnly : ShareTexts::nothing);
     if (UILabel* status = statusText.get()) {
-        status->text = ShareTexts::Format(text, {screenShotPath});
+        Localize(status, key, {screenShotPath});
         status->GetObject()->SetActive(true);
     }
     StartRoutine(CloseAfterOutcome());
@@ -84,7 +85,7 @@ Routine ShareScreenshotUIDialog::CloseAfterOutcome() {
 }
 
 Object* ShareScreenshotDialogTemplate(Object* parent) {
-    DialogFrame f = BuildDialogFrame(parent, "ShareScreenshotDialog", ShareTexts::title, {900, 1300});
+    DialogFrame f = LocalizeTitle(BuildDialogFrame(parent, "ShareScreenshotDialog", "", {900, 1300}), ShareTexts::title);
     auto* dialog = f.root->AddComponent<ShareScreenshotUIDialog>();
     Ref<ShareScreenshotUIDialog> ref = dialog;
     Object* panel = f.panel->GetObject();
@@ -108,7 +109,7 @@ Object* ShareScreenshotDialogTemplate(Object* parent) {
     status->GetObject()->SetActive(false);
     dialog->statusText = status;
 
-    UIButton* share = AddDialogButton(f, "ShareButton", ShareTexts::shareButton, DialogLook::PrimaryButton(), 60);
+    UIButton* share = LocalizeButton(AddDialogButton(f, "ShareButton", "", DialogLook::PrimaryButton(), 60), ShareTexts::shareButton);
     share->AddListener([ref] { if (ref) ref->OnShareBtnClick(); });
     dialog->shareButton = share;
     UIButton* close = AddDialogCloseButton(f, "ShareCloseButton");

@@ -1,5 +1,6 @@
 #include "shell/alert_notice.h"
 
+#include "config/ui_localization.h"
 #include "platform/services/native_alerts.h"
 #include "platform/ui/ui.h"
 #include "shell/dialog_look.h"
@@ -20,7 +21,7 @@ void AlertNotice::Awake() {
         UILabel* message = CreateUILabel(c, "Message", alert.message, 42, DialogLook::MutedColor());
         message->wrap = true;
         message->rectTransform()->Place(UIAnchor::Top, {0, -150}, {760, 260});
-        UIButton* ok = CreateUIButton(c, "AlertOkButton", "OK");
+        UIButton* ok = LocalizeButton(CreateUIButton(c, "AlertOkButton", ""), "ok");
         StyleButton(ok, DialogLook::SecondaryButton(), 56);
         ok->rectTransform()->Place(UIAnchor::Bottom, {0, 50}, {360, 140});
         Ref<Object> ref = root;

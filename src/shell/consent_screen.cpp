@@ -1,5 +1,6 @@
 #include "shell/consent_screen.h"
 
+#include "config/ui_localization.h"
 #include "shell/legal_document.h"
 
 #include "game/analytics.h"
@@ -12,7 +13,6 @@
 #include "shell/screen_manager.h"
 #include "shell/shell_look.h"
 #include "shell/shell_scene_data.h"
-#include "shell/shell_texts.h"
 
 namespace tessera {
 
@@ -62,13 +62,13 @@ Object* ConsentScreenTemplate(Object* parent) {
     UIImage* panel = CreateUIPanel(root, "Panel", "panel");
     panel->rectTransform()->Place(UIAnchor::Center, {0, -230}, {900, 1060});
     Object* p = panel->GetObject();
-    UILabel* title = CreateUILabel(p, "ConsentTitle", ShellTexts::kConsentTitle, 72, DialogLook::BodyColor());
+    UILabel* title = Localize(CreateUILabel(p, "ConsentTitle", "", 72, DialogLook::BodyColor()), "consentTitle");
     title->bold = true;
     title->rectTransform()->Place(UIAnchor::Top, {0, -70}, {800, 100});
     UIImage* rule = CreateUIImage(p, "Rule", "white", Color::FromHex(0xDDE3F0));
     rule->rectTransform()->Place(UIAnchor::Top, {0, -190}, {720, 4});
     rule->raycastTarget = false;
-    UILabel* body = CreateUILabel(p, "ConsentText", ShellTexts::kConsentBody, 40, DialogLook::BodyColor());
+    UILabel* body = Localize(CreateUILabel(p, "ConsentText", "", 40, DialogLook::BodyColor()), "consentBody");
     body->wrap = true;
     body->lineSpacing = 1.15f;
     body->SetAlignment(TextAlignH::Center, TextAlignV::Top);
@@ -76,14 +76,14 @@ Object* ConsentScreenTemplate(Object* parent) {
 
     // The documents ship with the game and are read here: nothing leaves the game for them.
     Ref<Object> screenRoot = root;
-    LinkButton(p, "PrivacyPolicyButton", ShellTexts::kPrivacyPolicy, {-200, 270})->AddListener([screenRoot] {
+    LocalizeButton(LinkButton(p, "PrivacyPolicyButton", "", {-200, 270}), "privacyPolicy")->AddListener([screenRoot] {
         if (screenRoot) ShowLegalDocument(screenRoot.get(), LegalDocuments::kPrivacyPolicy);
     });
-    LinkButton(p, "TermsButton", ShellTexts::kTerms, {200, 270})->AddListener([screenRoot] {
+    LocalizeButton(LinkButton(p, "TermsButton", "", {200, 270}), "termsOfService")->AddListener([screenRoot] {
         if (screenRoot) ShowLegalDocument(screenRoot.get(), LegalDocuments::kTerms);
     });
 
-    UIButton* accept = CreateUIButton(p, "AcceptButton", ShellTexts::kAccept);
+    UIButton* accept = LocalizeButton(CreateUIButton(p, "AcceptButton", ""), "accept");
     accept->rectTransform()->Place(UIAnchor::Bottom, {0, 70}, {640, 160});
     StyleButton(accept, DialogLook::PrimaryButton(), 64);
     accept->AddListener([ref] { if (ref) ref->OnClickAccept(); });

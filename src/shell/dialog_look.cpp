@@ -1,5 +1,6 @@
 #include "shell/dialog_look.h"
 
+#include "config/ui_localization.h"
 #include "platform/tween.h"
 #include "platform/ui/ui.h"
 
@@ -72,6 +73,11 @@ DialogFrame BuildDialogFrame(Object* parent, const std::string& rootName, const 
 
     PlayUIOpenAnimation(panel);
     return f;
+}
+
+DialogFrame LocalizeTitle(DialogFrame frame, const std::string& titleKey) {
+    Localize(frame.title, titleKey);
+    return frame;
 }
 
 UILabel* AddDialogText(DialogFrame& frame, const std::string& name, const std::string& text, float y, float height) {

@@ -57,6 +57,9 @@ struct DialogFrame {
 DialogFrame BuildDialogFrame(Object* parent, const std::string& rootName, const std::string& title,
                              Vec2 panelSize = DialogLook::kPanelSize);
 
+// The frame with its title bound to a localisation key.
+DialogFrame LocalizeTitle(DialogFrame frame, const std::string& titleKey);
+
 // A body text under the panel's title, wrapped to the panel's width.
 UILabel* AddDialogText(DialogFrame& frame, const std::string& name, const std::string& text, float y,
                        float height = 200);

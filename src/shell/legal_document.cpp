@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "config/localization_service.h"
 #include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -14,7 +15,7 @@ std::vector<std::string> ReadLegalDocument(const std::string& assetPath) {
     std::string text;
     if (!Assets::ReadText(assetPath, text) || text.empty()) {
         TLOG_ERROR("legal document " << assetPath << " could not be read");
-        return {"This document could not be loaded."};
+        return {Translate("documentUnavailable")};
     }
     std::vector<std::string> paragraphs;
     std::istringstream in(text);

@@ -1,5 +1,6 @@
 #include "shell/loading_screen.h"
 
+#include "config/ui_localization.h"
 #include "online/playfab_manager.h"
 #include "platform/time.h"
 #include "platform/tween.h"
@@ -7,7 +8,6 @@
 #include "shell/dialog_look.h"
 #include "shell/shell_look.h"
 #include "shell/shell_scene_data.h"
-#include "shell/shell_texts.h"
 #include "shell/switch_to_screen.h"
 
 namespace tessera {
@@ -72,7 +72,7 @@ Object* LoadingScreenTemplate(Object* parent) {
             .SetEase(Ease::OutQuad)
             .SetLoops(-1, LoopType::Yoyo);
     }
-    UILabel* loading = CreateUILabel(content, "LoadingText", ShellTexts::kLoading, 44, ShellLook::MutedOnDark());
+    UILabel* loading = Localize(CreateUILabel(content, "LoadingText", "", 44, ShellLook::MutedOnDark()), "loading");
     loading->rectTransform()->Place(UIAnchor::Center, {0, -370}, {600, 70});
 
     Object* out = CreateUIObject("LoadingOut", root);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/game_enums.h"
+#include "config/ui_localization.h"
 #include "platform/tween.h"
 #include "platform/ui/ui.h"
 #include "play/score_manager.h"
@@ -11,7 +12,6 @@
 #include "shell/dialog_manager.h"
 #include "shell/select_game_type.h"
 #include "shell/shell_look.h"
-#include "shell/shell_texts.h"
 #include "shell/show_dialog.h"
 #include "shell/ui_extensions.h"
 
@@ -39,8 +39,8 @@ namespace {
 
 struct ModeEntry {
     const char* button;
-    const char* title;
-    const char* hint;
+    const char* titleKey;
+    const char* hintKey;
     GameMode mode;
     Color tint;
     const char* pieceSprite;
@@ -63,7 +63,7 @@ void AddModePicture(Object* button, const ModeEntry& e) {
 }
 
 UIButton* BuildModeButton(Object* parent, const ModeEntry& e, float y) {
-    UIButton* b = CreateUIButton(parent, e.button, e.title);
+    UIButton* b = LocalizeButton(CreateUIButton(parent, e.button, ""), e.titleKey);
     b->rectTransform()->Place(UIAnchor::Center, {0, y}, {880, 290});
     StyleButton(b, e.tint, 76);
     Object* o = b->GetObject();
@@ -71,7 +71,7 @@ UIButton* BuildModeButton(Object* parent, const ModeEntry& e, float y) {
         l->GetComponent<RectTransform>()->Place(UIAnchor::TopLeft, {250, -28}, {520, 100});
         l->GetComponent<UILabel>()->SetAlignment(TextAlignH::Left);
     }
-    UILabel* hint = CreateUILabel(o, "Hint", e.hint, 40, Color{1, 1, 1, 0.88f});
+    UILabel* hint = Localize(CreateUILabel(o, "Hint", "", 40, Color{1, 1, 1, 0.88f}), e.hintKey);
     hint->SetAlignment(TextAlignH::Left);
     hint->rectTransform()->Place(UIAnchor::TopLeft, {252, -126}, {560, 56});
     AddModePicture(o, e);
@@ -80,9 +80,8 @@ UIButton* BuildModeButton(Object* parent, const ModeEntry& e, float y) {
     UIImage* trophy = CreateUIImage(o, "Trophy", "icon_trophy");
     trophy->rectTransform()->Place(UIAnchor::TopLeft, {248, -190}, {58, 58});
     trophy->raycastTarget = false;
-    UILabel* best = CreateUILabel(o, "BestScore",
-                                  ShellTexts::kBestPrefix + std::to_string(ScoreManager::GetHighScoreByMode(e.mode)), 42,
-                                  ShellLook::Gold());
+    UILabel* best = Localize(CreateUILabel(o, "BestScore", "", 42, ShellLook::Gold()), "bestScore",
+                             {std::to_string(ScoreManager::GetHighScoreByMode(e.mode))});
     best->bold = true;
     best->shadow = true;
     best->shadowColor = Color{0, 0, 0, 0.3f};
@@ -165,9 +164,9 @@ Object* MainMenuScreenTemplate(Object* parent) {
     Object* modes = CreateUIObject("Modes", root);
     modes->GetComponent<RectTransform>()->Place(UIAnchor::Center, {0, -190}, {900, 660});
     const ModeEntry entries[] = {
-        {"MatchLineButton", ShellTexts::kMatchLineTitle, ShellTexts::kMatchLineHint, GameMode::MatchLine,
+        {"MatchLineButton", "modeMatchLine", "modeMatchLineHint", GameMode::MatchLine,
          ShellLook::MatchLineTint(), "mino_5"},
-        {"Match3Button", ShellTexts::kMatch3Title, ShellTexts::kMatch3Hint, GameMode::Match3, ShellLook::Match3Tint(),
+        {"Match3Button", "modeMatch3", "modeMatch3Hint", GameMode::Match3, ShellLook::Match3Tint(),
          "mino_4"},
     };
     BuildModeButton(modes, entries[0], 165);
@@ -176,7 +175,7 @@ Object* MainMenuScreenTemplate(Object* parent) {
 
     // The daily gift at the bottom: the button, or its greyed stand-in while nothing can be
     // claimed.
-    UIButton* gift = CreateUIButton(root, "DailyGiftButton", ShellTexts::kDailyGift);
+    UIButton* gift = LocalizeButton(CreateUIButton(root, "DailyGiftButton", ""), "dailyGift");
     gift->rectTransform()->Place(UIAnchor::Bottom, {0, 170}, {600, 150});
     StyleButton(gift, DialogLook::WarningButton(), 52);
     if (Object* l = gift->GetObject()->FindChild("Label")) l->GetComponent<RectTransform>()->Stretch(140, 8, 30, 14);
@@ -185,7 +184,7 @@ Object* MainMenuScreenTemplate(Object* parent) {
     giftIcon->raycastTarget = false;
     gift->AddListener([ref] { if (ref) ref->ShowDailyReward(); });
 
-    UIButton* later = CreateUIButton(root, "DailyGiftNotAvailable", ShellTexts::kDailyGiftLater);
+    UIButton* later = LocalizeButton(CreateUIButton(root, "DailyGiftNotAvailable", ""), "dailyGiftLater");
     later->rectTransform()->Place(UIAnchor::Bottom, {0, 170}, {600, 150});
     later->interactable = false;
     if (Object* l = later->GetObject()->FindChild("Label")) {

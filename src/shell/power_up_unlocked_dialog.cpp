@@ -1,5 +1,6 @@
 #include "shell/power_up_unlocked_dialog.h"
 
+#include "config/ui_localization.h"
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "platform/ui/ui.h"
@@ -31,7 +32,7 @@ void PowerUpUnlockedDialog::Set(const std::string& sprite) {
 }
 
 Object* PowerUpUnlockedDialogTemplate(Object* parent) {
-    DialogFrame frame = BuildDialogFrame(parent, "PowerUpUnlockedDialog", "New power-up!", kPanelSize);
+    DialogFrame frame = LocalizeTitle(BuildDialogFrame(parent, "PowerUpUnlockedDialog", "", kPanelSize), "powerUpUnlockedTitle");
     Object* panel = frame.panel->GetObject();
 
     // The picture on a slowly turning burst of light.
@@ -47,9 +48,9 @@ Object* PowerUpUnlockedDialogTemplate(Object* parent) {
     picture->preserveAspect = true;
     picture->raycastTarget = false;
 
-    AddDialogText(frame, "UnlockedText", "It is yours for good. Tap it below the board when you need it.", -630, 180)
+    Localize(AddDialogText(frame, "UnlockedText", "", -630, 180), "powerUpUnlockedBody")
         ->color = DialogLook::MutedColor();
-    UIButton* ok = AddDialogButton(frame, "UnlockedOkButton", "OK", DialogLook::PrimaryButton(), 70);
+    UIButton* ok = LocalizeButton(AddDialogButton(frame, "UnlockedOkButton", "", DialogLook::PrimaryButton(), 70), "ok");
 
     auto* dialog = frame.root->AddComponent<PowerUpUnlockedDialog>();
     dialog->powerUpImage = picture;

@@ -1,5 +1,6 @@
 #include "shell/save_problem_notice.h"
 
+#include "config/localization_service.h"
 #include "platform/log.h"
 #include "platform/storage/store.h"
 #include "platform/time.h"
@@ -12,7 +13,7 @@ constexpr int kSortOrder = 9000;
 }  // namespace
 
 std::string SaveProblemNotice::TextFor(const std::string& reason) {
-    return "Progress cannot be saved right now: " + reason + ".\nThe game keeps trying.";
+    return TranslateFormat("saveProblem", {reason});
 }
 
 std::string SaveProblemNotice::Showing() {

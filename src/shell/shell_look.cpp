@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "config/ui_localization.h"
 #include "platform/tween.h"
 #include "platform/ui/ui.h"
-#include "shell/shell_texts.h"
 
 namespace tessera {
 namespace {
@@ -28,14 +28,14 @@ Object* BuildGameLogo(Object* parent, Vec2 position, bool withTagline) {
         sq->rectTransform()->Place(UIAnchor::Top, {s.col * kSquare, -s.row * kSquare}, {kSquare - 4, kSquare - 4});
         sq->raycastTarget = false;
     }
-    UILabel* title = CreateUILabel(logo, "Title", ShellTexts::kGameTitle, 150, Color::White());
+    UILabel* title = Localize(CreateUILabel(logo, "Title", "", 150, Color::White()), "gameTitle");
     title->bold = true;
     title->shadow = true;
     title->shadowColor = Color{0, 0, 0, 0.35f};
     title->shadowOffset = {0, 8};
     title->rectTransform()->Place(UIAnchor::Top, {0, -3 * kSquare - 30}, {900, 190});
     if (withTagline) {
-        UILabel* tagline = CreateUILabel(logo, "Tagline", ShellTexts::kTagline, 46, Color::FromHex(0xB8C2DA));
+        UILabel* tagline = Localize(CreateUILabel(logo, "Tagline", "", 46, Color::FromHex(0xB8C2DA)), "tagline");
         tagline->rectTransform()->Place(UIAnchor::Top, {0, -3 * kSquare - 220}, {900, 70});
     }
     return logo;

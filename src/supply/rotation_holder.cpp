@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "config/game_config_manager.h"
+#include "config/ui_localization.h"
 #include "game/ad_events.h"
 #include "game/analytics.h"
 #include "game/coin_events.h"
@@ -422,7 +423,7 @@ Object* RotationHolderTemplate(Object* parent) {
     UIImage* offline = Decoration(root, "NoWifi", "panel_dark", Color::White());
     offline->nineSlice = {56, 56, 56, 56, 0.3f};
     RectOf(offline->GetObject())->Place(UIAnchor::Top, {0, 56}, {200, 52});
-    UILabel* offlineText = CreateUILabel(offline->GetObject(), "NoWifiText", "Offline", 32, Color::White());
+    UILabel* offlineText = Localize(CreateUILabel(offline->GetObject(), "NoWifiText", "", 32, Color::White()), "offline");
     RectOf(offlineText->GetObject())->Stretch();
     offline->GetObject()->SetActive(false);
     p.noWifi = offline->GetObject();

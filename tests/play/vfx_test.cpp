@@ -9,14 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "config/config_test_support.h"
+#include "config/localization_service.h"
 #include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "game/screen_events.h"
+#include "platform/assets.h"
 #include "platform/gfx/renderer.h"
 #include "platform/quality_settings.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/sprite_renderer.h"
 #include "platform/scene/world_drawer.h"
+#include "platform/storage/prefs.h"
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "play/camera_shake.h"
@@ -44,8 +48,6 @@ protected:
         EngineTest::TearDown();
         GameHooks::Reset();
         VFXManager::playSfx = nullptr;
-        VFXManager::localize = nullptr;
-        VFXManager::subscribeLocalizationChanged = nullptr;
         Time::SetTimeScale(1);
     }
 
@@ -55,7 +57,6 @@ protected:
         GameHooks::Reset();
         sounds.clear();
         VFXManager::playSfx = [this](const std::string& s) { sounds.push_back(s); };
-        VFXManager::localize = nullptr;
         std::vector<ObjectToPool> rows = EffectObjectToPools();
         for (ObjectToPool& row : rows) row.initialCount = 0;
         pool = Object::Create("Pool")->AddComponent<ObjectPoolingManager>(rows);
@@ -70,7 +71,7 @@ protected:
 
     static bool IsOneOf(const std::string& text, CheerUpLevel level) {
         for (const std::string& key : CheerUpKeys(level)) {
-            if (CheerUpEnglishText(key) == text) return true;
+            if (Translate(key) == text) return true;
         }
         return false;
     }
@@ -176,27 +177,24 @@ TEST_F(VfxTest, FlashesAndCheerUpTextsEndTheirOwnDisplay) {
 TEST_F(VfxTest, CheerUpTextsComeFromTheLocalisationAndReloadOnChange) {
     EXPECT_EQ(fx.vfx->lowCheerUps, (std::vector<std::string>{"Good!", "Cool!", "Neat!"}));
 
-    Event<> languageChanged;
-    VFXManager::subscribeLocalizationChanged = [&](std::function<void()> fn) {
-        return languageChanged.Subscribe(std::move(fn));
-    };
-    fx.vfx->GetObject()->SetActive(false);
-    fx.vfx->GetObject()->SetActive(true);  // listens while enabled
-    std::string prefix = "T:";
-    VFXManager::localize = [&](const std::string& key) { return key == "cheerUpCool" ? std::string() : prefix + key; };
-    languageChanged.Raise();
-    EXPECT_EQ(fx.vfx->lowCheerUps, (std::vector<std::string>{"T:cheerUpGood", "Cool!", "T:cheerUpNeat"}));
+    testing_config::ScratchDir dir;
+    dir.Write("Localization/English.csv", "key,text\ncheerUpGood,Good!\n");
+    dir.Write("Localization/French.csv", "key,text\ncheerUpGood,Bien !\ncheerUpCool,Cool !\ncheerUpNeat,Chouette !\n");
+    Assets::SetRoots({dir.Path()});
+    LocalizationService::Instance().SetLocalization("French");
+    EXPECT_EQ(fx.vfx->lowCheerUps, (std::vector<std::string>{"Bien !", "Cool !", "Chouette !"}));
     EXPECT_EQ(fx.vfx->extraordinaryCheerUps.size(), 3u);
 
     fx.vfx->GetObject()->SetActive(false);
-    prefix = "U:";
-    languageChanged.Raise();
-    EXPECT_EQ(fx.vfx->lowCheerUps.front(), "T:cheerUpGood") << "not listening while disabled";
-    VFXManager::subscribeLocalizationChanged = nullptr;
+    LocalizationService::Instance().SetLocalization("English");
+    EXPECT_EQ(fx.vfx->lowCheerUps.front(), "Bien !") << "not listening while disabled";
+    fx.vfx->GetObject()->SetActive(true);
+    EXPECT_EQ(fx.vfx->lowCheerUps.front(), "Good!") << "read again when enabled";
+    EXPECT_EQ(fx.vfx->lowCheerUps[1], "[ERROR KEY cheerUpCool]");
 
-    for (CheerUpLevel level : {CheerUpLevel::Low, CheerUpLevel::Mid, CheerUpLevel::High, CheerUpLevel::Extraordinary}) {
-        for (const std::string& key : CheerUpKeys(level)) EXPECT_NE(CheerUpEnglishText(key), key);
-    }
+    Assets::ResetRoots();
+    Prefs::DeleteAll();
+    LocalizationService::Restart();
 }
 
 // ---- camera jolt -----------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/game_config_manager.h"
+#include "config/ui_localization.h"
 #include "economy/coin_manager.h"
 #include "game/analytics.h"
 #include "online/playfab_manager.h"
@@ -19,7 +20,6 @@
 #include "shell/dialog_manager.h"
 #include "shell/ingame/ingame_look.h"
 #include "shell/screen_manager.h"
-#include "shell/shell_texts.h"
 #include "shell/sound/play_sound_effects.h"
 
 namespace tessera {
@@ -54,7 +54,7 @@ void GameOverScreen::OnEnable() {
     if (Object* badge = parts_.newHighScoreBadge.get()) badge->SetActive(newBest);
     if (Object* best = parts_.bestRow.get()) best->SetActive(!newBest);
     if (parts_.scoreText) parts_.scoreText->text = std::to_string(score ? score->Score : 0);
-    if (parts_.bestText) parts_.bestText->text = std::string("Best ") + std::to_string(score ? score->HighScore : 0);
+    Localize(parts_.bestText.get(), "bestScore", {std::to_string(score ? score->HighScore : 0)});
     StartRankCheck();
     subscriptions_ += AdEvents::OnRewardedVideoComplete.Subscribe([this](REWARDED_ADS placement, std::optional<Reward>) {
         if (placement != REWARDED_ADS::GAMEOVER_2X || !doublingReward || doublingGranted_) return;
@@ -199,10 +199,10 @@ Object* GameOverScreenTemplate(Object* parent) {
     GameManager* gm = GameManager::Instance();
     const GameMode mode = gm ? gm->CurrGameMode : GameMode::None;
 
-    UILabel* title = CreateHudLabel(root, "Title", "GAME OVER", 112, Color::White());
+    UILabel* title = Localize(CreateHudLabel(root, "Title", "", 112, Color::White()), "gameOver");
     title->rectTransform()->Place(UIAnchor::Top, {0, -176}, {1000, 140});
-    UILabel* modeName = CreateUILabel(root, "ModeName", mode == GameMode::MatchLine ? ShellTexts::kMatchLineTitle : ShellTexts::kMatch3Title,
-                                      48, InGameLook::HintColor());
+    UILabel* modeName = Localize(CreateUILabel(root, "ModeName", "", 48, InGameLook::HintColor()),
+                                 mode == GameMode::MatchLine ? "modeMatchLine" : "modeMatch3");
     modeName->bold = true;
     modeName->rectTransform()->Place(UIAnchor::Top, {0, -318}, {800, 60});
 
@@ -224,7 +224,7 @@ Object* GameOverScreenTemplate(Object* parent) {
     Object* c = card->GetObject();
     parts.card = c;
 
-    UILabel* caption = CreateUILabel(c, "ScoreCaption", "SCORE", 44, InGameLook::HintColor());
+    UILabel* caption = Localize(CreateUILabel(c, "ScoreCaption", "", 44, InGameLook::HintColor()), "scoreCaption");
     caption->bold = true;
     caption->rectTransform()->Place(UIAnchor::Top, {0, -70}, {600, 60});
     UILabel* score = CreateHudLabel(c, "ScoreText", "0", 180, Color::White());
@@ -234,7 +234,7 @@ Object* GameOverScreenTemplate(Object* parent) {
     Object* bestRow = CreateUIObject("Best", c);
     bestRow->GetComponent<RectTransform>()->Place(UIAnchor::Top, {0, -350}, {600, 70});
     Icon(bestRow, "Trophy", "icon_trophy", UIAnchor::Center, {-150, 0}, {62, 62});
-    UILabel* best = CreateHudLabel(bestRow, "BestText", "Best 0", 48, InGameLook::GoldColor());
+    UILabel* best = Localize(CreateHudLabel(bestRow, "BestText", "", 48, InGameLook::GoldColor()), "bestScore", {"0"});
     best->alignH = TextAlignH::Left;
     best->rectTransform()->Place(UIAnchor::Center, {60, 0}, {360, 70});
     parts.bestRow = bestRow;
@@ -245,7 +245,7 @@ Object* GameOverScreenTemplate(Object* parent) {
     badge->raycastTarget = false;
     badge->rectTransform()->Place(UIAnchor::Top, {0, -348}, {420, 84});
     Icon(badge->GetObject(), "Star", "icon_star", UIAnchor::Left, {18, 2}, {64, 64});
-    UILabel* badgeText = CreateUILabel(badge->GetObject(), "Text", "NEW BEST!", 46, Color::FromHex(0x3B2A05));
+    UILabel* badgeText = Localize(CreateUILabel(badge->GetObject(), "Text", "", 46, Color::FromHex(0x3B2A05)), "newBest");
     badgeText->bold = true;
     badgeText->rectTransform()->Stretch(84, 0, 20, 6);
     badge->GetObject()->SetActive(false);
@@ -255,7 +255,7 @@ Object* GameOverScreenTemplate(Object* parent) {
     divider->raycastTarget = false;
     divider->rectTransform()->Place(UIAnchor::Top, {0, -470}, {720, 4});
 
-    UILabel* earnedCaption = CreateUILabel(c, "CoinsEarnedCaption", "Coins earned", 44, InGameLook::HintColor());
+    UILabel* earnedCaption = Localize(CreateUILabel(c, "CoinsEarnedCaption", "", 44, InGameLook::HintColor()), "coinsEarned");
     earnedCaption->bold = true;
     earnedCaption->alignH = TextAlignH::Left;
     earnedCaption->rectTransform()->Place(UIAnchor::TopLeft, {90, -520}, {420, 80});
@@ -265,7 +265,7 @@ Object* GameOverScreenTemplate(Object* parent) {
     earned->rectTransform()->Place(UIAnchor::TopRight, {-80, -520}, {170, 80});
     parts.coinsEarnedText = earned;
 
-    UIButton* doubling = CreateUIButton(c, "DoubleCoinsButton", "Double");
+    UIButton* doubling = LocalizeButton(CreateUIButton(c, "DoubleCoinsButton", ""), "doubleCoins");
     StyleButton(doubling, DialogLook::SecondaryButton(), 52);
     doubling->rectTransform()->Place(UIAnchor::Bottom, {0, 60}, {620, 150});
     if (Object* label = doubling->GetObject()->FindChild("Label")) {
@@ -282,7 +282,7 @@ Object* GameOverScreenTemplate(Object* parent) {
     parts.rewardedVideoText = doublingText;
 
     // Controls.
-    UIButton* retry = CreateUIButton(root, "RetryButton", "Play again");
+    UIButton* retry = LocalizeButton(CreateUIButton(root, "RetryButton", ""), "playAgain");
     StyleButton(retry, DialogLook::PrimaryButton(), 68);
     retry->rectTransform()->Place(UIAnchor::Bottom, {0, 400}, {700, 180});
     UIButton* home = CreateUIIconButton(root, "HomeButton", "icon_home", "circle", DialogLook::SecondaryButton());

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "config/game_config_manager.h"
+#include "config/localization_service.h"
+#include "config/ui_localization.h"
 #include "economy/coin_manager.h"
 #include "game/analytics.h"
 #include "game/game_hooks.h"
@@ -55,12 +57,7 @@ private:
 // ---- texts ---------------------------------------------------------------------------------
 
 std::string InGameScreen::HintText(GameMode mode) {
-    const char* key = mode == GameMode::MatchLine ? kMatchLineHintKey : kMatch3HintKey;
-    if (localize) {
-        std::string text = localize(key);
-        if (!text.empty()) return text;
-    }
-    return mode == GameMode::MatchLine ? "Fill a row or a column to clear it" : "Group three or more squares of a colour";
+    return Translate(HintKey(mode));
 }
 
 GameMode InGameScreen::Mode() {
@@ -208,7 +205,7 @@ void InGameScreen::OnNewHighScore() {
 // ---- visibility ------------------------------------------------------------------------------
 
 void InGameScreen::SetHint() {
-    if (UILabel* hint = parts_.TopHint.get()) hint->text = HintText(Mode());
+    Localize(parts_.TopHint.get(), HintKey(Mode()));
 }
 
 void InGameScreen::SetRotateButtonShown(bool shown) { SetShown(parts_.rotateHolderBtn, shown); }
@@ -279,7 +276,7 @@ Object* InGameScreenTemplate(Object* parent) {
     star->preserveAspect = true;
     star->raycastTarget = false;
     star->rectTransform()->Place(UIAnchor::Left, {14, 2}, {54, 54});
-    UILabel* badgeText = CreateUILabel(badge->GetObject(), "Text", "NEW BEST!", 38, Color::FromHex(0x3B2A05));
+    UILabel* badgeText = Localize(CreateUILabel(badge->GetObject(), "Text", "", 38, Color::FromHex(0x3B2A05)), "newBest");
     badgeText->bold = true;
     badgeText->rectTransform()->Stretch(80, 0, 18, 6);
     badge->GetObject()->SetActive(false);
@@ -315,8 +312,8 @@ Object* InGameScreenTemplate(Object* parent) {
             UIImage* notice = CreateUIPanel(rotate, "TurnNotice", "panel", InGameLook::BadgeColor());
             notice->raycastTarget = false;
             notice->rectTransform()->Place(UIAnchor::Top, {0, 150}, {560, 130});
-            UILabel* text = CreateUILabel(notice->GetObject(), "TurnNoticeText", "Out of moves: turn a piece!", 40,
-                                          Color::FromHex(0x3B2A05));
+            UILabel* text = Localize(CreateUILabel(notice->GetObject(), "TurnNoticeText", "", 40,
+                                          Color::FromHex(0x3B2A05)), "turnNotice");
             text->bold = true;
             text->rectTransform()->Stretch(20, 10, 20, 50);
             UILabel* arrow = CreateUILabel(notice->GetObject(), "TurnNoticeArrow", "\u25BC", 44, Color::FromHex(0x3B2A05));

@@ -41,8 +41,7 @@ public:
     static constexpr float kRewardDelay = 0.5f;
     static constexpr const char* kRewardSource = "new_highscore_reward";
 
-    // The text of a localisation key; empty (or an empty answer): the built-in English text.
-    inline static std::function<std::string(const std::string& key)> localize;
+    static const char* HintKey(GameMode mode) { return mode == GameMode::MatchLine ? kMatchLineHintKey : kMatch3HintKey; }
     static std::string HintText(GameMode mode);
 
     struct Parts {

@@ -25,7 +25,7 @@ void OutOfMovesDialog::OnEnable() {
 }
 
 Object* OutOfMovesDialogTemplate(Object* parent) {
-    DialogFrame f = BuildDialogFrame(parent, "OutOfMovesDialog", "Out of moves", {860, 560});
+    DialogFrame f = LocalizeTitle(BuildDialogFrame(parent, "OutOfMovesDialog", "", {860, 560}), "outOfMovesTitle");
     Object* panel = f.panel->GetObject();
 
     UIImage* icon = CreateUIImage(panel, "Icon", "icon_timer");
@@ -35,7 +35,7 @@ Object* OutOfMovesDialogTemplate(Object* parent) {
     // A gentle pulse while the notice is up.
     Tweens::Scale(icon->GetObject(), 1.12f, 0.45f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
 
-    UILabel* text = AddDialogText(f, "Message", "No piece fits on the board", -440, 80);
+    UILabel* text = Localize(AddDialogText(f, "Message", "", -440, 80), "outOfMovesBody");
     text->alignH = TextAlignH::Center;
 
     f.root->AddComponent<PlaySoundEffects>(SFX::POPUP_OPEN, true);

@@ -1,5 +1,6 @@
 #include "shell/ingame/pause_dialog.h"
 
+#include "config/ui_localization.h"
 #include "game/game_manager.h"
 #include "platform/ui/ui.h"
 #include "shell/dialog_look.h"
@@ -31,7 +32,7 @@ void PauseDialog::GoHome() {
 }
 
 Object* PauseDialogTemplate(Object* parent) {
-    DialogFrame f = BuildDialogFrame(parent, "PauseDialog", "Paused", {860, 1180});
+    DialogFrame f = LocalizeTitle(BuildDialogFrame(parent, "PauseDialog", "", {860, 1180}), "pauseTitle");
     Object* panel = f.panel->GetObject();
 
     // Music and sound switches side by side under the title.
@@ -39,9 +40,9 @@ Object* PauseDialogTemplate(Object* parent) {
     switches->GetComponent<RectTransform>()->Place(UIAnchor::Top, {0, -250}, {560, 220});
     BuildSoundSwitches(switches);
 
-    UIButton* resume = AddDialogButton(f, "ResumeButton", "Resume", DialogLook::PrimaryButton(), 480);
-    UIButton* restart = AddDialogButton(f, "RestartButton", "Restart", DialogLook::WarningButton(), 290);
-    UIButton* home = AddDialogButton(f, "HomeButton", "Main menu", DialogLook::SecondaryButton(), 100);
+    UIButton* resume = LocalizeButton(AddDialogButton(f, "ResumeButton", "", DialogLook::PrimaryButton(), 480), "resume");
+    UIButton* restart = LocalizeButton(AddDialogButton(f, "RestartButton", "", DialogLook::WarningButton(), 290), "restart");
+    UIButton* home = LocalizeButton(AddDialogButton(f, "HomeButton", "", DialogLook::SecondaryButton(), 100), "mainMenu");
     UIButton* close = AddDialogCloseButton(f, "PauseCloseButton");
 
     f.root->AddComponent<PlaySoundEffects>(SFX::POPUP_OPEN, true);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/game_config_manager.h"
+#include "config/ui_localization.h"
 #include "game/ad_events.h"
 #include "game/analytics.h"
 #include "game/game_hooks.h"
@@ -246,7 +247,7 @@ UILabel* ButtonLabel(UIButton* button) {
 }  // namespace
 
 Object* ReviveDialogTemplate(Object* parent) {
-    DialogFrame f = BuildDialogFrame(parent, "ReviveDialog", "Continue?", {880, ReviveDialog::kPanelHeight});
+    DialogFrame f = LocalizeTitle(BuildDialogFrame(parent, "ReviveDialog", "", {880, ReviveDialog::kPanelHeight}), "reviveTitle");
     Object* panel = f.panel->GetObject();
     panel->AddComponent<UICanvasGroup>();
 
@@ -264,12 +265,12 @@ Object* ReviveDialogTemplate(Object* parent) {
     number->bold = true;
     number->rectTransform()->Stretch(0, 0, 0, 10);
 
-    UILabel* message = AddDialogText(f, "Message", "Clear the middle of the board and play on!", -550, 120);
+    UILabel* message = Localize(AddDialogText(f, "Message", "", -550, 120), "reviveBody");
     message->alignH = TextAlignH::Center;
 
     // Pay with coins: "Revive" and the price with a coin.
-    UIButton* coins = AddDialogButton(f, "ReviveCoinsButton", "Revive", DialogLook::PrimaryButton(),
-                                      ReviveDialog::kCoinsButtonY, kWideButton);
+    UIButton* coins = LocalizeButton(AddDialogButton(f, "ReviveCoinsButton", "", DialogLook::PrimaryButton(),
+                                      ReviveDialog::kCoinsButtonY, kWideButton), "revive");
     if (UILabel* label = ButtonLabel(coins)) label->rectTransform()->Stretch(40, 0, 260, 12);
     UIImage* plate = CreateUIImage(coins->GetObject(), "PricePlate", "button", Color::FromHex(0x1E8A57));
     plate->SetNineSlice(58, 0.85f);
@@ -285,8 +286,8 @@ Object* ReviveDialogTemplate(Object* parent) {
     price->rectTransform()->Place(UIAnchor::Left, {100, 2}, {120, 90});
 
     // Pay with a video (only while one is loaded; the panel grows to make room).
-    UIButton* video = AddDialogButton(f, "ReviveVideoButton", "Watch video", DialogLook::SecondaryButton(),
-                                      ReviveDialog::kCoinsButtonY, kWideButton);
+    UIButton* video = LocalizeButton(AddDialogButton(f, "ReviveVideoButton", "", DialogLook::SecondaryButton(),
+                                      ReviveDialog::kCoinsButtonY, kWideButton), "watchVideo");
     if (UILabel* label = ButtonLabel(video)) label->rectTransform()->Stretch(130, 0, 30, 12);
     UIImage* videoIcon = CreateUIImage(video->GetObject(), "VideoIcon", "icon_video");
     videoIcon->preserveAspect = true;
@@ -295,7 +296,7 @@ Object* ReviveDialogTemplate(Object* parent) {
     video->GetObject()->SetActive(false);
 
     // Decline: a quiet text button and the corner X.
-    UIButton* noThanks = CreateUIButton(panel, "ReviveNoThanksButton", "No thanks");
+    UIButton* noThanks = LocalizeButton(CreateUIButton(panel, "ReviveNoThanksButton", ""), "noThanks");
     noThanks->normalSprite = noThanks->pressedSprite = noThanks->disabledSprite = "";
     if (auto* img = noThanks->GetObject()->GetComponent<UIImage>()) img->color = Color::Clear();
     if (UILabel* label = ButtonLabel(noThanks)) {

@@ -1,5 +1,6 @@
 #include "shell/ingame/sound_switches.h"
 
+#include "config/ui_localization.h"
 #include "platform/ui/ui.h"
 #include "shell/dialog_look.h"
 #include "shell/sound/settings_music.h"
@@ -19,8 +20,8 @@ UIButton* RoundButton(Object* parent, const char* name, const char* icon, Color 
     return b;
 }
 
-void Caption(Object* parent, const char* text) {
-    UILabel* caption = CreateUILabel(parent, "Caption", text, kCaptionSize, DialogLook::MutedColor());
+void Caption(Object* parent, const char* key) {
+    UILabel* caption = Localize(CreateUILabel(parent, "Caption", "", kCaptionSize, DialogLook::MutedColor()), key);
     caption->bold = true;
     caption->rectTransform()->Place(UIAnchor::Bottom, {0, 0}, {240, 50});
 }
@@ -44,7 +45,7 @@ SoundSwitches BuildSoundSwitches(Object* parent) {
     slash->rectTransform()->Place(UIAnchor::Center, {0, 0}, {14, 128});
     slash->GetObject()->SetLocalRotation(45);
     slash->raycastTarget = false;
-    Caption(musicColumn, "Music");
+    Caption(musicColumn, "music");
     auto* music = musicColumn->AddComponent<SettingsMusic>();
     music->musicOnBtn = musicOn->GetObject();
     music->musicOffBtn = musicOff->GetObject();
@@ -56,7 +57,7 @@ SoundSwitches BuildSoundSwitches(Object* parent) {
     Object* soundColumn = Column(parent, "SoundSwitch", 140);
     UIButton* soundOn = RoundButton(soundColumn, "SoundOnButton", "icon_sound_on", DialogLook::SecondaryButton());
     UIButton* soundOff = RoundButton(soundColumn, "SoundOffButton", "icon_sound_off", OffColor());
-    Caption(soundColumn, "Sound");
+    Caption(soundColumn, "sound");
     auto* sound = soundColumn->AddComponent<SettingsSoundEffects>();
     sound->soundOnBtn = soundOn->GetObject();
     sound->soundOffBtn = soundOff->GetObject();

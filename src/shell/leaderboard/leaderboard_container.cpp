@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/ui_localization.h"
 #include "game/analytics.h"
 #include "game/game_hooks.h"
 #include "online/playfab_auth_service.h"
@@ -57,15 +58,16 @@ Object* NameEntryWidgetTemplate(Object* parent) {
     UIImage* card = CreateUIPanel(root, "Card", "panel");
     card->rectTransform()->Place(UIAnchor::Center, {0, 60}, {820, 520});
     Object* c = card->GetObject();
-    UILabel* title = CreateUILabel(c, "Title", "Choose your name", 60, DialogLook::BodyColor());
+    UILabel* title = Localize(CreateUILabel(c, "Title", "", 60, DialogLook::BodyColor()), "chooseNameTitle");
     title->bold = true;
     title->rectTransform()->Place(UIAnchor::Top, {0, -50}, {760, 80});
-    UILabel* hint = CreateUILabel(c, "Hint", "It shows on the leaderboards", 40, DialogLook::MutedColor());
+    UILabel* hint = Localize(CreateUILabel(c, "Hint", "", 40, DialogLook::MutedColor()), "chooseNameHint");
     hint->rectTransform()->Place(UIAnchor::Top, {0, -130}, {760, 60});
-    UIInputField* field = CreateUIInputField(c, "NameField", "Your name");
+    UIInputField* field = CreateUIInputField(c, "NameField", "");
+    Localize(field->placeholder.get(), "yourName");
     field->characterLimit = 25;
     field->rectTransform()->Place(UIAnchor::Top, {0, -220}, {680, 120});
-    UIButton* submit = CreateUIButton(c, "SubmitNameButton", "Save");
+    UIButton* submit = LocalizeButton(CreateUIButton(c, "SubmitNameButton", ""), "save");
     StyleButton(submit, DialogLook::PrimaryButton(), 56);
     submit->rectTransform()->Place(UIAnchor::Bottom, {0, 50}, {460, 140});
     auto* widget = root->AddComponent<NameEntryWidget>();

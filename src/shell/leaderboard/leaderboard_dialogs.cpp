@@ -1,27 +1,30 @@
 #include "shell/leaderboard/leaderboard_dialogs.h"
 
+#include "config/ui_localization.h"
 #include "game/game_manager.h"
 #include "platform/tween.h"
 #include "platform/ui/ui.h"
 #include "shell/dialog_look.h"
 #include "shell/shell_look.h"
-#include "shell/shell_texts.h"
 
 namespace tessera {
 namespace {
 
 constexpr Vec2 kPanel{980, 1760};
-const char* kPeriodNames[] = {"Today", "This week", "All time"};
+// The keys of the period tabs' texts.
+const std::vector<std::string> kPeriodKeys = {"periodToday", "periodWeek", "periodAllTime"};
 constexpr PlayFabLeaderboard kPeriods[] = {PlayFabLeaderboard::DAILY, PlayFabLeaderboard::WEEKLY,
                                            PlayFabLeaderboard::ALL_TIME};
 
+// Tabs whose texts are the given localisation keys.
 UITabGroup* BuildTabs(Object* parent, const std::string& name, const std::vector<std::string>& labels, float y,
                       float width) {
     UITabGroup* group = CreateUITabGroup(parent, name);
     group->rectTransform()->Place(UIAnchor::Top, {0, y}, {width, 110});
     const float each = width / static_cast<float>(labels.size());
     for (size_t i = 0; i < labels.size(); ++i) {
-        UITabButton* tab = CreateUITab(group, group->GetObject(), name + std::to_string(i), labels[i], nullptr);
+        UITabButton* tab = CreateUITab(group, group->GetObject(), name + std::to_string(i), "", nullptr);
+        Localize(tab->GetObject()->GetComponentInChildren<UILabel>(true), labels[i]);
         tab->rectTransform()->Place(UIAnchor::Left, {each * static_cast<float>(i) + 4, 0}, {each - 8, 100});
     }
     return group;
@@ -44,7 +47,7 @@ LeaderboardContainer* BuildLeaderboardContainer(Object* parent, GameMode mode, P
     clock->preserveAspect = true;
     clock->raycastTarget = false;
     clock->rectTransform()->Place(UIAnchor::Center, {-330, 0}, {56, 56});
-    UILabel* resetsIn = CreateUILabel(timerRow, "ResetsIn", "Resets in", 40, DialogLook::MutedColor());
+    UILabel* resetsIn = Localize(CreateUILabel(timerRow, "ResetsIn", "", 40, DialogLook::MutedColor()), "resetsIn");
     resetsIn->SetAlignment(TextAlignH::Right);
     resetsIn->rectTransform()->Place(UIAnchor::Center, {-150, 0}, {280, 60});
     UILabel* left = CreateUILabel(timerRow, "TimeLeft", "--", 42, DialogLook::BodyColor());
@@ -98,11 +101,11 @@ void LeaderboardDialog::ShowSelected() {
 }
 
 Object* LeaderboardDialogTemplate(Object* parent) {
-    DialogFrame f = BuildDialogFrame(parent, "LeaderboardDialog", "Leaderboard", kPanel);
+    DialogFrame f = LocalizeTitle(BuildDialogFrame(parent, "LeaderboardDialog", "", kPanel), "leaderboardTitle");
     Object* panel = f.panel->GetObject();
     auto* dialog = f.root->AddComponent<LeaderboardDialog>();
-    UITabGroup* modes = BuildTabs(panel, "ModeTab", {ShellTexts::kMatchLineTitle, ShellTexts::kMatch3Title}, -220, 900);
-    UITabGroup* periods = BuildTabs(panel, "PeriodTab", {kPeriodNames[0], kPeriodNames[1], kPeriodNames[2]}, -340, 900);
+    UITabGroup* modes = BuildTabs(panel, "ModeTab", {"modeMatchLine", "modeMatch3"}, -220, 900);
+    UITabGroup* periods = BuildTabs(panel, "PeriodTab", kPeriodKeys, -340, 900);
     dialog->modeTabs = modes;
     dialog->periodTabs = periods;
     Object* pages = CreateUIObject("Pages", panel);
@@ -165,9 +168,10 @@ Object* LeaderboardDialogGameOverTemplate(Object* parent) {
     auto* dialog = f.root->AddComponent<LeaderboardDialogGameOver>();
     Object* band = f.title ? f.title->GetObject()->Parent() : panel;
 
-    auto buildMode = [&](GameMode mode, const char* titleText, LeaderboardDialogGameOver::ModePanel& out) {
-        UILabel* title = CreateUILabel(band, std::string(EnumName(mode)) + "Title", titleText, DialogLook::kTitleSize,
-                                       DialogLook::TitleColor());
+    auto buildMode = [&](GameMode mode, const char* titleKey, LeaderboardDialogGameOver::ModePanel& out) {
+        UILabel* title = Localize(CreateUILabel(band, std::string(EnumName(mode)) + "Title", "", DialogLook::kTitleSize,
+                                                DialogLook::TitleColor()),
+                                  titleKey);
         title->bold = true;
         title->shadow = true;
         title->rectTransform()->Stretch(24, 8, 24, 20);
@@ -176,15 +180,15 @@ Object* LeaderboardDialogGameOverTemplate(Object* parent) {
         modePanel->GetComponent<RectTransform>()->Stretch(0, 0, 0, 0);
         out.panel = modePanel;
         out.periodTabs = BuildTabs(modePanel, std::string(EnumName(mode)) + "PeriodTab",
-                                   {kPeriodNames[0], kPeriodNames[1], kPeriodNames[2]}, -300, 900);
+                                   kPeriodKeys, -300, 900);
         Object* pages = CreateUIObject("Pages", modePanel);
         pages->GetComponent<RectTransform>()->Stretch(30, 420, 30, 30);
         for (size_t p = 0; p < 3; ++p) out.containers[p] = BuildLeaderboardContainer(pages, mode, kPeriods[p]);
         modePanel->SetActive(false);
         title->GetObject()->SetActive(false);
     };
-    buildMode(GameMode::Match3, ShellTexts::kMatch3Title, dialog->match3);
-    buildMode(GameMode::MatchLine, ShellTexts::kMatchLineTitle, dialog->matchLine);
+    buildMode(GameMode::Match3, "modeMatch3", dialog->match3);
+    buildMode(GameMode::MatchLine, "modeMatchLine", dialog->matchLine);
 
     // The cheer for a better place today, over the tabs.
     UIImage* cheer = CreateUIImage(panel, "RankUpCheer", "button", ShellLook::Gold());
@@ -195,7 +199,7 @@ Object* LeaderboardDialogGameOverTemplate(Object* parent) {
     star->preserveAspect = true;
     star->raycastTarget = false;
     star->rectTransform()->Place(UIAnchor::Left, {20, 2}, {72, 72});
-    UILabel* cheerText = CreateUILabel(cheer->GetObject(), "Text", "You climbed the board!", 44, Color::FromHex(0x3B2A05));
+    UILabel* cheerText = Localize(CreateUILabel(cheer->GetObject(), "Text", "", 44, Color::FromHex(0x3B2A05)), "rankUpCheer");
     cheerText->bold = true;
     cheerText->rectTransform()->Stretch(96, 0, 20, 6);
     cheer->GetObject()->SetActive(false);
