@@ -16,6 +16,7 @@
 #include "platform/storage/save_system.h"
 #include "platform/storage/store.h"
 #include "platform/stop_signals.h"
+#include "platform/wall_clock.h"
 #include "app/analytics_report.h"
 #include "app/ads_setup.h"
 #include "app/autoplay.h"
@@ -59,6 +60,7 @@ struct Options {
     std::string analyticsReport;
     std::string ads = "fill";
     double adLoadSeconds = 1.0;
+    std::string clock;
 };
 
 uint64_t ClockSeed() {
@@ -108,6 +110,9 @@ bool CheckOptions(const CLI::App& cli, const Options& opt) {
     if (cli.count("--mode") && !cli.count("--autoplay")) return refuse("--mode goes with --autoplay");
     if (cli.count("--autoplay") && cli.count("--script")) return refuse("--autoplay and --script do not go together");
     if (cli.count("--churn") && !cli.count("--autoplay")) return refuse("--churn goes with --autoplay");
+    if (cli.count("--clock") && !WallClock::Parse(opt.clock)) {
+        return refuse("--clock must be a UTC time such as 2026-12-24T18:30:00Z or seconds since 1970, not '" + opt.clock + "'");
+    }
     return true;
 }
 }  // namespace
@@ -148,6 +153,8 @@ int RunApp(int argc, char** argv) {
         ->expected(0, 1);
     cli.add_option("--ads", opt.ads, "How the ad network fills: fill (default), nofill or fail");
     cli.add_option("--ad-load-seconds", opt.adLoadSeconds, "How long an ad takes to load (default 1)");
+    cli.add_option("--clock", opt.clock,
+                   "The date and time the game starts at, e.g. 2026-12-24T18:30:00Z (default: the system clock)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -233,10 +240,18 @@ int RunApp(int argc, char** argv) {
                                   : opt.autoplay > 0            ? 0.0
                                                                 : kDefaultMaxGameTime;
     }
+    // Headless runs keep their own calendar, moved only by frames and scripts; windowed ones read
+    // the system clock unless --clock sets a start.
+    if (cli.count("--clock")) {
+        WallClock::StartManual(*WallClock::Parse(opt.clock));
+    } else if (hostOptions.headless) {
+        WallClock::StartManual(WallClock::Clock::now());
+    }
     auto host = std::make_unique<Host>(hostOptions);
     if (!host->Init()) {
         TLOG_ERROR("no window could be opened (no display?): running headless");
         hostOptions.headless = true;
+        if (!WallClock::IsManual()) WallClock::StartManual(WallClock::Clock::now());
         host = std::make_unique<Host>(hostOptions);
         if (!host->Init()) {
             TLOG_ERROR("the headless host failed to start");

@@ -31,6 +31,9 @@
 //   console NAME            run a developer-console action, "console \"Add Coins\""
 //                           (app/economy_setup.cpp)
 //   notification open ...   open the app from a local notification (app/services_setup.cpp)
+//   clock set|shift|zone    move the date and time, or the time zone (app/services_setup.cpp)
+//   ad watch|skip           the rewarded video on show is watched to its end or skipped
+//                           (app/ads_setup.cpp)
 //
 // The game adds them, and its dump fields, through Register*, so that this file knows no game
 // folder. A headless run stops after --max-game-time seconds (default 3600), so no script can

@@ -1,6 +1,8 @@
 #include "app/services_setup.h"
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -14,6 +16,7 @@
 #include "platform/platform_context.h"
 #include "platform/services/analytics_file_sink.h"
 #include "platform/storage/store.h"
+#include "platform/wall_clock.h"
 #include "platform/services/desktop_notifications.h"
 #include "platform/services/services.h"
 #include "app/shell_setup.h"
@@ -72,13 +75,51 @@ Routine NotificationCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
     co_await NextFrame();
 }
 
+// clock set TIME | clock shift SECONDS | clock zone NAME: the date and time move as when the
+// player sets the device's clock (TIME as --clock reads it; SECONDS may be negative) or travels
+// to another time zone.
+Routine ClockCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
+    if (args.size() != 2 || (args[0] != "set" && args[0] != "shift" && args[0] != "zone")) {
+        driver.Fail("usage: clock set TIME | clock shift SECONDS | clock zone NAME");
+        co_return;
+    }
+    if (args[0] == "set") {
+        const auto at = WallClock::Parse(args[1]);
+        if (!at) {
+            driver.Fail("clock set: '" + args[1] + "' is not a UTC time such as 2026-12-24T18:30:00Z");
+            co_return;
+        }
+        WallClock::Shift(*at - WallClock::Now());
+    } else if (args[0] == "shift") {
+        char* end = nullptr;
+        const double seconds = std::strtod(args[1].c_str(), &end);
+        if (end == args[1].c_str() || *end != '\0' || !std::isfinite(seconds) || std::abs(seconds) > 1.0e10) {
+            driver.Fail("clock shift: '" + args[1] + "' is not a number of seconds");
+            co_return;
+        }
+        WallClock::Shift(std::chrono::duration_cast<WallClock::Clock::duration>(std::chrono::duration<double>(seconds)));
+    } else if (!WallClock::SetTimeZone(args[1])) {
+        driver.Fail("clock zone: '" + args[1] + "' is not a time-zone name");
+        co_return;
+    }
+    co_await NextFrame();
+}
+
+json DailyRewardField() {
+    DailyRewardController* daily = DailyRewardController::Instance();
+    if (!daily) return nullptr;
+    return {{"canRewardNow", daily->CanRewardNow()},
+            {"next", WallClock::Format(daily->NextRewardTime())},
+            {"autoShow", daily->AutoShowDailyReward()}};
+}
+
 json NotificationsField() {
     json out = json::object();
     NotificationsManager* nm = NotificationsManager::Instance();
     out["gamemodeToLanuch"] = nm ? nm->gamemodeToLanuch : std::string();
     json pending = json::array();
     if (auto* desktop = dynamic_cast<DesktopNotifications*>(&Services::Notifications())) {
-        const auto now = NotificationClock::now();
+        const auto now = WallClock::Now();
         for (const auto& p : desktop->PendingReminders()) {
             const auto in = std::chrono::duration_cast<std::chrono::seconds>(p.notification.fireAt - now).count();
             pending.push_back({{"id", p.id}, {"inSeconds", in}, {"userData", p.notification.userData}});
@@ -288,6 +329,9 @@ void BuildServices() {
     Object::Create("FPSManager")->AddComponent<FPSManager>();
     ScenarioDriver::RegisterCommand("notification", NotificationCommand);
     ScenarioDriver::RegisterDumpField("notifications", NotificationsField);
+    ScenarioDriver::RegisterCommand("clock", ClockCommand);
+    ScenarioDriver::RegisterDumpField("clock", [] { return json(WallClock::Format(WallClock::Now())); });
+    ScenarioDriver::RegisterDumpField("dailyReward", DailyRewardField);
 }
 
 }  // namespace tessera

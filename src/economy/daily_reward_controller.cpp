@@ -8,6 +8,7 @@
 #include "game/game_hooks.h"
 #include "platform/log.h"
 #include "platform/storage/prefs.h"
+#include "platform/wall_clock.h"
 
 namespace tessera {
 namespace {
@@ -38,12 +39,16 @@ bool DailyRewardController::UnpackDateTime(const std::string& text, Clock::time_
 DailyRewardController::Clock::time_point DailyRewardController::NextRewardTime() const {
     const std::string text = Prefs::GetString(kNextRewardTimeKey);
     Clock::time_point at;
-    if (text.empty()) return Clock::now();
+    if (text.empty()) return WallClock::Now();
     if (!UnpackDateTime(text, at)) {
         TLOG_ERROR("DailyRewardController: the stored next reward time '" << text << "' cannot be read; the reward counts as due");
-        return Clock::now();
+        return WallClock::Now();
     }
     return at;
+}
+
+DailyRewardController::Clock::duration DailyRewardController::TimeUntilReward() const {
+    return NextRewardTime() - WallClock::Now();
 }
 
 bool DailyRewardController::AutoShowDailyReward() const { return Prefs::GetInt(kAutoShowKey, 0) != 0; }
@@ -52,7 +57,7 @@ void DailyRewardController::SetAutoShowDailyReward(bool on) { Prefs::SetInt(kAut
 
 void DailyRewardController::ResetNextRewardTime() {
     const int64_t minutes = GameConfigManager::Instance().RemoteConfig().DailyrewardsConfig.rewardIntervalMinutes;
-    Prefs::SetString(kNextRewardTimeKey, PackDateTime(Clock::now() + std::chrono::minutes(minutes)));
+    Prefs::SetString(kNextRewardTimeKey, PackDateTime(WallClock::Now() + std::chrono::minutes(minutes)));
     SetAutoShowDailyReward(true);
 }
 

@@ -27,7 +27,8 @@ public:
     static DailyRewardController* Instance() { return instance_.get(); }
 
     Clock::time_point NextRewardTime() const;
-    Clock::duration TimeUntilReward() const { return NextRewardTime() - Clock::now(); }
+    // Against the platform's wall clock (WallClock), which headless runs and tests control.
+    Clock::duration TimeUntilReward() const;
     bool CanRewardNow() const { return TimeUntilReward() <= Clock::duration::zero(); }
     bool AutoShowDailyReward() const;
     void SetAutoShowDailyReward(bool on);

@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/services/services.h"
 #include "platform/storage/prefs.h"
+#include "platform/wall_clock.h"
 
 namespace tessera {
 namespace {
@@ -95,7 +96,7 @@ void NotificationsManager::ScheduleGamePlaySaveLocalNotification() {
 #ifdef TESSERA_DEV
     TLOG_INFO("NotificationsManager ScheduleLocalNotification " << EnumName(mode));
 #endif
-    const auto now = NotificationClock::now();
+    const auto now = WallClock::Now();
     for (int32_t i = 1; i <= gameModeLocalNoteMaxNumber; ++i) {
         LocalNotification n = Note(content->title, content->subTitle, content->body,
                                    now + std::chrono::hours(static_cast<int64_t>(i) * gameModeLocalNoteDelayInHours));
@@ -118,7 +119,7 @@ void NotificationsManager::ScheduleDailyRewardLocalNotification() {
         TLOG_ERROR("NotificationsManager: no daily reward in this scene; no daily reminder");
         return;
     }
-    const auto now = NotificationClock::now();
+    const auto now = WallClock::Now();
     const bool waiting = daily->CanRewardNow();
     const LocalNoteContent& content = waiting ? dailyRewardLocalNoteRemainder : dailyRewardLocalNote;
     const auto fireAt = waiting ? now + std::chrono::minutes(kDailyRemainderMinutes) : now + daily->TimeUntilReward();

@@ -79,6 +79,12 @@ printf 'mode Match3\nwait 1\ndump\nwait 4\ndump\n' >"$WORK/slow.txt"
 check "--ad-load-seconds S" 0 '"videoReady":false.*' -- "$TESSERA" --headless --ad-load-seconds 3 --script "$WORK/slow.txt" --data-dir "$WORK/d11"
 grep -q '"videoReady":true' "$WORK/out.txt" || { echo "FAIL --ad-load-seconds: the video never loaded"; failures=$((failures + 1)); }
 
+# The calendar: a given start, moved a day on by a script line; a date that does not exist refused.
+printf 'clock shift 86400\ndump\n' >"$WORK/clock.txt"
+check "--clock TIME" 0 '"clock":"2026-12-25T18:30:00Z"' -- \
+    "$TESSERA" --headless --clock 2026-12-24T18:30:00Z --script "$WORK/clock.txt" --data-dir "$WORK/d13"
+check "--clock bogus" 2 "--clock must be a UTC time" -- "$TESSERA" --headless --clock 2026-02-30T00:00Z --frames 1 --data-dir "$WORK/d13"
+
 # The make targets: what they would run (a dry run; the real runs take minutes).
 check "make play" 0 "/tessera$" -- make -n -s -C "$SRC" play
 check "make test" 0 "ctest" -- make -n -s -C "$SRC" test

@@ -12,6 +12,7 @@
 #include "game/game_manager.h"
 #include "platform/services/services.h"
 #include "platform/storage/prefs.h"
+#include "platform/wall_clock.h"
 #include "play/score_manager.h"
 #include "scenarios/game_scenario_fixture.h"
 #include "services/notifications_manager.h"
@@ -49,11 +50,10 @@ protected:
         ASSERT_GT(ScoreManager::Instance()->Score, 0);
     }
     static void SetNextDailyReward(std::chrono::system_clock::duration fromNow) {
-        Prefs::SetString(DailyRewardController::kNextRewardTimeKey,
-                         DailyRewardController::PackDateTime(std::chrono::system_clock::now() + fromNow));
+        Prefs::SetString(DailyRewardController::kNextRewardTimeKey, DailyRewardController::PackDateTime(WallClock::Now() + fromNow));
     }
     static double SecondsUntil(const LocalNotification& n) {
-        return std::chrono::duration<double>(n.fireAt - std::chrono::system_clock::now()).count();
+        return std::chrono::duration<double>(n.fireAt - WallClock::Now()).count();
     }
     int CountEvents(const std::string& prefix) const {
         int n = 0;

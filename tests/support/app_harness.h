@@ -23,6 +23,7 @@
 #include "platform/storage/save_system.h"
 #include "platform/storage/store.h"
 #include "platform/time.h"
+#include "platform/wall_clock.h"
 
 namespace tessera::testing {
 
@@ -43,15 +44,21 @@ protected:
         return o;
     }();
 
+    // Every test starts on the same date and time, so what depends on the calendar replays
+    // exactly; a restart goes on from the time the clock showed.
+    static WallClock::time_point TestEpoch() { return WallClock::time_point(std::chrono::seconds(1797000000)); }
+
     void SetUp() override {
         char pattern[] = "/tmp/tessera-test-XXXXXX";
         char* made = mkdtemp(pattern);
         ASSERT_NE(made, nullptr);
         dataDir = made;
+        wallClockAtBoot = TestEpoch();
         Boot();
     }
     void TearDown() override {
         Shutdown();
+        WallClock::UseSystem();
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
     }
@@ -62,6 +69,7 @@ protected:
         Engine::ClearQuit();
         MainThread::Clear();
         Time::ResetForTests();
+        WallClock::StartManual(wallClockAtBoot);
         Input::Reset();
         ASSERT_TRUE(Storage::Open(dataDir));
         Services::SetAds(std::make_shared<DesktopAdNetwork>(adNetwork));
@@ -86,6 +94,7 @@ protected:
         MainThread::Clear();
     }
     void Restart() {
+        wallClockAtBoot = WallClock::Now();
         Shutdown();
         Boot();
     }
@@ -113,6 +122,7 @@ protected:
 
     std::string dataDir;
     std::unique_ptr<Host> host;
+    WallClock::time_point wallClockAtBoot;
 };
 
 }  // namespace tessera::testing

@@ -70,7 +70,7 @@ DesktopNotifications::DesktopNotifications(std::unique_ptr<INotificationDisplay>
 
 DesktopNotifications::DesktopNotifications(std::unique_ptr<INotificationDisplay> display, Options options)
     : display_(display ? std::move(display) : std::make_unique<LogNotificationDisplay>()), options_(std::move(options)) {
-    if (!options_.now) options_.now = [] { return NotificationClock::now(); };
+    if (!options_.now) options_.now = [] { return WallClock::Now(); };
     if (!options_.inBackground) options_.inBackground = [] { return PlatformContext::inBackground; };
     if (!options_.raiseWindow) {
         options_.raiseWindow = [] {

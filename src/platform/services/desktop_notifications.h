@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/services/local_notifications.h"
+#include "platform/wall_clock.h"
 
 namespace tessera {
 
@@ -44,7 +45,7 @@ public:
     static constexpr const char* kScheduleKey = "local_notifications_schedule";
 
     struct Options {
-        std::function<NotificationClock::time_point()> now = [] { return NotificationClock::now(); };
+        std::function<NotificationClock::time_point()> now = [] { return WallClock::Now(); };
         // Whether the game is in the background now (default: what the host reports).
         std::function<bool()> inBackground;
         // Brings the game window to the front (default: the host's window, if there is one).
