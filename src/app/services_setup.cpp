@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/scenario.h"
-#include "economy/daily_reward_controller.h"
+#include "shell/rewards/daily_reward_controller.h"
 #include "game/game_hooks.h"
 #include "platform/assets.h"
 #include "platform/enum_util.h"

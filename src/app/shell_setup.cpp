@@ -14,6 +14,7 @@
 #include "game/game_manager.h"
 #include "game/power_up_events.h"
 #include "online/playfab_manager.h"
+#include "play/game_elements_manager.h"
 #include "online/score_reporter.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -26,6 +27,9 @@
 #include "shell/loading_screen.h"
 #include "shell/main_menu_screen.h"
 #include "shell/out_of_coins_dialog.h"
+#include "shell/rewards/daily_reward_dialog.h"
+#include "shell/rewards/milestone_reward_dialog.h"
+#include "shell/rewards/reward_dialog.h"
 #include "shell/shell_scene_data.h"
 #include "shell/ui_manager.h"
 #include "supply/rotation_holder_events.h"
@@ -53,6 +57,9 @@ void AddShellTemplates(ShellTemplates& t) {
         if (!HasScreen(t, s.sCREEN)) t.screens.push_back(s);
     }
     const DialogData dialogs[] = {{DIALOGS::OUT_OF_COINS, &OutOfCoinsDialogTemplate, {}},
+                                  {DIALOGS::REWARD, &RewardDialogTemplate, {}},
+                                  {DIALOGS::DAILY_REWARD, &DailyRewardDialogTemplate, {}},
+                                  {DIALOGS::MILESTONE_REWARD, &MilestoneRewardDialogTemplate, {}},
                                   {DIALOGS::LOADING_CIRCLE, &LoadingCircleDialogTemplate, {}},
                                   {DIALOGS::LEADERBOARD, &LeaderboardDialogTemplate, {}},
                                   {DIALOGS::LEADERBOARD_GAMEOVER, &LeaderboardDialogGameOverTemplate, {}}};
@@ -161,10 +168,20 @@ void BuildShell(Host& /*host*/, const GameSceneTuning& tuning, ShellTemplates& t
         return text.empty() ? nlohmann::json() : nlohmann::json(text);
     });
     auto* subs = shell->AddComponent<ShellSubscriptions>();
+    // The milestone dialog that the game elements open is handed its milestones.
+    subs->bag += GameElementsManager::MilestoneReached.Subscribe(
+        [](const MilestoneConfig& reached, const std::optional<MilestoneConfig>& next, Object* dialog) {
+            if (auto* d = dialog ? dialog->GetComponent<MilestoneRewardDialogV2>() : nullptr) d->Set(reached, next);
+        });
     // Prizes the backend left, once granted, are shown in the reward dialog.
     subs->bag += PlayFabManager::OnLeaderboardRewardsClaimed.Subscribe([](const std::vector<Reward>& rewards) {
         DialogManager* dm = DialogManager::Instance();
-        if (!dm || !dm->PushDialog(DIALOGS::REWARD)) TLOG_INFO("prizes granted: " << rewards.size() << " (no reward dialog to show them)");
+        Object* shown = dm ? dm->PushDialog(DIALOGS::REWARD) : nullptr;
+        if (auto* dialog = shown ? shown->GetComponent<RewardDialog>() : nullptr) {
+            dialog->Set(rewards, 1);
+        } else {
+            TLOG_INFO("prizes granted: " << rewards.size() << " (no reward dialog to show them)");
+        }
     });
 
     auto* dm = AddManager<DialogManager>("DialogManager");

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "economy/daily_reward_controller.h"
+#include "shell/rewards/daily_reward_controller.h"
 #include "game/analytics.h"
 #include "game/game_hooks.h"
 #include "game/game_manager.h"

@@ -4,12 +4,15 @@
 
 #include "config/game_enums.h"
 #include "config/ui_localization.h"
+#include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/ui/ui.h"
 #include "play/score_manager.h"
 #include "shell/coin_balance.h"
 #include "shell/dialog_look.h"
 #include "shell/dialog_manager.h"
+#include "shell/rewards/daily_reward_controller.h"
+#include "shell/rewards/daily_reward_dialog.h"
 #include "shell/select_game_type.h"
 #include "shell/shell_look.h"
 #include "shell/show_dialog.h"
@@ -25,14 +28,22 @@ void MainMenuScreen::OnEnable() { RefreshGiftButton(); }
 
 void MainMenuScreen::OnDestroy() { popSub_.Unsubscribe(); }
 
+void MainMenuScreen::Update() {
+    sinceRefresh_ += Time::deltaTime();
+    if (sinceRefresh_ < 1.0f) return;
+    sinceRefresh_ = 0;
+    RefreshGiftButton();
+}
+
 void MainMenuScreen::RefreshGiftButton() {
-    const bool canClaim = canRewardNow && canRewardNow();
+    DailyRewardController* daily = DailyRewardController::Instance();
+    const bool canClaim = daily && daily->CanRewardNow();
     UIExtensions::SafeSetActive(dailyGiftButton, canClaim);
     UIExtensions::SafeSetActive(dailyGiftNotAvailable, !canClaim);
 }
 
 void MainMenuScreen::ShowDailyReward() {
-    if (showDailyRewardDialog) showDailyRewardDialog();
+    if (DailyRewardController* daily = DailyRewardController::Instance()) daily->ShowDailyRewardDialog();
 }
 
 namespace {
@@ -188,7 +199,7 @@ Object* MainMenuScreenTemplate(Object* parent) {
     later->rectTransform()->Place(UIAnchor::Bottom, {0, 170}, {600, 150});
     later->interactable = false;
     if (Object* l = later->GetObject()->FindChild("Label")) {
-        l->GetComponent<RectTransform>()->Stretch(140, 8, 30, 14);
+        l->GetComponent<RectTransform>()->Stretch(140, 8, 30, 64);
         auto* label = l->GetComponent<UILabel>();
         label->color = Color::FromHex(0x5A6378);
         label->fontSize = 42;
@@ -196,6 +207,10 @@ Object* MainMenuScreenTemplate(Object* parent) {
     UIImage* laterIcon = CreateUIImage(later->GetObject(), "GiftIcon", "icon_gift", Color{0.75f, 0.75f, 0.78f, 0.9f});
     laterIcon->rectTransform()->Place(UIAnchor::Left, {36, 4}, {100, 100});
     laterIcon->raycastTarget = false;
+    UILabel* countdown = CreateUILabel(later->GetObject(), "GiftCountdown", "", 40, Color::FromHex(0x3D4A66));
+    countdown->bold = true;
+    countdown->rectTransform()->Stretch(140, 80, 30, 12);
+    later->GetObject()->AddComponent<NextRewardTimer>()->text = countdown;
 
     screen->dailyGiftButton = gift->GetObject();
     screen->dailyGiftNotAvailable = later->GetObject();

@@ -3,10 +3,7 @@
 // the coin balance, the best score of each mode, the daily gift ("DailyGiftButton", or the
 // greyed "DailyGiftNotAvailable" while no gift can be claimed) and the settings button
 // ("SettingsButton", opens SETTINGS when that dialog exists).
-//
-// The daily-reward controller is reached through two functions its owner sets; while they are
-// empty no gift can be claimed.
-#include <functional>
+// The greyed gift shows the time until the next gift ("GiftCountdown").
 
 #include "platform/event.h"
 #include "platform/object.h"
@@ -17,22 +14,21 @@ namespace tessera {
 
 class MainMenuScreen : public BaseScreen {
 public:
-    // DailyRewardController::CanRewardNow and ShowDailyRewardDialog.
-    inline static std::function<bool()> canRewardNow;
-    inline static std::function<void()> showDailyRewardDialog;
-
     Ref<Object> dailyGiftButton;
     Ref<Object> dailyGiftNotAvailable;
 
     void Awake() override;
     void OnEnable() override;
     void OnDestroy() override;
+    // The gift turns on by itself when it falls due while the menu is up.
+    void Update() override;
 
     void RefreshGiftButton();
     void ShowDailyReward();
 
 private:
     Subscription popSub_;
+    float sinceRefresh_ = 0;
 };
 
 Object* MainMenuScreenTemplate(Object* parent);

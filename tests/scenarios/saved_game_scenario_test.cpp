@@ -81,7 +81,8 @@ TEST_F(SavedGameScenarioTest, PausingOnAnEmptyBoardLeavesNoOlderGameBehind) {
                                "drag slot 0 to cell 0 5\nwait 3\n"
                                "tap PauseButton\nwait 0.3\ntap ResumeButton\nwait 0.5\n"
                                "drag slot 1 to cell 9 5\nwait 4\ndump\n"
-                               "key back\nwait 0.3\nkey back\nwait 0.3\n" +  // the two unlock notices
+                               // the milestone reward, then the two unlock notices
+                               "key back\nwait 0.3\nkey back\nwait 0.3\nkey back\nwait 0.3\n" +
                                LeaveAndComeBack("MatchLine") + "dump\n";
     const std::vector<json> d = RunScript(script);
     ASSERT_EQ(d.size(), 2u);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "economy/daily_reward_controller.h"
+#include "shell/rewards/daily_reward_controller.h"
 #include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "platform/services/services.h"
@@ -16,6 +16,7 @@
 #include "play/score_manager.h"
 #include "scenarios/game_scenario_fixture.h"
 #include "services/notifications_manager.h"
+#include "shell/dialog_manager.h"
 #include "shell/screen_manager.h"
 #include "support/recording_notifications.h"
 
@@ -36,14 +37,16 @@ protected:
         Services::SetNotifications(notes);
         RecordAnalytics();
         pushed.clear();
-        GameHooks& h = GameHooks::Get();
-        auto push = h.pushDialog;
-        h.pushDialog = [this, push](DIALOGS id) -> Object* {
-            pushed.push_back(id);
-            return push ? push(id) : nullptr;
-        };
+        pushSub = DialogManager::OnDialogPushEvent.Subscribe([this](DIALOGS id) { pushed.push_back(id); });
     }
     NotificationsManager& Manager() { return *NotificationsManager::Instance(); }
+    static DialogManager* Dialogs() { return DialogManager::Instance(); }
+    // The player comes back to the main menu from a game.
+    void BackToMainMenu() {
+        RunScript("mode Match3\nwait 1\n");
+        ScreenManager::Instance()->ShowScreen(SCREENS::MAINMENU);
+        RunScript("wait 1\n");
+    }
     // A MatchLine game with a placed piece, so that there is something to save.
     void PlayMatchLine() {
         RunScript("mode MatchLine\nwait 3\ndeal 0:0:2 0:0:2 0:0:2\ndrag slot 0 to cell 4 4\nwait 0.5\n");
@@ -63,6 +66,7 @@ protected:
 
     std::shared_ptr<RecordingNotifications> notes;
     std::vector<DIALOGS> pushed;
+    Subscription pushSub;
 };
 
 TEST_F(NotificationsTest, SavingTwiceSchedulesThreeRemindersOnce) {
@@ -173,20 +177,48 @@ TEST_F(NotificationsTest, ATappedReminderWhileTheAppIsInFrontDoesNothing) {
     EXPECT_EQ(CountEvents("local_note_opened"), 0);
 }
 
+// The dialog opens once per reward by itself, whether the main menu or the reminder opens it:
+// a reminder tapped while it is already open neither opens a second one nor lets the main menu
+// open it again later.
 TEST_F(NotificationsTest, TheDailyReminderOpensTheDailyRewardDialogWhenARewardIsDue) {
     RunScript("tap AcceptButton\nwait 2\n");
-    for (bool due : {true, false}) {
-        SCOPED_TRACE(due ? "due" : "not due");
+    ASSERT_FALSE(Dialogs()->IsShowingDialog(DIALOGS::DAILY_REWARD)) << "the first reward is a day away";
+    const struct {
+        const char* name;
+        bool due;
+        bool openAlready;
+        int pushes;
+    } cases[] = {
+        {"due", true, false, 1},
+        {"not due", false, false, 0},
+        {"due and open already", true, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dialogs()->PopDialog(DIALOGS::DAILY_REWARD);
+        SetNextDailyReward(c.due ? -1s : 1h);
+        DailyRewardController::Instance()->SetAutoShowDailyReward(true);
+        if (c.openAlready) {
+            // The main menu opened it by itself.
+            BackToMainMenu();
+            ASSERT_TRUE(Dialogs()->IsShowingDialog(DIALOGS::DAILY_REWARD));
+        } else {
+            DailyRewardController::Instance()->SetAutoShowDailyReward(false);
+        }
         pushed.clear();
-        SetNextDailyReward(due ? -1s : 1h);
-        DailyRewardController::Instance()->SetAutoShowDailyReward(false);
         RunScript(std::string("app background\nnotification open background local_notes_type=") + kDailyType + "\n");
         EXPECT_TRUE(pushed.empty()) << "three frames later, not at once";
         RunScript("frames 3\n");
-        EXPECT_EQ(std::count(pushed.begin(), pushed.end(), DIALOGS::DAILY_REWARD), due ? 1 : 0);
+        EXPECT_EQ(std::count(pushed.begin(), pushed.end(), DIALOGS::DAILY_REWARD), c.pushes);
+        EXPECT_EQ(Dialogs()->IsShowingDialog(DIALOGS::DAILY_REWARD), c.due);
         EXPECT_FALSE(DailyRewardController::Instance()->AutoShowDailyReward()) << "it opens by itself once";
+        // Closed, it stays closed when the main menu shows again.
+        Dialogs()->PopDialog(DIALOGS::DAILY_REWARD);
+        pushed.clear();
+        BackToMainMenu();
+        EXPECT_EQ(std::count(pushed.begin(), pushed.end(), DIALOGS::DAILY_REWARD), 0);
     }
-    EXPECT_EQ(CountEvents("local_note_opened value=player_prefs_daily_reward"), 2);
+    EXPECT_EQ(CountEvents("local_note_opened value=player_prefs_daily_reward"), 3);
 }
 
 }  // namespace

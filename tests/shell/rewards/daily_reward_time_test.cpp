@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "economy/daily_reward_controller.h"
+#include "shell/rewards/daily_reward_controller.h"
 
 namespace tessera {
 namespace {
