@@ -7,6 +7,8 @@
 #include <cstring>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 namespace tessera::server {
 namespace {
 
@@ -58,6 +60,27 @@ local below = math.min(n - 1 - r, c - 1 - above)
 above = math.min(r, c - 1 - below)
 local s = r - above
 return {r, n, s, redis.call('ZREVRANGE', KEYS[1], s, s + above + below, 'WITHSCORES')}
+)lua";
+
+// Appends a player's events in one step: ARGV holds (originalId, eventId, record) triples; an
+// originalId already in the player's map is answered with the id stored for it, not stored again.
+const char* kEventsScript = R"lua(
+local out = {}
+for i = 1, #ARGV, 3 do
+  local id = ARGV[i + 1]
+  local known = false
+  if ARGV[i] ~= '' then
+    known = redis.call('HGET', KEYS[2], ARGV[i])
+  end
+  if known then
+    out[#out + 1] = known
+  else
+    if ARGV[i] ~= '' then redis.call('HSET', KEYS[2], ARGV[i], id) end
+    redis.call('RPUSH', KEYS[1], ARGV[i + 2])
+    out[#out + 1] = id
+  end
+end
+return out
 )lua";
 
 struct ReplyPtr {
@@ -151,7 +174,7 @@ public:
         return std::move(replies.front());
     }
 
-    std::string updateSha, readSha, aroundSha;
+    std::string updateSha, readSha, aroundSha, eventsSha;
 
 private:
     redisContext* ctx_ = nullptr;
@@ -181,6 +204,7 @@ std::unique_ptr<RedisStore::Connection> RedisStore::Acquire() {
     c->updateSha = Str(c->Run({"SCRIPT", "LOAD", kUpdateScript}).r);
     c->readSha = Str(c->Run({"SCRIPT", "LOAD", kReadScript}).r);
     c->aroundSha = Str(c->Run({"SCRIPT", "LOAD", kAroundScript}).r);
+    c->eventsSha = Str(c->Run({"SCRIPT", "LOAD", kEventsScript}).r);
     return c;
 }
 
@@ -218,6 +242,9 @@ struct Keys {
     std::string Board(const StatKey& b) const { return p + "lb:" + Tag(b); }
     std::string Members(const StatKey& b) const { return p + "lbm:" + Tag(b); }
     std::string Seq(const StatKey& b) const { return p + "lbs:" + Tag(b); }
+    // A player's events and their originalId -> eventId map share one hash tag.
+    std::string Events(const std::string& player) const { return p + "ev:{" + player + "}"; }
+    std::string EventIds(const std::string& player) const { return p + "evid:{" + player + "}"; }
 };
 
 const std::vector<std::string> kAccountFields = {"created", "last", "name", "origin", "android",
@@ -445,6 +472,40 @@ std::vector<Account> RedisStore::ListPlayers(int64_t offset, int64_t limit) {
         std::vector<Account> out;
         for (size_t i = 0; r->type == REDIS_REPLY_ARRAY && i < r->elements; ++i)
             if (auto a = FetchAccount(c, k, Str(r->element[i]))) out.push_back(*a);
+        return out;
+    });
+}
+
+std::vector<std::string> RedisStore::WritePlayerEvents(const std::string& player,
+                                                      const std::vector<PlayerEvent>& events) {
+    return With([&](Connection& c) {
+        const Keys k{prefix_};
+        std::vector<std::string> args = {"EVALSHA", c.eventsSha, "2", k.Events(player), k.EventIds(player)};
+        for (const auto& e : events) {
+            const nlohmann::json record = {{"id", e.eventId},  {"original", e.originalId}, {"name", e.name},
+                                           {"ts", e.timestampMs}, {"received", e.receivedMs}, {"body", e.body}};
+            args.push_back(e.originalId);
+            args.push_back(e.eventId);
+            args.push_back(record.dump());
+        }
+        auto r = c.Run(args);
+        std::vector<std::string> ids;
+        for (size_t i = 0; r->type == REDIS_REPLY_ARRAY && i < r->elements; ++i) ids.push_back(Str(r->element[i]));
+        return ids;
+    });
+}
+
+std::vector<PlayerEvent> RedisStore::ReadPlayerEvents(const std::string& player, int64_t offset, int64_t limit) {
+    return With([&](Connection& c) {
+        const Keys k{prefix_};
+        auto r = c.Run({"LRANGE", k.Events(player), std::to_string(offset), std::to_string(offset + limit - 1)});
+        std::vector<PlayerEvent> out;
+        for (size_t i = 0; r->type == REDIS_REPLY_ARRAY && i < r->elements; ++i) {
+            const auto j = nlohmann::json::parse(Str(r->element[i]), nullptr, false);
+            if (!j.is_object()) throw StoreError("redis: an unreadable event record");
+            out.push_back({j.value("id", ""), j.value("original", ""), j.value("name", ""), j.value("ts", int64_t{0}),
+                           j.value("received", int64_t{0}), j.value("body", "{}")});
+        }
         return out;
     });
 }

@@ -36,6 +36,8 @@ public:
     std::vector<BoardEntry> Top(const StatKey& board, int64_t start, int64_t count) override;
     std::vector<BoardEntry> AroundPlayer(const StatKey& board, const std::string& player, int64_t count) override;
     std::vector<Account> ListPlayers(int64_t offset, int64_t limit) override;
+    std::vector<std::string> WritePlayerEvents(const std::string& player, const std::vector<PlayerEvent>& events) override;
+    std::vector<PlayerEvent> ReadPlayerEvents(const std::string& player, int64_t offset, int64_t limit) override;
     void Seed(const std::vector<SeedPlayer>& players, int64_t nowMs) override;
 
     class Connection;

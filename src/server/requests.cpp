@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "server/clock.h"
+
 namespace tessera::server {
 namespace {
 
@@ -330,6 +332,80 @@ bool ValidDisplayName(std::string_view name, std::string& why) {
         return false;
     }
     return true;
+}
+
+}  // namespace tessera::server
+
+namespace tessera::server {
+namespace {
+
+bool IsWordChar(char c, bool dash) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || (dash && c == '-');
+}
+
+bool AllWordChars(const std::string& s, bool dash) {
+    for (char c : s)
+        if (!IsWordChar(c, dash)) return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<ApiError> DecodeWritePlayerEvents(const json& j, WritePlayerEventsRequest& out) {
+    Fields f(j);
+    if (!f.Has("Events")) {
+        f.Fail("Events", "The Events field is required.");
+        return f.Result();
+    }
+    const json& list = j["Events"];
+    if (!list.is_array()) {
+        f.Fail("Events", "Events must be a list of events.");
+        return f.Result();
+    }
+    if (list.empty()) f.Fail("Events", "Events must hold at least one event.");
+    if (list.size() > kMaxEventsPerRequest)
+        f.Fail("Events", "Events may hold at most " + std::to_string(kMaxEventsPerRequest) + " events.");
+    if (auto e = f.Result()) return e;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string at = "Events[" + std::to_string(i) + "]";
+        const json& item = list[i];
+        if (!item.is_object()) {
+            f.Fail(at, at + " must be an object.");
+            continue;
+        }
+        Fields e(item);
+        PlayerEventWrite w;
+        e.String("EventName", w.name, true, kMaxEventNameLength);
+        if (!w.name.empty() && !AllWordChars(w.name, false))
+            e.Fail("EventName", "EventName may hold only letters, digits and underscores.");
+        e.String("OriginalId", w.originalId, false, kMaxIdLength);
+        if (!AllWordChars(w.originalId, true))
+            e.Fail("OriginalId", "OriginalId may hold only letters, digits, '-' and '_'.");
+        std::string stamp;
+        e.String("Timestamp", stamp, false, 40);
+        if (e.Has("Timestamp") && !stamp.empty()) {
+            int64_t ms = 0;
+            if (ParseUtc(stamp, ms)) w.timestampMs = ms;
+            else e.Fail("Timestamp", "Timestamp must be a UTC time such as 2026-03-04T12:00:00.000Z.");
+        }
+        w.body = "{}";
+        if (e.Has("Body")) {
+            if (!item["Body"].is_object()) {
+                e.Fail("Body", "Body must be an object.");
+            } else {
+                w.body = item["Body"].dump();
+                if (w.body.size() > kMaxEventBodyBytes)
+                    e.Fail("Body", "Body must be at most " + std::to_string(kMaxEventBodyBytes) + " bytes.");
+            }
+        }
+        if (auto err = e.Result()) {
+            for (auto& [k, msgs] : err->details)
+                for (auto& m : msgs) f.Fail(at + "." + k, m);
+            continue;
+        }
+        out.events.push_back(std::move(w));
+    }
+    return f.Result();
 }
 
 }  // namespace tessera::server

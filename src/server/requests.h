@@ -21,6 +21,9 @@ inline constexpr int kMaxJsonDepth = 16;
 inline constexpr size_t kMaxIdLength = 100;
 inline constexpr size_t kMaxTokenLength = 4096;
 inline constexpr size_t kMaxStatisticsPerRequest = 50;
+inline constexpr size_t kMaxEventsPerRequest = 100;
+inline constexpr size_t kMaxEventNameLength = 64;
+inline constexpr size_t kMaxEventBodyBytes = 4096;
 
 // Parses a request body into a JSON object. An empty body reads as {}.
 std::optional<ApiError> ParseBody(std::string_view body, nlohmann::json& out);
@@ -92,6 +95,17 @@ struct PushRegistrationRequest {
     std::string confirmationMessage;
 };
 
+struct PlayerEventWrite {
+    std::string name;
+    std::string body;          // the Body object as compact JSON ("{}" when absent)
+    std::optional<int64_t> timestampMs;  // absent: when it arrived
+    std::string originalId;    // the client's id; a repeat of one is stored once ("" : none)
+};
+
+struct WritePlayerEventsRequest {
+    std::vector<PlayerEventWrite> events;
+};
+
 std::optional<ApiError> DecodeLogin(const nlohmann::json& j, LoginKind kind, LoginRequest& out);
 std::optional<ApiError> DecodeLinkGoogle(const nlohmann::json& j, LinkGoogleRequest& out);
 std::optional<ApiError> DecodeDisplayName(const nlohmann::json& j, DisplayNameRequest& out);
@@ -102,6 +116,10 @@ std::optional<ApiError> DecodeGetStatistics(const nlohmann::json& j, bool server
 std::optional<ApiError> DecodeGetLeaderboard(const nlohmann::json& j, LeaderboardRequest& out);
 std::optional<ApiError> DecodeGetLeaderboardAround(const nlohmann::json& j, LeaderboardRequest& out);
 std::optional<ApiError> DecodePushRegistration(const nlohmann::json& j, PushRegistrationRequest& out);
+// 1 to kMaxEventsPerRequest events, each with a name of letters, digits and underscores, an
+// optional Body object of at most kMaxEventBodyBytes, an optional UTC Timestamp and an optional
+// OriginalId of letters, digits, '-' and '_'. One bad event refuses the whole request.
+std::optional<ApiError> DecodeWritePlayerEvents(const nlohmann::json& j, WritePlayerEventsRequest& out);
 
 // A display name the title accepts: 3 to 25 characters of valid UTF-8, no control characters.
 bool ValidDisplayName(std::string_view name, std::string& why);

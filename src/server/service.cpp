@@ -21,7 +21,7 @@ const std::set<std::string>& ClientOperations() {
         "LoginWithAndroidDeviceID",  "LoginWithCustomID",         "LoginWithGoogleAccount",
         "LinkGoogleAccount",         "UpdateUserTitleDisplayName", "UpdatePlayerStatistics",
         "GetPlayerStatistics",       "GetLeaderboard",             "GetLeaderboardAroundPlayer",
-        "AndroidDevicePushNotificationRegistration"};
+        "AndroidDevicePushNotificationRegistration", "WritePlayerEvents"};
     return ops;
 }
 
@@ -123,6 +123,7 @@ Service::Result Service::Dispatch(const std::string& op, bool server, const json
     if (op == "GetPlayerStatistics") return GetStatistics(body, caller, false);
     if (op == "GetLeaderboard") return GetLeaderboard(body, false, caller);
     if (op == "GetLeaderboardAroundPlayer") return GetLeaderboard(body, true, caller);
+    if (op == "WritePlayerEvents") return WritePlayerEvents(body, caller);
     return RegisterPush(body, caller);
 }
 
@@ -327,6 +328,20 @@ Service::Result Service::RegisterPush(const json& body, const Caller& caller) {
     // Kept with the account; this server sends no push messages.
     store_.SetPushToken(caller.player, req.deviceToken);
     return json::object();
+}
+
+Service::Result Service::WritePlayerEvents(const json& body, const Caller& caller) {
+    WritePlayerEventsRequest req;
+    if (auto e = DecodeWritePlayerEvents(body, req)) return *e;
+    const int64_t now = clock_.NowMs();
+    std::vector<PlayerEvent> events;
+    for (auto& w : req.events) {
+        events.push_back({RandomHex(16), std::move(w.originalId), std::move(w.name), w.timestampMs.value_or(now), now,
+                          std::move(w.body)});
+    }
+    json ids = json::array();
+    for (auto& id : store_.WritePlayerEvents(caller.player, events)) ids.push_back(std::move(id));
+    return json{{"EventIds", ids}};
 }
 
 }  // namespace tessera::server

@@ -60,6 +60,7 @@ private:
     Result GetStatistics(const nlohmann::json& body, const Caller& caller, bool server);
     Result GetLeaderboard(const nlohmann::json& body, bool around, const Caller& caller);
     Result RegisterPush(const nlohmann::json& body, const Caller& caller);
+    Result WritePlayerEvents(const nlohmann::json& body, const Caller& caller);
 
     nlohmann::json InfoPayload(const InfoRequest& info, const Account& account);
     nlohmann::json StatisticsJson(const std::string& player, const std::vector<std::string>& names,

@@ -49,6 +49,11 @@ CREATE TABLE IF NOT EXISTS scores(board TEXT NOT NULL, version INTEGER NOT NULL,
 CREATE INDEX IF NOT EXISTS scores_rank ON scores(board, version, value, nseq);
 CREATE TABLE IF NOT EXISTS score_counts(board TEXT NOT NULL, version INTEGER NOT NULL, level INTEGER NOT NULL,
   bucket INTEGER NOT NULL, n INTEGER NOT NULL, PRIMARY KEY(board, version, level, bucket)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS player_events(seq INTEGER PRIMARY KEY, player TEXT NOT NULL, event_id TEXT NOT NULL,
+  original_id TEXT, name TEXT NOT NULL, ts INTEGER NOT NULL, received INTEGER NOT NULL, body TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS player_events_player ON player_events(player, seq);
+CREATE UNIQUE INDEX IF NOT EXISTS player_events_original ON player_events(player, original_id)
+  WHERE original_id IS NOT NULL;
 CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
 INSERT OR IGNORE INTO meta(key, value) VALUES('seq', 0);
 )sql";
@@ -607,6 +612,45 @@ std::vector<Account> SqliteStore::ListPlayers(int64_t offset, int64_t limit) {
         while (st.Step()) ids.push_back(st.Text(0));
         for (const auto& id : ids)
             if (auto a = c.AccountWhere("id", id)) out.push_back(*a);
+        return out;
+    });
+}
+
+std::vector<std::string> SqliteStore::WritePlayerEvents(const std::string& player,
+                                                       const std::vector<PlayerEvent>& events) {
+    std::vector<std::string> ids;
+    Write([&](Conn& c) {
+        ids.clear();
+        for (const auto& e : events) {
+            if (!e.originalId.empty()) {
+                auto seen = c.Prepare("SELECT event_id FROM player_events WHERE player = ?1 AND original_id = ?2");
+                seen.Bind(1, player).Bind(2, e.originalId);
+                if (seen.Step()) {
+                    ids.push_back(seen.Text(0));
+                    continue;
+                }
+            }
+            auto insert = c.Prepare(
+                "INSERT INTO player_events(player, event_id, original_id, name, ts, received, body) "
+                "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+            insert.Bind(1, player).Bind(2, e.eventId);
+            if (e.originalId.empty()) insert.BindNull(3);
+            else insert.Bind(3, e.originalId);
+            insert.Bind(4, e.name).Bind(5, e.timestampMs).Bind(6, e.receivedMs).Bind(7, e.body).Run();
+            ids.push_back(e.eventId);
+        }
+    });
+    return ids;
+}
+
+std::vector<PlayerEvent> SqliteStore::ReadPlayerEvents(const std::string& player, int64_t offset, int64_t limit) {
+    return Read([&](Conn& c) {
+        std::vector<PlayerEvent> out;
+        auto st = c.Prepare(
+            "SELECT event_id, original_id, name, ts, received, body FROM player_events WHERE player = ?1 "
+            "ORDER BY seq LIMIT ?2 OFFSET ?3");
+        st.Bind(1, player).Bind(2, limit).Bind(3, offset);
+        while (st.Step()) out.push_back({st.Text(0), st.Text(1), st.Text(2), st.Int(3), st.Int(4), st.Text(5)});
         return out;
     });
 }

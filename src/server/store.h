@@ -90,6 +90,16 @@ struct BoardEntry {
     int64_t position = 0;  // 0-based
 };
 
+// One event a player sent (WritePlayerEvents).
+struct PlayerEvent {
+    std::string eventId;     // given by the server
+    std::string originalId;  // the client's own id ("": none); a repeat of one is stored once
+    std::string name;
+    int64_t timestampMs = 0;  // when it happened
+    int64_t receivedMs = 0;
+    std::string body;  // JSON object
+};
+
 struct SeedPlayer {
     std::string id;
     std::string displayName;
@@ -125,6 +135,14 @@ public:
     virtual std::vector<BoardEntry> AroundPlayer(const StatKey& board, const std::string& player, int64_t count) = 0;
 
     virtual std::vector<Account> ListPlayers(int64_t offset, int64_t limit) = 0;
+
+    // Appends the events to the player's, in order, all or none. An event whose originalId the
+    // player has sent before is not stored again. Returns each event's id: its own, or the one
+    // stored for that originalId before.
+    virtual std::vector<std::string> WritePlayerEvents(const std::string& player,
+                                                       const std::vector<PlayerEvent>& events) = 0;
+    // The player's events, oldest first.
+    virtual std::vector<PlayerEvent> ReadPlayerEvents(const std::string& player, int64_t offset, int64_t limit) = 0;
 
     // Bulk insert for benchmarks: accounts with a custom id and their statistic values.
     virtual void Seed(const std::vector<SeedPlayer>& players, int64_t nowMs) = 0;

@@ -326,6 +326,79 @@ TEST_P(Contract, PushRegistrationIsKeptWithTheAccount) {
     EXPECT_EQ(b.store().GetAccount(p.id)->pushToken, "fcm-token-1");
 }
 
+json Event(const std::string& name, const std::string& originalId, json body = json::object()) {
+    return {{"EventName", name}, {"OriginalId", originalId}, {"Timestamp", "2026-03-04T11:59:00.250Z"}, {"Body", body}};
+}
+
+TEST_P(Contract, PlayerEventsAreStoredInOrderAndARepeatedOriginalIdOnce) {
+    auto p = b.NewPlayer("events");
+    auto q = b.NewPlayer("events-other");
+    auto first = b.Call("/Client/WritePlayerEvents",
+                        json{{"Events", {Event("game_start", "a-1", {{"game_mode", "match3"}}),
+                                         Event("game_over", "a-2", {{"game_score", "120"}})}}},
+                        p.ticket);
+    ASSERT_EQ(first.status, 200) << first.body.dump();
+    ASSERT_EQ(first.data()["EventIds"].size(), 2u);
+
+    // A batch sent again after its answer was lost, with one new event behind it.
+    auto again = b.Call("/Client/WritePlayerEvents",
+                        json{{"Events", {Event("game_start", "a-1"), Event("game_over", "a-2"), Event("consent", "a-3")}}},
+                        p.ticket);
+    ASSERT_EQ(again.status, 200) << again.body.dump();
+    EXPECT_EQ(again.data()["EventIds"][0], first.data()["EventIds"][0]);
+    EXPECT_EQ(again.data()["EventIds"][1], first.data()["EventIds"][1]);
+    // The same client id from another player is that player's own event.
+    ASSERT_EQ(b.Call("/Client/WritePlayerEvents", json{{"Events", {Event("consent", "a-1")}}}, q.ticket).status, 200);
+
+    const auto stored = b.store().ReadPlayerEvents(p.id, 0, 100);
+    std::vector<std::string> names;
+    for (const auto& e : stored) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"game_start", "game_over", "consent"}));
+    EXPECT_EQ(stored[0].body, R"({"game_mode":"match3"})");
+    EXPECT_EQ(stored[0].timestampMs, kNoonWednesday - 59'750);
+    EXPECT_EQ(stored[0].receivedMs, kNoonWednesday);
+    EXPECT_EQ(stored[2].eventId, again.data()["EventIds"][2]);
+    EXPECT_EQ(b.store().ReadPlayerEvents(q.id, 0, 100).size(), 1u);
+}
+
+TEST_P(Contract, MalformedOrOversizedEventBatchesAreRefusedWhole) {
+    auto p = b.NewPlayer("bad-events");
+    json many = json::array();
+    for (size_t i = 0; i <= kMaxEventsPerRequest; ++i) many.push_back(Event("milestone", "m-" + std::to_string(i)));
+    const std::string bigValue(kMaxEventBodyBytes, 'x');
+    struct Case {
+        const char* what;
+        json body;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"no events", json::object(), "Events"},
+        {"not a list", json{{"Events", "game_over"}}, "Events"},
+        {"an empty list", json{{"Events", json::array()}}, "Events"},
+        {"one event too many", json{{"Events", many}}, "Events"},
+        {"an event that is not an object", json{{"Events", {Event("consent", "x-1"), 5}}}, "Events[1]"},
+        {"no name", json{{"Events", {{{"Body", json::object()}}}}}, "Events[0].EventName"},
+        {"a name with a space", json{{"Events", {Event("game over", "x-2")}}}, "Events[0].EventName"},
+        {"a name too long", json{{"Events", {Event(std::string(65, 'a'), "x-3")}}}, "Events[0].EventName"},
+        {"a body that is a list", json{{"Events", {Event("consent", "x-4", json::array({1}))}}}, "Events[0].Body"},
+        {"a body too large", json{{"Events", {Event("consent", "x-5", {{"v", bigValue}})}}}, "Events[0].Body"},
+        {"a time that is not one", json{{"Events", {{{"EventName", "consent"}, {"Timestamp", "yesterday"}}}}},
+         "Events[0].Timestamp"},
+        {"an id with a quote", json{{"Events", {Event("consent", "x'6")}}}, "Events[0].OriginalId"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto r = b.Call("/Client/WritePlayerEvents", c.body, p.ticket);
+        EXPECT_EQ(r.status, 400) << r.body.dump();
+        EXPECT_EQ(r.error(), "InvalidParams");
+        EXPECT_TRUE(r.body["errorDetails"].contains(c.field)) << r.body.dump();
+    }
+    EXPECT_TRUE(b.store().ReadPlayerEvents(p.id, 0, 1000).empty()) << "nothing of a refused batch is kept";
+
+    auto anonymous = b.Call("/Client/WritePlayerEvents", json{{"Events", {Event("consent", "x-7")}}});
+    EXPECT_EQ(anonymous.error(), "NotAuthenticated");
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, Contract, ::testing::Values(StoreKind::Sqlite, StoreKind::Redis),
                          [](const auto& info) { return StoreName(info.param); });
 

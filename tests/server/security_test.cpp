@@ -207,6 +207,8 @@ public:
     std::vector<BoardEntry> Top(const StatKey&, int64_t, int64_t) override { Fail(); }
     std::vector<BoardEntry> AroundPlayer(const StatKey&, const std::string&, int64_t) override { Fail(); }
     std::vector<Account> ListPlayers(int64_t, int64_t) override { Fail(); }
+    std::vector<std::string> WritePlayerEvents(const std::string&, const std::vector<PlayerEvent>&) override { Fail(); }
+    std::vector<PlayerEvent> ReadPlayerEvents(const std::string&, int64_t, int64_t) override { Fail(); }
     void Seed(const std::vector<SeedPlayer>&, int64_t) override { Fail(); }
 };
 
