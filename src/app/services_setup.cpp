@@ -14,6 +14,8 @@
 #include "platform/input_events.h"
 #include "platform/log.h"
 #include "platform/platform_context.h"
+#include "online/player_events.h"
+#include "online/playfab_client.h"
 #include "platform/services/analytics_file_sink.h"
 #include "platform/storage/store.h"
 #include "platform/wall_clock.h"
@@ -302,8 +304,17 @@ void BuildAnalytics() {
         TLOG_INFO("analytics is off this run");
         return;
     }
+    std::vector<std::shared_ptr<IAnalyticsSink>> sinks;
+    if (Storage::IsOpen()) sinks.push_back(std::make_shared<AnalyticsFileSink>(Storage::DataDir()));
+    // With a backend the events also go there, kept in the store until it has taken them.
+    if (Storage::IsOpen() && PlayFabClient::Instance().IsConfigured()) {
+        auto events = std::make_shared<PlayerEvents>();
+        sinks.push_back(events);
+        Object::Create("PlayerEventSender")->AddComponent<PlayerEventSender>()->events = events;
+    }
     std::shared_ptr<IAnalyticsSink> sink;
-    if (Storage::IsOpen()) sink = std::make_shared<AnalyticsFileSink>(Storage::DataDir());
+    if (sinks.size() == 1) sink = sinks.front();
+    if (sinks.size() > 1) sink = std::make_shared<AnalyticsSinks>(std::move(sinks));
     FirebaseInitializer::Initialize(std::move(sink));
 }
 

@@ -1,6 +1,7 @@
 // The game's online play against a real tessera-server: signing in, names, scores, the
 // leaderboard views, prizes, and what happens when the server goes away or is not there.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "platform/storage/prefs.h"
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include "game/game_manager.h"
 #include "online/online_fixture.h"
+#include "services/analytics_manager.h"
 #include "platform/ui/ui.h"
 #include "play/score_manager.h"
 #include "shell/leaderboard/leaderboard_dialogs.h"
@@ -282,6 +284,55 @@ TEST_F(OnlineScenarioTest, AServerThatGoesAwayLeavesTheGamePlayingOfflineAndItSi
     ASSERT_TRUE(StepUntil([this] { return Online()->IsLoggedIn(); }));
     EXPECT_EQ(Online()->PlayFabID, me);
     EXPECT_EQ(ScoreManager::GetHighScoreByMode(GameMode::Match3), best);
+}
+
+// The player's events as the server stored them: "name score" for each milestone, in order.
+std::vector<std::string> StoredMilestones(const std::string& serverDb, const std::string& player) {
+    std::vector<std::string> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(serverDb.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return out;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT body FROM player_events WHERE player = ?1 AND name = 'milestone' ORDER BY seq",
+                           -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, player.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const auto body = nlohmann::json::parse(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            out.push_back(body.value("milestone_score", "?"));
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+TEST_F(OnlineScenarioTest, AnalyticsLoggedWhileTheServerIsDownArriveOnceAfterARestartWhenItIsBack) {
+    ToMainMenuSignedIn();
+    const std::string me = Online()->PlayFabID;
+    auto milestone = [](int i) {
+        AnalyticsManager::Instance().LogEvent(EVT_NAME::milestone, {{EVT_PARAM_NAME::milestone_score, std::to_string(i)}});
+    };
+    milestone(0);
+    ASSERT_TRUE(StepUntil([&] { return StoredMilestones(serverDir + "/server.db", me).size() == 1; }, 60 * 10))
+        << "signed in, an event reaches the server";
+
+    StopServer();
+    for (int i = 1; i <= 40; ++i) milestone(i);
+    Seconds(20);  // sending fails and is tried again
+    RestartApp();
+    ToMainMenu();
+    Seconds(10);
+    StartServer();
+    Online()->Login();
+    ASSERT_TRUE(StepUntil([this] { return Online()->IsLoggedIn(); }));
+    std::vector<std::string> want;
+    for (int i = 0; i <= 40; ++i) want.push_back(std::to_string(i));
+    ASSERT_TRUE(StepUntil([&] { return StoredMilestones(serverDir + "/server.db", me).size() >= want.size(); }, 60 * 120))
+        << StoredMilestones(serverDir + "/server.db", me).size() << " arrived";
+    Seconds(15);
+    EXPECT_EQ(StoredMilestones(serverDir + "/server.db", me), want) << "each once, in the order logged";
 }
 
 TEST_F(OnlineScenarioTest, WithNoBackendTheGameStartsAtOnceAndTheLeaderboardShowsTheNetworkNotice) {

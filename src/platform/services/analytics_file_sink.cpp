@@ -47,15 +47,8 @@ bool AnalyticsFileSink::Open(std::string& status) {
 
 std::string AnalyticsFileSink::Line(const AnalyticsRecord& record) {
     using nlohmann::ordered_json;
-    const std::time_t seconds = static_cast<std::time_t>(record.timeMs / 1000);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char stamp[40];
-    const size_t n = std::strftime(stamp, sizeof(stamp), "%Y-%m-%dT%H:%M:%S", &utc);
-    char millis[8];
-    std::snprintf(millis, sizeof(millis), ".%03dZ", static_cast<int>(((record.timeMs % 1000) + 1000) % 1000));
     ordered_json line;
-    line["time"] = std::string(stamp, n) + millis;
+    line["time"] = AnalyticsTimeText(record.timeMs);
     line["name"] = record.name;
     ordered_json params = ordered_json::object();
     for (const auto& [k, v] : record.params) params[k] = v;

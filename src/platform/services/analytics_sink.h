@@ -4,6 +4,7 @@
 // or forwards them. Opening the sink is the readiness check: until Open() has answered true the
 // game sends nothing.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,9 @@ struct AnalyticsRecord {
     std::vector<std::pair<std::string, std::string>> userProperties;
 };
 
+// A record's time as UTC text with milliseconds: "2026-12-24T21:00:00.123Z".
+std::string AnalyticsTimeText(int64_t timeMs);
+
 class IAnalyticsSink {
 public:
     virtual ~IAnalyticsSink() = default;
@@ -28,6 +32,20 @@ public:
     virtual void Write(const AnalyticsRecord& record) = 0;
     // Writes out whatever waits (end of a frame, shutting down). Main thread.
     virtual void Flush() {}
+};
+
+// Several sinks as one (the local file and the backend): ready when any of them opens, and
+// every record goes to each one that did.
+class AnalyticsSinks : public IAnalyticsSink {
+public:
+    explicit AnalyticsSinks(std::vector<std::shared_ptr<IAnalyticsSink>> sinks) : sinks_(std::move(sinks)) {}
+    bool Open(std::string& status) override;
+    void Write(const AnalyticsRecord& record) override;
+    void Flush() override;
+
+private:
+    std::vector<std::shared_ptr<IAnalyticsSink>> sinks_;
+    std::vector<IAnalyticsSink*> open_;
 };
 
 // Writes each record as a debug log line; for runs without a data folder.

@@ -33,14 +33,16 @@ namespace {
 // Long enough to ride out another connection's checkpoint, short enough not to hang the game.
 constexpr int kBusyTimeoutMs = 5000;
 
-// Tables are created here, before any other connection opens, so Prefs and SaveSystem can
-// assume them. saves_aside keeps copies of stored objects that failed to parse, so a later save
+// Tables are created here, before any other connection opens, so Prefs, SaveSystem and Outbox
+// can assume them. saves_aside keeps copies of stored objects that failed to parse, so a later save
 // under the same key cannot wipe the only copy of something the player owned.
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value);"
     "CREATE TABLE IF NOT EXISTS saves(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS saves_aside(id INTEGER PRIMARY KEY, key TEXT NOT NULL,"
-    " stamp TEXT NOT NULL, value TEXT NOT NULL);";
+    " stamp TEXT NOT NULL, value TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS outbox(seq INTEGER PRIMARY KEY, queue TEXT NOT NULL, payload TEXT NOT NULL,"
+    " refused TEXT);";
 
 // A file made by something else can hold tables of these names with other columns.
 constexpr std::pair<const char*, const char*> kSchemaProbes[] = {
