@@ -138,7 +138,7 @@ void PlayerEvents::OnAccepted(const std::vector<int64_t>& seqs, double now) {
 
 void PlayerEvents::OnFailed(const std::vector<int64_t>& seqs, const PlayFabError& error, double now) {
     inFlight_ = false;
-    if (error.Error == "InvalidAPIEndpoint") {
+    if (error.Error == "InvalidAPIEndpoint" || error.HttpCode == 404) {
         stopped_ = true;
         TLOG_ERROR("PlayerEvents: the backend does not take player events (" << error.ErrorMessage
                                                                           << "); they stay queued on this device");
