@@ -275,11 +275,11 @@ Object* PowerUpElementTemplate(Object* parent) {
     UIImage* dim = CreateUIImage(locked, "Dim", "circle", Color::FromHex(0x0E1326, 0.72f));
     dim->raycastTarget = false;
     UIImage* lock = CreateUIImage(locked, "LockIcon", "icon_lock");
-    lock->rectTransform()->Place(UIAnchor::Center, {0, 12}, {60, 60});
+    lock->rectTransform()->Place(UIAnchor::Center, {0, 26}, {50, 50});
     lock->raycastTarget = false;
-    UILabel* scoreLabel = CreateUILabel(locked, "UnlockScoreText", "", 30, Color::FromHex(0xD5DBEA));
+    UILabel* scoreLabel = CreateUILabel(locked, "UnlockScoreText", "", 48, Color::FromHex(0xD5DBEA));
     scoreLabel->bold = true;
-    scoreLabel->rectTransform()->Place(UIAnchor::Bottom, {0, 10}, {120, 40});
+    scoreLabel->rectTransform()->Place(UIAnchor::Bottom, {0, 4}, {120, 52});
     locked->SetActive(false);
 
     root->AddComponent<PowerUpElement>();

@@ -31,7 +31,7 @@ namespace {
 
 UIButton* LinkButton(Object* parent, const std::string& name, const std::string& text, Vec2 at) {
     UIButton* b = CreateUIButton(parent, name, text);
-    b->rectTransform()->Place(UIAnchor::Bottom, at, {360, 90});
+    b->rectTransform()->Place(UIAnchor::Bottom, at, {640, 76});
     b->normalSprite = b->pressedSprite = b->disabledSprite = "";
     if (auto* img = b->GetObject()->GetComponent<UIImage>()) {
         img->sprite = "";
@@ -41,7 +41,8 @@ UIButton* LinkButton(Object* parent, const std::string& name, const std::string&
     if (Object* l = b->GetObject()->FindChild("Label")) {
         if (auto* label = l->GetComponent<UILabel>()) {
             label->color = DialogLook::SecondaryButton();
-            label->fontSize = 40;
+            label->fontSize = 48;
+            l->GetComponent<RectTransform>()->Stretch(0, 0, 0, 0);
         }
     }
     b->pressedTint = {0.7f, 0.7f, 0.7f, 1};
@@ -56,11 +57,11 @@ Object* ConsentScreenTemplate(Object* parent) {
     Ref<ConsentScreen> ref = screen;
 
     Object* logo = BuildGameLogo(root, {0, 0}, false);
-    logo->GetComponent<RectTransform>()->Place(UIAnchor::Top, {0, -150}, {900, 500});
-    logo->SetLocalScale(0.8f);
+    logo->GetComponent<RectTransform>()->Place(UIAnchor::Top, {0, -110}, {900, 500});
+    logo->SetLocalScale(0.65f);
 
     UIImage* panel = CreateUIPanel(root, "Panel", "panel");
-    panel->rectTransform()->Place(UIAnchor::Center, {0, -230}, {900, 1060});
+    panel->rectTransform()->Place(UIAnchor::Center, {0, -170}, {900, 1300});
     Object* p = panel->GetObject();
     UILabel* title = Localize(CreateUILabel(p, "ConsentTitle", "", 72, DialogLook::BodyColor()), "consentTitle");
     title->bold = true;
@@ -68,23 +69,23 @@ Object* ConsentScreenTemplate(Object* parent) {
     UIImage* rule = CreateUIImage(p, "Rule", "white", Color::FromHex(0xDDE3F0));
     rule->rectTransform()->Place(UIAnchor::Top, {0, -190}, {720, 4});
     rule->raycastTarget = false;
-    UILabel* body = Localize(CreateUILabel(p, "ConsentText", "", 40, DialogLook::BodyColor()), "consentBody");
+    UILabel* body = Localize(CreateUILabel(p, "ConsentText", "", 48, DialogLook::BodyColor()), "consentBody");
     body->wrap = true;
     body->lineSpacing = 1.15f;
     body->SetAlignment(TextAlignH::Center, TextAlignV::Top);
-    body->rectTransform()->Place(UIAnchor::Top, {0, -230}, {780, 420});
+    body->rectTransform()->Place(UIAnchor::Top, {0, -220}, {820, 700});
 
     // The documents ship with the game and are read here: nothing leaves the game for them.
     Ref<Object> screenRoot = root;
-    LocalizeButton(LinkButton(p, "PrivacyPolicyButton", "", {-200, 270}), "privacyPolicy")->AddListener([screenRoot] {
+    LocalizeButton(LinkButton(p, "PrivacyPolicyButton", "", {0, 300}), "privacyPolicy")->AddListener([screenRoot] {
         if (screenRoot) ShowLegalDocument(screenRoot.get(), LegalDocuments::kPrivacyPolicy);
     });
-    LocalizeButton(LinkButton(p, "TermsButton", "", {200, 270}), "termsOfService")->AddListener([screenRoot] {
+    LocalizeButton(LinkButton(p, "TermsButton", "", {0, 215}), "termsOfService")->AddListener([screenRoot] {
         if (screenRoot) ShowLegalDocument(screenRoot.get(), LegalDocuments::kTerms);
     });
 
     UIButton* accept = LocalizeButton(CreateUIButton(p, "AcceptButton", ""), "accept");
-    accept->rectTransform()->Place(UIAnchor::Bottom, {0, 70}, {640, 160});
+    accept->rectTransform()->Place(UIAnchor::Bottom, {0, 30}, {640, 140});
     StyleButton(accept, DialogLook::PrimaryButton(), 64);
     accept->AddListener([ref] { if (ref) ref->OnClickAccept(); });
 

@@ -29,7 +29,7 @@ struct DialogLook {
     static constexpr Vec2 kPanelSize{900, 1100};
     static constexpr float kBackdropAlpha = 0.68f;
     static constexpr float kTitleSize = 84;
-    static constexpr float kBodySize = 46;
+    static constexpr float kBodySize = 48;
     static constexpr float kCloseFadeSeconds = 0.18f;
     static constexpr float kTitleBandHeight = 190;
 

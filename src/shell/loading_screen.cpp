@@ -72,7 +72,7 @@ Object* LoadingScreenTemplate(Object* parent) {
             .SetEase(Ease::OutQuad)
             .SetLoops(-1, LoopType::Yoyo);
     }
-    UILabel* loading = Localize(CreateUILabel(content, "LoadingText", "", 44, ShellLook::MutedOnDark()), "loading");
+    UILabel* loading = Localize(CreateUILabel(content, "LoadingText", "", 48, ShellLook::MutedOnDark()), "loading");
     loading->rectTransform()->Place(UIAnchor::Center, {0, -370}, {600, 70});
 
     Object* out = CreateUIObject("LoadingOut", root);

@@ -82,16 +82,16 @@ UIButton* BuildModeButton(Object* parent, const ModeEntry& e, float y) {
         l->GetComponent<RectTransform>()->Place(UIAnchor::TopLeft, {250, -28}, {520, 100});
         l->GetComponent<UILabel>()->SetAlignment(TextAlignH::Left);
     }
-    UILabel* hint = Localize(CreateUILabel(o, "Hint", "", 40, Color{1, 1, 1, 0.88f}), e.hintKey);
+    UILabel* hint = Localize(CreateUILabel(o, "Hint", "", 48, Color{1, 1, 1, 0.88f}), e.hintKey);
     hint->SetAlignment(TextAlignH::Left);
-    hint->rectTransform()->Place(UIAnchor::TopLeft, {252, -126}, {560, 56});
+    hint->rectTransform()->Place(UIAnchor::TopLeft, {252, -124}, {600, 60});
     AddModePicture(o, e);
 
     // Best score of the mode on the line under the hint.
     UIImage* trophy = CreateUIImage(o, "Trophy", "icon_trophy");
     trophy->rectTransform()->Place(UIAnchor::TopLeft, {248, -190}, {58, 58});
     trophy->raycastTarget = false;
-    UILabel* best = Localize(CreateUILabel(o, "BestScore", "", 42, ShellLook::Gold()), "bestScore",
+    UILabel* best = Localize(CreateUILabel(o, "BestScore", "", 48, ShellLook::Gold()), "bestScore",
                              {std::to_string(ScoreManager::GetHighScoreByMode(e.mode))});
     best->bold = true;
     best->shadow = true;
@@ -100,7 +100,8 @@ UIButton* BuildModeButton(Object* parent, const ModeEntry& e, float y) {
     best->rectTransform()->Place(UIAnchor::TopLeft, {318, -186}, {420, 64});
 
     UIImage* play = CreateUIImage(o, "PlayIcon", "icon_play");
-    play->rectTransform()->Place(UIAnchor::Right, {-44, 8}, {96, 96});
+    // Bottom right, clear of the hint's line.
+    play->rectTransform()->Place(UIAnchor::BottomRight, {-40, 24}, {84, 84});
     play->raycastTarget = false;
 
     auto* select = o->AddComponent<SelectGameType>(e.mode);
@@ -144,14 +145,14 @@ Object* MainMenuScreenTemplate(Object* parent) {
     // Top bar: coins on the left, settings on the right.
     UIImage* coinPill = CreateUIPanel(root, "CoinPanel", "panel_dark", ShellLook::Pill());
     coinPill->SetNineSlice(56, 0.6f);
-    coinPill->rectTransform()->Place(UIAnchor::TopLeft, {40, -50}, {330, 110});
+    coinPill->rectTransform()->Place(UIAnchor::TopLeft, {40, -50}, {350, 110});
     UIImage* coinIcon = CreateUIImage(coinPill->GetObject(), "CoinIcon", "icon_coin");
     coinIcon->rectTransform()->Place(UIAnchor::Left, {14, 0}, {86, 86});
     coinIcon->raycastTarget = false;
     UILabel* coinText = CreateUILabel(coinPill->GetObject(), "CoinText", "0", 54, Color::White());
     coinText->bold = true;
     coinText->SetAlignment(TextAlignH::Left);
-    coinText->rectTransform()->Place(UIAnchor::Left, {118, 0}, {200, 80});
+    coinText->rectTransform()->Place(UIAnchor::Left, {118, 0}, {220, 80});
     coinPill->GetObject()->AddComponent<CoinBalance>()->coinText = coinText;
 
     UIButton* settings = CreateUIIconButton(root, "SettingsButton", "icon_settings", "circle", ShellLook::Slate());
@@ -199,17 +200,17 @@ Object* MainMenuScreenTemplate(Object* parent) {
     later->rectTransform()->Place(UIAnchor::Bottom, {0, 170}, {600, 150});
     later->interactable = false;
     if (Object* l = later->GetObject()->FindChild("Label")) {
-        l->GetComponent<RectTransform>()->Stretch(140, 8, 30, 64);
+        l->GetComponent<RectTransform>()->Stretch(136, 8, 8, 64);
         auto* label = l->GetComponent<UILabel>();
         label->color = Color::FromHex(0x5A6378);
-        label->fontSize = 42;
+        label->fontSize = 48;
     }
     UIImage* laterIcon = CreateUIImage(later->GetObject(), "GiftIcon", "icon_gift", Color{0.75f, 0.75f, 0.78f, 0.9f});
-    laterIcon->rectTransform()->Place(UIAnchor::Left, {36, 4}, {100, 100});
+    laterIcon->rectTransform()->Place(UIAnchor::Left, {32, 4}, {92, 92});
     laterIcon->raycastTarget = false;
-    UILabel* countdown = CreateUILabel(later->GetObject(), "GiftCountdown", "", 40, Color::FromHex(0x3D4A66));
+    UILabel* countdown = CreateUILabel(later->GetObject(), "GiftCountdown", "", 48, Color::FromHex(0x3D4A66));
     countdown->bold = true;
-    countdown->rectTransform()->Stretch(140, 80, 30, 12);
+    countdown->rectTransform()->Stretch(136, 76, 8, 10);
     later->GetObject()->AddComponent<NextRewardTimer>()->text = countdown;
 
     screen->dailyGiftButton = gift->GetObject();

@@ -35,8 +35,9 @@ Object* BuildGameLogo(Object* parent, Vec2 position, bool withTagline) {
     title->shadowOffset = {0, 8};
     title->rectTransform()->Place(UIAnchor::Top, {0, -3 * kSquare - 30}, {900, 190});
     if (withTagline) {
-        UILabel* tagline = Localize(CreateUILabel(logo, "Tagline", "", 46, Color::FromHex(0xB8C2DA)), "tagline");
-        tagline->rectTransform()->Place(UIAnchor::Top, {0, -3 * kSquare - 220}, {900, 70});
+        // Large enough to read in the smallest window also where the logo is shown scaled down.
+        UILabel* tagline = Localize(CreateUILabel(logo, "Tagline", "", 54, Color::FromHex(0xB8C2DA)), "tagline");
+        tagline->rectTransform()->Place(UIAnchor::Top, {0, -3 * kSquare - 220}, {1040, 76});
     }
     return logo;
 }

@@ -1,6 +1,7 @@
 // Every screen and dialog laid out in the smallest and the largest window the game supports,
-// with the real font: a label whose text runs out of its box, and text that overlaps another
-// label or a button of the same screen or dialog, fail.
+// with the real font: a label whose text runs out of its box, text that overlaps another label,
+// a button or an icon of the same screen or dialog, and (in the smallest window) text too small
+// to read, fail.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,9 @@
 
 #include "game/dialog_ids.h"
 #include "platform/storage/prefs.h"
+#include "platform/gfx/renderer.h"
+#include "platform/platform_context.h"
+#include "platform/scene/world_drawer.h"
 #include "platform/ui/ui.h"
 #include "scenarios/game_scenario_fixture.h"
 #include "shell/dialog_manager.h"
@@ -58,7 +62,36 @@ Box TextBox(const UILabel& label, const RectTransform& rt) {
     return {x0, y0, x0 + w, y0 + h};
 }
 
-// Counts drawn on a corner of their button on purpose (uses left, price, free uses).
+// Text smaller than this many pixels high does not read in the smallest window.
+constexpr float kMinTextPixels = 8;
+
+// The pixels an image covers: its rectangle, or the sprite's shape centred in it.
+Box ImageBox(const UIImage& image, const RectTransform& rt) {
+    Box r = Of(rt.ScreenRect());
+    if (!image.preserveAspect || !PlatformContext::sprites || !PlatformContext::renderer) return r;
+    const Vec2i ts = PlatformContext::renderer->TextureSize(PlatformContext::sprites->Get(image.sprite));
+    if (ts.x <= 0 || ts.y <= 0) return r;
+    const float aspect = static_cast<float>(ts.x) / static_cast<float>(ts.y);
+    const float w = r.x1 - r.x0, h = r.y1 - r.y0;
+    if (w / h > aspect) {
+        const float inset = (w - h * aspect) / 2;
+        return {r.x0 + inset, r.y0, r.x1 - inset, r.y1};
+    }
+    const float inset = (h - w / aspect) / 2;
+    return {r.x0, r.y0 + inset, r.x1, r.y1 - inset};
+}
+
+// A single line's letters, without the space the line keeps above capitals and below the baseline:
+// an icon may come close to the line, not to its letters.
+Box Ink(const Box& line, bool wrapped) {
+    if (wrapped) return line;
+    const float h = line.y1 - line.y0;
+    return {line.x0, line.y0 + 0.15f * h, line.x1, line.y1 - 0.12f * h};
+}
+
+bool IsIcon(const UIImage& image) { return image.sprite.rfind("icon_", 0) == 0; }
+
+// Counts drawn on a corner of their button or icon on purpose (uses left, price, free uses).
 bool IsBadge(const Object& label) {
     for (const char* name : {"UsesLeftText", "CostText", "FreeCountText", "UnlockScoreText", "CoinCostText", "NoWifiText"}) {
         if (label.Name() == name) return true;
@@ -102,6 +135,12 @@ protected:
             at << where << ": " << PathOf(o) << " \"" << label->text << "\"";
             if (!label->wrap && text.x1 - text.x0 > box.x1 - box.x0 + 1.5f) faults.push_back(at.str() + " runs out of its box");
             if (label->wrap && text.y1 - text.y0 > (box.y1 - box.y0) * 1.15f + 2) faults.push_back(at.str() + " runs below its box");
+            const float pixels = label->DrawnFontSize(*rt) * rt->PixelScale().y;
+            if (smallest && pixels < kMinTextPixels) {
+                std::ostringstream small;
+                small << at.str() << " is " << pixels << " px high";
+                faults.push_back(small.str());
+            }
             texts.emplace_back(label, text);
         }
         // Text against text, and text against a button or icon that is not behind it.
@@ -118,11 +157,12 @@ protected:
         for (UIImage* image : Scene::Current().FindAll<UIImage>()) {
             Object* o = image->GetObject();
             if (!Visible(o) || !under(o) || image->color.a < 0.05f) continue;
-            // Buttons: a text must not run under one that is not its own.
-            if (!o->GetComponent<UIButton>()) continue;
+            // Buttons and icons: a text must not run under (or touch) one that is not its own.
+            const bool button = o->GetComponent<UIButton>() != nullptr;
+            if (!button && !IsIcon(*image)) continue;
             auto* rt = o->GetComponent<RectTransform>();
             if (!rt) continue;
-            const Box box = Of(rt->ScreenRect());
+            const Box box = button ? Of(rt->ScreenRect()) : ImageBox(*image, *rt);
             for (const auto& [label, text] : texts) {
                 const Object* l = label->GetObject();
                 if (IsBadge(*l)) continue;
@@ -130,7 +170,7 @@ protected:
                 const Object* parent = l->Parent();
                 auto* prt = parent ? parent->GetComponent<RectTransform>() : nullptr;
                 if (prt && box.Contains(Of(prt->ScreenRect()))) continue;  // a background behind the text
-                if (text.Overlaps(box, 1.0f)) {
+                if (button ? text.Overlaps(box, 1.0f) : Ink(text, label->wrap).Overlaps(box, -0.5f)) {
                     faults.push_back(where + ": \"" + label->text + "\" overlaps " + PathOf(o));
                 }
             }
@@ -164,8 +204,9 @@ TEST_F(LayoutTest, EveryScreenAndDialogFitsTheSmallestAndTheLargestWindow) {
         Prefs::DeleteKey(ScreenManager::kConsentKey);
         BootIn(w);
         Prefs::SetInt("VANTOR_COINS", 999999);  // six digits in every coin pill
+        RunScript("wait 1\n");  // the panel's opening animation
         ExpectClean(size + " consent", smallest);
-        RunScript("tap AcceptButton\nwait 0.3\n");
+        RunScript("tap AcceptButton\nwait 0.05\n");
         ExpectClean(size + " loading", smallest);
         RunScript("wait 2\n");
         ExpectClean(size + " main menu", smallest);
@@ -175,11 +216,17 @@ TEST_F(LayoutTest, EveryScreenAndDialogFitsTheSmallestAndTheLargestWindow) {
             ExpectClean(size + " " + mode, smallest);
         }
         EachDialog(size + " in game", smallest);
-        RunScript("mode Match3\nwait 3\n");  // a fresh game: the dialogs left the last one paused
+        // A fresh game (the dialogs left the last one paused) that ends below a best out of reach,
+        // so that the card shows its best row.
+        Prefs::SetInt("HIGHSCORE", 100000);
+        RunScript("mode Match3\nwait 3\n");
         RunScript(
             "board 1212121212 2121212121 1212121212 2121212121 1212121212 2121212121 1212121212 2121212121 "
-            "1212121212 21212121..\ndeal 0:0:3 10 10\ndrag slot 0 to cell 9 8\nwait 12\nkey back\nwait 1\n");
-        ExpectClean(size + " game over", smallest);
+            "1212121212 21212121..\ndeal 0:0:3 10 10\ndrag slot 0 to cell 9 8\nwait 12\n");
+        ExpectClean(size + " game over", smallest);  // the share dialog, when it opened
+        if (DialogManager::Instance()->DialogCount() > 0) RunScript("key back\nwait 1\n");
+        ASSERT_EQ(RunScript("dump\n").back()["screen"], "GAMEOVER");
+        ExpectClean(size + " game over card", smallest);
     }
 }
 

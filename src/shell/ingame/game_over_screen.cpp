@@ -207,7 +207,7 @@ Object* GameOverScreenTemplate(Object* parent) {
     modeName->rectTransform()->Place(UIAnchor::Top, {0, -318}, {800, 60});
 
     // The coin balance, top right: the doubling's coins fly here.
-    Object* coins = CreateHudPill(root, "CoinPanel", UIAnchor::TopRight, {-36, -50}, {250, 104});
+    Object* coins = CreateHudPill(root, "CoinPanel", UIAnchor::TopRight, {-36, -50}, InGameLook::kCoinPillSize);
     Icon(coins, "CoinIcon", "icon_coin", UIAnchor::Left, {6, 0}, {92, 92});
     UILabel* coinText = CreateHudLabel(coins, "CoinText", "0", InGameLook::kCoinTextSize, Color::White());
     coinText->alignH = TextAlignH::Left;
@@ -224,7 +224,7 @@ Object* GameOverScreenTemplate(Object* parent) {
     Object* c = card->GetObject();
     parts.card = c;
 
-    UILabel* caption = Localize(CreateUILabel(c, "ScoreCaption", "", 44, InGameLook::HintColor()), "scoreCaption");
+    UILabel* caption = Localize(CreateUILabel(c, "ScoreCaption", "", 48, InGameLook::HintColor()), "scoreCaption");
     caption->bold = true;
     caption->rectTransform()->Place(UIAnchor::Top, {0, -70}, {600, 60});
     UILabel* score = CreateHudLabel(c, "ScoreText", "0", 180, Color::White());
@@ -233,7 +233,7 @@ Object* GameOverScreenTemplate(Object* parent) {
 
     Object* bestRow = CreateUIObject("Best", c);
     bestRow->GetComponent<RectTransform>()->Place(UIAnchor::Top, {0, -350}, {600, 70});
-    Icon(bestRow, "Trophy", "icon_trophy", UIAnchor::Center, {-150, 0}, {62, 62});
+    Icon(bestRow, "Trophy", "icon_trophy", UIAnchor::Center, {-166, 0}, {62, 62});
     UILabel* best = Localize(CreateHudLabel(bestRow, "BestText", "", 48, InGameLook::GoldColor()), "bestScore", {"0"});
     best->alignH = TextAlignH::Left;
     best->rectTransform()->Place(UIAnchor::Center, {60, 0}, {360, 70});
@@ -255,11 +255,11 @@ Object* GameOverScreenTemplate(Object* parent) {
     divider->raycastTarget = false;
     divider->rectTransform()->Place(UIAnchor::Top, {0, -470}, {720, 4});
 
-    UILabel* earnedCaption = Localize(CreateUILabel(c, "CoinsEarnedCaption", "", 44, InGameLook::HintColor()), "coinsEarned");
+    UILabel* earnedCaption = Localize(CreateUILabel(c, "CoinsEarnedCaption", "", 48, InGameLook::HintColor()), "coinsEarned");
     earnedCaption->bold = true;
     earnedCaption->alignH = TextAlignH::Left;
     earnedCaption->rectTransform()->Place(UIAnchor::TopLeft, {90, -520}, {420, 80});
-    Icon(c, "EarnedCoin", "icon_coin", UIAnchor::TopRight, {-250, -516}, {88, 88});
+    Icon(c, "EarnedCoin", "icon_coin", UIAnchor::TopRight, {-264, -516}, {88, 88});
     UILabel* earned = CreateHudLabel(c, "CoinsEarnedText", "+0", 64, InGameLook::GoldColor());
     earned->alignH = TextAlignH::Left;
     earned->rectTransform()->Place(UIAnchor::TopRight, {-80, -520}, {170, 80});

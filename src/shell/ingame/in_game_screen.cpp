@@ -254,7 +254,7 @@ Object* InGameScreenTemplate(Object* parent) {
 
     // Best score of the mode, with a trophy; gives way to the badge once it is beaten.
     Object* best = CreateUIObject("HighScore", hud);
-    best->GetComponent<RectTransform>()->Place(UIAnchor::Top, {0, -44}, {420, 60});
+    best->GetComponent<RectTransform>()->Place(UIAnchor::Top, {0, -20}, {420, 60});
     UIImage* trophy = CreateUIImage(best, "Trophy", "icon_trophy");
     trophy->preserveAspect = true;
     trophy->raycastTarget = false;
@@ -271,7 +271,7 @@ Object* InGameScreenTemplate(Object* parent) {
     UIImage* badge = CreateUIImage(hud, "NewHighScoreBadge", "button", InGameLook::BadgeColor());
     badge->SetNineSlice(58, 0.5f);
     badge->raycastTarget = false;
-    badge->rectTransform()->Place(UIAnchor::Top, {0, -30}, {344, 62});
+    badge->rectTransform()->Place(UIAnchor::Top, {0, -19}, {344, 62});
     UIImage* star = CreateUIImage(badge->GetObject(), "Star", "icon_star", Color::White());
     star->preserveAspect = true;
     star->raycastTarget = false;
@@ -283,15 +283,15 @@ Object* InGameScreenTemplate(Object* parent) {
     parts.newHighScoreBadge = badge->GetObject();
 
     UILabel* score = CreateHudLabel(hud, "ScoreText", "0", InGameLook::kScoreSize, InGameLook::ScoreColor());
-    score->rectTransform()->Place(UIAnchor::Top, {0, -86}, {560, 104});
+    score->rectTransform()->Place(UIAnchor::Top, {0, -70}, {560, 104});
     parts.scoreText = score;
 
     UILabel* hint = CreateUILabel(hud, "TopHint", "", InGameLook::kHintSize, InGameLook::HintColor());
-    hint->rectTransform()->Place(UIAnchor::Top, {0, -186}, {900, 40});
+    hint->rectTransform()->Place(UIAnchor::Top, {0, -172}, {1000, 56});
     parts.TopHint = hint;
 
     // Coins, top right.
-    Object* coins = CreateHudPill(hud, "CoinPanel", UIAnchor::TopRight, {-36, -50}, {250, 104});
+    Object* coins = CreateHudPill(hud, "CoinPanel", UIAnchor::TopRight, {-36, -50}, InGameLook::kCoinPillSize);
     UIImage* coinIcon = CreateUIImage(coins, "CoinIcon", "icon_coin");
     coinIcon->preserveAspect = true;
     coinIcon->raycastTarget = false;

@@ -17,9 +17,11 @@ class UILabel;
 struct InGameLook {
     static constexpr float kHudTop = 26;          // reference units below the screen's top edge
     static constexpr float kScoreSize = 88;
-    static constexpr float kHighScoreSize = 40;
-    static constexpr float kHintSize = 32;
+    static constexpr float kHighScoreSize = 48;
+    static constexpr float kHintSize = 48;
     static constexpr float kCoinTextSize = 48;
+    // Wide enough for six digits at kCoinTextSize beside the coin; longer counts shrink to fit.
+    static constexpr Vec2 kCoinPillSize{330, 104};
     static constexpr float kHudIntroSeconds = 0.35f;  // the HUD's slide-in ("inGameUI")
     static Color ScoreColor() { return Color::White(); }
     static Color GoldColor() { return Color::FromHex(0xFFD166); }

@@ -301,7 +301,7 @@ Object* ReviveDialogTemplate(Object* parent) {
     if (auto* img = noThanks->GetObject()->GetComponent<UIImage>()) img->color = Color::Clear();
     if (UILabel* label = ButtonLabel(noThanks)) {
         label->color = DialogLook::MutedColor();
-        label->fontSize = 44;
+        label->fontSize = 48;
         label->bold = true;
     }
     noThanks->rectTransform()->Place(UIAnchor::Bottom, {0, 50}, {420, 100});

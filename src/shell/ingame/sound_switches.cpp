@@ -10,7 +10,7 @@ namespace tessera {
 namespace {
 
 constexpr Vec2 kButtonSize{150, 150};
-constexpr float kCaptionSize = 36;
+constexpr float kCaptionSize = 48;
 
 Color OffColor() { return Color::FromHex(0x8A93A8); }
 

@@ -122,7 +122,7 @@ Object* MilestoneRewardDialogTemplate(Object* parent) {
     UILabel* goal = CreateUILabel(panel, "CurrentGoalText", "", 110, DialogLook::TitleBand());
     goal->bold = true;
     goal->rectTransform()->Place(UIAnchor::Top, {0, -250}, {700, 130});
-    UILabel* caption = Localize(CreateUILabel(panel, "CurrentGoalCaption", "", 44, DialogLook::MutedColor()), "milestoneReached");
+    UILabel* caption = Localize(CreateUILabel(panel, "CurrentGoalCaption", "", 48, DialogLook::MutedColor()), "milestoneReached");
     caption->rectTransform()->Place(UIAnchor::Top, {0, -345}, {700, 60});
     Object* row = CreateUIObject("RewardList", panel);
     row->GetComponent<RectTransform>()->Place(UIAnchor::Center, {0, -20}, {780, 240});
