@@ -10,7 +10,7 @@
 #include "board/grid_unit.h"
 #include "board/pentomino_infor.h"
 #include "board/pentomino_unit.h"
-#include "game/game_hooks.h"
+#include "game/piece_supply.h"
 #include "game/game_manager.h"
 #include "game/holder_view.h"
 #include "platform/engine.h"
@@ -31,15 +31,29 @@ public:
     int32_t HolderRotatePosition() const override { return rotation; }
 };
 
+// The bench's own pieces as the bar.
+struct BenchBar : PieceSupply {
+    std::vector<const PentominoHolderView*> pieces;
+    void BarPieces(std::vector<const PentominoHolderView*>& out) const override {
+        out.insert(out.end(), pieces.begin(), pieces.end());
+    }
+    int32_t BarSlotCount() const override { return 3; }
+    void CheckBarFit() override {}
+    void DestroyAllHolders() override {}
+    std::optional<int32_t> RotateUsesLeft() const override { return std::nullopt; }
+    void SetRotateUsesLeftFromSave(int32_t) override {}
+    std::optional<Vec3> RotateButtonPosition() const override { return std::nullopt; }
+};
+
 struct World {
     std::unique_ptr<Engine> engine;
+    BenchBar barSupply;
     GameManager* gm = nullptr;
     std::vector<const PentominoHolderView*> bar;
 
     World(GameMode mode, bool crowded) {
         Log::SetConsole(false);
         Engine::ResetWorld();
-        GameHooks::Reset();
         Time::ResetForTests();
         engine = std::make_unique<Engine>(std::make_unique<ManualClock>(1.0 / 60.0));
         Object::Create("Pool")->AddComponent<ObjectPoolingManager>(DefaultObjectToPools());
@@ -71,13 +85,12 @@ struct World {
             }
             bar.push_back(h);
         }
-        GameHooks::Get().barPieces = [this](std::vector<const PentominoHolderView*>& out) {
-            out.insert(out.end(), bar.begin(), bar.end());
-        };
+        barSupply.pieces = bar;
+        Wired<PieceSupply>::Set(&barSupply);
         engine->Run(1);
     }
     ~World() {
-        GameHooks::Reset();
+        Wired<PieceSupply>::Set(nullptr);
         Engine::ResetWorld();
     }
 };

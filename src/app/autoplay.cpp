@@ -14,7 +14,8 @@
 #include "app/scenario.h"
 #include "board/board.h"
 #include "board/pentomino_unit.h"
-#include "game/game_hooks.h"
+#include "economy/reward_granting.h"
+#include "game/wallet.h"
 #include "game/game_manager.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -125,19 +126,19 @@ bool ReadBar(std::vector<BarPiece>& out) {
 void Churn(Host& host, std::mt19937& rng) {
     auto chance = [&rng](int oneIn) { return std::uniform_int_distribution<int>(1, oneIn)(rng) == 1; };
     auto amount = [&rng](int most) { return std::uniform_int_distribution<int>(1, most)(rng); };
-    GameHooks& hooks = GameHooks::Get();
+    Wallet& wallet = Wired<Wallet>::Get();
     if (chance(5)) RunCommands(host, "app background\nframes 2\napp foreground\nframes 1\n");
-    if (chance(4) && hooks.addCoins) hooks.addCoins(amount(40), "autoplay");
-    if (chance(4) && hooks.removeCoins && hooks.coins) {
-        const int64_t coins = hooks.coins();
-        if (coins > 0) hooks.removeCoins(std::min<int64_t>(coins, amount(30)), "autoplay");
+    if (chance(4)) wallet.AddCoins(amount(40), "autoplay");
+    if (chance(4)) {
+        const int64_t coins = wallet.Coins();
+        if (coins > 0) wallet.RemoveCoins(std::min<int64_t>(coins, amount(30)), "autoplay");
     }
     static const RewardType kUses[] = {RewardType::ROCKET, RewardType::BOMB, RewardType::REFRESH};
     const RewardType type = kUses[std::uniform_int_distribution<int>(0, 2)(rng)];
-    if (chance(6) && hooks.grantReward) hooks.grantReward("daily_reward", 1, Reward(type, amount(2)));
-    if (chance(6) && hooks.inventoryUsesLeft && hooks.removeInventoryUse) {
+    if (chance(6)) RewardUserFromReward("daily_reward", 1, Reward(type, amount(2)));
+    if (chance(6)) {
         const std::string key = EnumName(type);
-        if (hooks.inventoryUsesLeft(key) > 0) hooks.removeInventoryUse(key, 1);
+        if (wallet.InventoryUsesLeft(key) > 0) wallet.RemoveInventoryUse(key, 1);
     }
 }
 

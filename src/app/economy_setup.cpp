@@ -8,7 +8,7 @@
 #include "economy/coin_manager.h"
 #include "economy/reward_granting.h"
 #include "economy/user_profile_manager.h"
-#include "game/game_hooks.h"
+#include "game/wallet.h"
 #include "platform/assets.h"
 #include "platform/json_util.h"
 #include "platform/log.h"
@@ -52,40 +52,44 @@ json InventoryField() {
     return out;
 }
 
-void InstallEconomyHooks() {
-    GameHooks& hooks = GameHooks::Get();
-    hooks.coins = []() -> int64_t {
+// The coin manager and the profile as the game's Wallet: without them (a scene built without the
+// economy) there are no coins and no uses.
+class EconomyWallet : public Wallet {
+public:
+    int64_t Coins() const override {
         CoinManager* cm = CoinManager::Instance();
         return cm ? cm->Coins() : 0;
-    };
-    hooks.addCoins = [](int64_t amount, const std::string& source) {
+    }
+    void AddCoins(int64_t amount, const std::string& source) override {
         if (CoinManager* cm = CoinManager::Instance()) cm->AddCoins(ToInt32(amount), source);
-    };
-    hooks.removeCoins = [](int64_t amount, const std::string& sink) {
+    }
+    void RemoveCoins(int64_t amount, const std::string& sink) override {
         if (CoinManager* cm = CoinManager::Instance()) cm->RemoveCoins(ToInt32(amount), sink);
-    };
-    hooks.inventoryUsesLeft = [](const std::string& key) -> int32_t {
+    }
+    int32_t InventoryUsesLeft(const std::string& key) const override {
         UserProfileManager* upm = UserProfileManager::Instance();
         return upm ? upm->GetUserInventoryUseageLeft(key) : 0;
-    };
-    hooks.removeInventoryUse = [](const std::string& key, int32_t value) {
+    }
+    void RemoveInventoryUse(const std::string& key, int32_t value) override {
         if (UserProfileManager* upm = UserProfileManager::Instance()) upm->RemoveInventoryUseageLeft(key, value);
-    };
-    hooks.grantReward = [](const std::string& eventName, int32_t xTimes, const Reward& reward) {
-        RewardUserFromReward(eventName, xTimes, reward);
-    };
-    hooks.rewardCoinsWithAnimation = [](const Reward& reward, const std::string& eventName, float delay) {
+    }
+    void RewardCoinsWithAnimation(const Reward& reward, const std::string& eventName, float delay) override {
         if (CoinManager* cm = CoinManager::Instance()) {
             cm->RewardCoinsWithAnimation(reward, eventName, delay);
         } else {
             TLOG_ERROR("no coin manager: \"" << eventName << "\" is granted without its animation");
             RewardUserFromReward(eventName, 1, reward);
         }
-    };
-    hooks.coinsWalletPosition = []() -> std::optional<Vec3> { return CoinManager::CoinsWalletPosition; };
+    }
+    std::optional<Vec3> WalletPosition() const override { return CoinManager::CoinsWalletPosition; }
+};
+
+void InstallEconomyHooks() {
+    static EconomyWallet wallet;
+    Wired<Wallet>::Set(&wallet);
     // The all-clear bonus and other score rewards arrive with the coin animation.
     ScoreManager::grantReward = [](const Reward& reward, const std::string& sourceEvent, float startDelay) {
-        if (GameHooks::Get().rewardCoinsWithAnimation) GameHooks::Get().rewardCoinsWithAnimation(reward, sourceEvent, startDelay);
+        Wired<Wallet>::Get().RewardCoinsWithAnimation(reward, sourceEvent, startDelay);
     };
 }
 

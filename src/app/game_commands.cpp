@@ -13,6 +13,7 @@
 #include "platform/time.h"
 #include "platform/ui/event_system.h"
 #include "game/object_pool.h"
+#include "game/wallet.h"
 #include "shell/base_dialog.h"
 #include "shell/dialog_manager.h"
 #include "shell/screen_manager.h"
@@ -463,7 +464,7 @@ void RegisterGameCommands() {
     });
     ScenarioDriver::RegisterDumpField("score", [] { return nlohmann::json(Wired<ScoreKeeper>::Get().CurrentScore()); });
     ScenarioDriver::RegisterDumpField("highScore", [] { return nlohmann::json(Wired<ScoreKeeper>::Get().HighScore()); });
-    ScenarioDriver::RegisterDumpField("coins", [] { return FromHook(GameHooks::Get().coins); });
+    ScenarioDriver::RegisterDumpField("coins", [] { return json(Wired<Wallet>::Get().Coins()); });
     ScenarioDriver::RegisterDumpField("board", BoardRows);
     ScenarioDriver::RegisterDumpField("cells", Cells);
     ScenarioDriver::RegisterDumpField("bar", Bar);

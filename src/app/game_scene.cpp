@@ -18,6 +18,7 @@
 #include "board/camera_size.h"
 #include "game/game_manager.h"
 #include "game/holder_view.h"
+#include "game/piece_supply.h"
 #include "game/score_keeper.h"
 #include "platform/object.h"
 #include "platform/scene/camera.h"
@@ -85,29 +86,48 @@ void SceneAnimation(const char* id, Object* owner, float from, float to, float s
     Tweens::Value(from, to, seconds, std::move(setter), owner).SetEase(ease).SetId(id).SetAutoKill(false).Pause();
 }
 
-void InstallHooks() {
-    GameHooks& hooks = GameHooks::Get();
-    hooks.destroyAllHolders = [] {
-        for (PentominoHolder* h : Scene::Current().FindAll<PentominoHolder>(true)) Object::Destroy(h->GetObject());
-    };
-    hooks.barPieces = [](std::vector<const PentominoHolderView*>& out) {
+// The bar and the rotate button as the controller's PieceSupply: a scene built without them has an
+// empty bar and no button.
+class BarSupply : public PieceSupply {
+public:
+    void BarPieces(std::vector<const PentominoHolderView*>& out) const override {
         if (pentominoBar* bar = pentominoBar::Instance()) {
             for (PentominoHolder* h : bar->Holders()) out.push_back(h);
         }
-    };
-    hooks.barSlotCount = [] {
+    }
+    int32_t BarSlotCount() const override {
         pentominoBar* bar = pentominoBar::Instance();
         return bar ? static_cast<int32_t>(bar->DefaultPositionList().size()) : 0;
-    };
-    hooks.checkBarFit = [] { pentominoBar::CheckPentominoCanBePlacedInGrid(); };
-    hooks.rotationButtonPosition = []() -> std::optional<Vec3> {
+    }
+    void CheckBarFit() override { pentominoBar::CheckPentominoCanBePlacedInGrid(); }
+    void DestroyAllHolders() override {
+        for (PentominoHolder* h : Scene::Current().FindAll<PentominoHolder>(true)) Object::Destroy(h->GetObject());
+    }
+    std::optional<int32_t> RotateUsesLeft() const override {
+        RotationHolder* r = RotationHolder::Instance();
+        if (!r) return std::nullopt;
+        return r->RotateUsesLeft;
+    }
+    void SetRotateUsesLeftFromSave(int32_t uses) override {
+        if (RotationHolder* r = RotationHolder::Instance()) {
+            r->ApplyRotateUsesLeftFromSave(uses);
+        } else {
+            RotationHolder::RotateUsesLeftFromSave = uses;
+        }
+    }
+    std::optional<Vec3> RotateButtonPosition() const override {
         // Only a rotate button on screen collects icons (there is none in Match3).
         RotationHolder* button = RotationHolder::Instance();
         if (!button || !button->GetObject()->ActiveInHierarchy()) return std::nullopt;
         pentominoBar* bar = pentominoBar::Instance();
         if (!bar || !bar->defaultRotationHolderPosition) return std::nullopt;
         return bar->defaultRotationHolderPosition->Position();
-    };
+    }
+};
+
+void InstallHooks() {
+    static BarSupply supply;
+    Wired<PieceSupply>::Set(&supply);
 
     // Score and effects.
     // The score answers the controller through ScoreKeeper; the effects listen to its events.

@@ -8,7 +8,9 @@
 #include "app/scenario.h"
 #include "app/shell_setup.h"
 #include "game/dialog_ids.h"
-#include "game/game_hooks.h"
+#include "config/sprite_config_manager.h"
+#include "game/game_dialogs.h"
+#include "game/game_sounds.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/ui/ui.h"
@@ -19,6 +21,7 @@
 #include "shell/ingame/out_of_moves_dialog.h"
 #include "shell/ingame/pause_dialog.h"
 #include "shell/ingame/revive_dialog.h"
+#include "shell/power_up_unlocked_dialog.h"
 #include "shell/sound/sound_manager.h"
 #include "shell/sound/utilities.h"
 
@@ -90,14 +93,16 @@ void AnswerOpenedReviveDialog() {
     button->onClick.Raise();
 }
 
-void InstallDialogHooks(GameHooks& hooks) {
-    hooks.pushOutOfMovesDialog = [] {
-        if (DialogManager* dm = DialogManager::Instance()) dm->PushDialog(DIALOGS::PRE_OUT_OF_MOVES);
-    };
-    hooks.popOutOfMovesDialog = [] {
-        if (DialogManager* dm = DialogManager::Instance()) dm->PopDialog(DIALOGS::PRE_OUT_OF_MOVES);
-    };
-    hooks.showReviveOffer = [](std::function<void()> onRevive, std::function<void()> onDecline) {
+Object* Push(DIALOGS id) {
+    DialogManager* dm = DialogManager::Instance();
+    return dm ? dm->PushDialog(id) : nullptr;
+}
+
+// The dialog stack as the game's GameDialogs: without a stack nothing opens and a revive offer is
+// declined.
+class StackDialogs : public GameDialogs {
+public:
+    void ShowReviveOffer(std::function<void()> onRevive, std::function<void()> onDecline) override {
         // The shell pushed the dialog as the game entered PreGameOverWaitForRevive; the dialog
         // answers through the offer. Without a dialog nobody could answer: decline at once.
         ReviveDialog::SetOffer(std::move(onRevive), std::move(onDecline));
@@ -105,35 +110,53 @@ void InstallDialogHooks(GameHooks& hooks) {
         if (dm && (dm->IsShowingDialog(DIALOGS::REVIVE) || dm->PushDialog(DIALOGS::REVIVE))) return;
         TLOG_INFO("revive: there is no revive dialog to offer the revive with; it is declined");
         ReviveDialog::DeclineOffer();
-    };
-}
-
-void InstallSoundHooks(GameHooks& hooks) {
-    auto play = [](const std::string& name, bool loop) {
-        SoundManager* sound = SoundManager::Instance();
-        SFX sfx{};
-        if (!sound) return;
-        if (!TryParseEnum(name, sfx) || EnumName(sfx) != name) {
-            TLOG_DEBUG("sound: no sound effect named \"" << name << "\"");
+    }
+    void ShowOutOfMoves() override { Push(DIALOGS::PRE_OUT_OF_MOVES); }
+    void HideOutOfMoves() override {
+        if (DialogManager* dm = DialogManager::Instance()) dm->PopDialog(DIALOGS::PRE_OUT_OF_MOVES);
+    }
+    bool ShowOutOfCoins() override { return Push(DIALOGS::OUT_OF_COINS) != nullptr; }
+    Object* ShowMilestoneReward() override { return Push(DIALOGS::MILESTONE_REWARD); }
+    void ShowPowerUpUnlocked(PowerUpType type, std::function<void()> onClose) override {
+        Object* o = Push(DIALOGS::POWERUP_UNLOCKED);
+        auto* dialog = o ? o->GetComponent<PowerUpUnlockedDialog>() : nullptr;
+        if (!dialog) {
+            TLOG_ERROR("power-ups: the unlock dialog of " << EnumName(type) << " could not be shown");
             return;
         }
-        sound->PlaySFX(sfx, loop);
-    };
-    hooks.playSfx = [play](const std::string& name) { play(name, false); };
-    hooks.playSfxLooped = [play](const std::string& name) { play(name, true); };
-    VFXManager::playSfx = [play](const std::string& name) { play(name, false); };
-    hooks.stopAllSfx = [] {
+        if (std::optional<std::string> sprite = SpriteConfigManager::Instance().GetSprite(type)) dialog->Set(*sprite);
+        dialog->OnCloseCallBack = std::move(onClose);
+    }
+};
+
+void PlaySound(const std::string& name, bool loop) {
+    SoundManager* sound = SoundManager::Instance();
+    SFX sfx{};
+    if (!sound) return;
+    if (!TryParseEnum(name, sfx) || EnumName(sfx) != name) {
+        TLOG_DEBUG("sound: no sound effect named \"" << name << "\"");
+        return;
+    }
+    sound->PlaySFX(sfx, loop);
+}
+
+// The sound manager as the game's GameSounds: silent without one.
+class ManagerSounds : public GameSounds {
+public:
+    void PlaySfx(const std::string& sfx) override { PlaySound(sfx, false); }
+    void PlaySfxLooped(const std::string& sfx) override { PlaySound(sfx, true); }
+    void StopAllSfx() override {
         if (SoundManager* sound = SoundManager::Instance()) sound->StopSfx();
-    };
-    hooks.playLaunchMusic = [] {
+    }
+    void PlayLaunchMusic() override {
         SoundManager* sound = SoundManager::Instance();
         if (sound && sound->HasLaunchMusic()) sound->PlayMusic(&sound->background_lanuch, true);
-    };
-    hooks.pauseLaunchMusic = [] {
+    }
+    void PauseLaunchMusic() override {
         SoundManager* sound = SoundManager::Instance();
         if (sound && sound->HasLaunchMusic()) sound->PauseMusic();
-    };
-}
+    }
+};
 
 void RegisterDumpFields() {
     ScenarioDriver::RegisterDumpField("sound", [] {
@@ -173,9 +196,11 @@ void BuildSound() {
         if (id == DIALOGS::REVIVE) AnswerOpenedReviveDialog();
     });
 
-    GameHooks& hooks = GameHooks::Get();
-    InstallSoundHooks(hooks);
-    InstallDialogHooks(hooks);
+    static ManagerSounds sounds;
+    Wired<GameSounds>::Set(&sounds);
+    VFXManager::playSfx = [](const std::string& name) { Wired<GameSounds>::Get().PlaySfx(name); };
+    static StackDialogs dialogs;
+    Wired<GameDialogs>::Set(&dialogs);
 
     // Replaces the stand-in that answered offers while there was no dialog: it now presses the
     // dialog's buttons.

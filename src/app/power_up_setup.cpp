@@ -7,7 +7,7 @@
 #include "app/scenario.h"
 #include "app/shell_setup.h"
 #include "config/sprite_config_manager.h"
-#include "game/game_hooks.h"
+#include "game/power_up_selection.h"
 #include "platform/log.h"
 #include "play/power_up_element.h"
 #include "play/power_up_manager.h"
@@ -21,17 +21,14 @@ using nlohmann::json;
 
 constexpr PowerUpType kAllPowerUps[] = {PowerUpType::ROCKET, PowerUpType::BOMB, PowerUpType::REFRESH};
 
-void ShowPowerUpUnlocked(PowerUpType type, std::function<void()> onClose) {
-    GameHooks& hooks = GameHooks::Get();
-    Object* o = hooks.pushDialog ? hooks.pushDialog(DIALOGS::POWERUP_UNLOCKED) : nullptr;
-    auto* dialog = o ? o->GetComponent<PowerUpUnlockedDialog>() : nullptr;
-    if (!dialog) {
-        TLOG_ERROR("power-ups: the unlock dialog of " << EnumName(type) << " could not be shown");
-        return;
+// The power-up manager's selection; none without a manager.
+class ManagerSelection : public PowerUpSelection {
+public:
+    std::optional<PowerUp> Selected() const override {
+        PowerUpManager* m = PowerUpManager::Instance();
+        return m ? m->selectedPowerUp : std::nullopt;
     }
-    if (std::optional<std::string> sprite = SpriteConfigManager::Instance().GetSprite(type)) dialog->Set(*sprite);
-    dialog->OnCloseCallBack = std::move(onClose);
-}
+};
 
 }  // namespace
 
@@ -39,12 +36,8 @@ void BuildPowerUps() {
     auto* manager = Object::Create("PowerUpManager")->AddComponent<PowerUpManager>();
     manager->powerupElementTemplate = &PowerUpElementTemplate;
 
-    GameHooks& hooks = GameHooks::Get();
-    hooks.selectedPowerUp = []() -> std::optional<PowerUp> {
-        PowerUpManager* m = PowerUpManager::Instance();
-        return m ? m->selectedPowerUp : std::nullopt;
-    };
-    hooks.showPowerUpUnlocked = ShowPowerUpUnlocked;
+    static ManagerSelection selection;
+    Wired<PowerUpSelection>::Set(&selection);
 
     ScenarioDriver::RegisterDumpField("selectedPowerUp", [] {
         PowerUpManager* m = PowerUpManager::Instance();

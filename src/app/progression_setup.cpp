@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "app/scenario.h"
-#include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "game/save_game_play_state.h"
 #include "platform/object.h"
@@ -17,29 +16,12 @@ namespace tessera {
 void BuildProgression() {
     Object::Create("GameElementsManager")->AddComponent<GameElementsManager>();
 
-    GameHooks& hooks = GameHooks::Get();
     // A new game: the saved count of the last game goes first, so the reset sets up this game's
     // count (with no button too, so a later button never reuses it).
     static Subscription rotationReset = GameManager::OnGameReset.Subscribe([](const GameReset&) {
         RotationHolder::RotateUsesLeftFromSave = -1;
         if (RotationHolder* r = RotationHolder::Instance()) r->Reset();
     });
-    hooks.canRotate = [] {
-        RotationHolder* r = RotationHolder::Instance();
-        return r && r->CanRotate();
-    };
-    hooks.rotateUsesLeft = []() -> std::optional<int32_t> {
-        RotationHolder* r = RotationHolder::Instance();
-        if (!r) return std::nullopt;
-        return r->RotateUsesLeft;
-    };
-    hooks.setRotateUsesLeftFromSave = [](int32_t uses) {
-        if (RotationHolder* r = RotationHolder::Instance()) {
-            r->ApplyRotateUsesLeftFromSave(uses);
-        } else {
-            RotationHolder::RotateUsesLeftFromSave = uses;
-        }
-    };
 
     using nlohmann::json;
     ScenarioDriver::RegisterDumpField("rotateUsesLeft", [] {

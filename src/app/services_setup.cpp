@@ -8,7 +8,7 @@
 
 #include "app/scenario.h"
 #include "shell/rewards/daily_reward_controller.h"
-#include "game/game_hooks.h"
+#include "game/game_manager.h"
 #include "platform/assets.h"
 #include "platform/enum_util.h"
 #include "platform/input_events.h"
@@ -329,13 +329,13 @@ void BuildServices() {
     // After the manager: it is torn down after it too, so the reminder set at quit can read it.
     Object::Create("DailyRewardController")->AddComponent<DailyRewardController>();
 
-    GameHooks& hooks = GameHooks::Get();
-    hooks.scheduleGamePlaySaveNotification = [] {
+    // The game-in-progress reminders follow its record.
+    static Subscription saved = GameManager::OnGameSaved.Subscribe([](const GameSaved&) {
         if (NotificationsManager* nm = NotificationsManager::Instance()) nm->ScheduleGamePlaySaveLocalNotification();
-    };
-    hooks.cancelGamePlaySaveNotifications = [] {
+    });
+    static Subscription cleared = GameManager::OnGameSaveCleared.Subscribe([](const GameSaveCleared&) {
         if (NotificationsManager* nm = NotificationsManager::Instance()) nm->CancelGamePlaySaveLocalNotifications();
-    };
+    });
     BuildRatingRequester();
     Object::Create("FPSManager")->AddComponent<FPSManager>();
     ScenarioDriver::RegisterCommand("notification", NotificationCommand);

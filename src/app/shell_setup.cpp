@@ -10,7 +10,6 @@
 #include "app/scenario.h"
 #include "game/ad_events.h"
 #include "game/dialog_ids.h"
-#include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "game/power_up_events.h"
 #include "online/playfab_manager.h"
@@ -75,6 +74,8 @@ public:
     void OnDestroy() override { bag.Clear(); }
 };
 
+}  // namespace
+
 void SubscribeAutoGameOverCancellers(SubscriptionBag& bag, std::function<void()> cancel) {
     auto shared = std::make_shared<std::function<void()>>(std::move(cancel));
     bag += PowerUpEvents::PowerUpSelected.Subscribe([shared](PowerUpType) { (*shared)(); });
@@ -85,23 +86,26 @@ void SubscribeAutoGameOverCancellers(SubscriptionBag& bag, std::function<void()>
     bag += AdEvents::OnRewardedVideoShowStarted.Subscribe([shared](REWARDED_ADS) { (*shared)(); });
 }
 
-void InstallShellHooks() {
-    GameHooks& hooks = GameHooks::Get();
-    hooks.pushDialog = [](DIALOGS id) -> Object* {
-        DialogManager* dm = DialogManager::Instance();
-        return dm ? dm->PushDialog(id) : nullptr;
-    };
-    hooks.popDialog = [](DIALOGS id) {
-        if (DialogManager* dm = DialogManager::Instance()) dm->PopDialog(id);
-    };
-    hooks.isShowingDialog = [](DIALOGS id) {
-        DialogManager* dm = DialogManager::Instance();
-        return dm && dm->IsShowingDialog(id);
-    };
-    hooks.removeInGameScreen = [] {
-        if (ScreenManager* sm = ScreenManager::Instance()) sm->HideScreen(SCREENS::INGAME);
-    };
-    hooks.subscribeAutoGameOverCancellers = SubscribeAutoGameOverCancellers;
+namespace {
+
+// What the shell and the backend do as a game is prepared, and what cancels the out-of-moves
+// countdown of whichever controller is current. Once for the run: the events are the classes'.
+void SubscribeToTheGame() {
+    static bool subscribed = false;
+    if (subscribed) return;
+    subscribed = true;
+    static SubscriptionBag bag;
+    bag += GameManager::OnGamePrepared.Subscribe([](const GamePrepared& e) {
+        if (e.restart) {
+            // A restarted game gets a fresh in-game screen.
+            if (ScreenManager* sm = ScreenManager::Instance()) sm->HideScreen(SCREENS::INGAME);
+        } else if (PlayFabManager* pf = PlayFabManager::Instance()) {
+            pf->GetAndUpdatePreiousLeaderboardRanksByMode(e.mode);
+        }
+    });
+    SubscribeAutoGameOverCancellers(bag, [] {
+        if (GameManager* gm = GameManager::Instance()) gm->StopAutoGameoverCoroutine();
+    });
 }
 
 // A manager component on an object that stays inactive until its scene fields are set, so that
@@ -128,15 +132,12 @@ void BuildShell(Host& /*host*/, const GameSceneTuning& tuning, ShellTemplates& t
     // Alerts of the platform (the network notice) over every dialog.
     CreateUIObject("Alerts", canvas->GetObject())->AddComponent<AlertNotice>();
 
-    InstallShellHooks();
+    SubscribeToTheGame();
 
     // The backend manager listens before the first screen is announced.
     Object* online = Object::Create("PlayFabManager");
     online->AddComponent<PlayFabManager>();
     online->AddComponent<ScoreReporter>();
-    GameHooks::Get().refreshLeaderboardRanks = [](GameMode mode) {
-        if (PlayFabManager* pf = PlayFabManager::Instance()) pf->GetAndUpdatePreiousLeaderboardRanksByMode(mode);
-    };
     // The state dump: the sign-in and the board the open leaderboard shows.
     ScenarioDriver::RegisterDumpField("online", [] {
         PlayFabManager* pf = PlayFabManager::Instance();

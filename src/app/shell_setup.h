@@ -1,5 +1,8 @@
 #pragma once
+#include <functional>
 #include <vector>
+
+#include "platform/event.h"
 
 #include "shell/dialog_manager.h"
 #include "shell/screen_manager.h"
@@ -16,4 +19,9 @@ struct ShellTemplates {
 
 // The app shell: canvas, screen and dialog managers, the state-to-screen bridge, start-up flow.
 void BuildShell(Host& host, const GameSceneTuning& tuning, ShellTemplates& templates);
+
+// Subscribes, into `bag`, to what cancels the automatic out-of-moves countdown (a power-up
+// selected, rotate mode switched on, the out-of-coins or pause dialog pushed, a rewarded video
+// started); each calls `cancel`. The shell does this once for the current controller.
+void SubscribeAutoGameOverCancellers(SubscriptionBag& bag, std::function<void()> cancel);
 }  // namespace tessera

@@ -5,7 +5,7 @@
 
 #include "board/game_play_constants.h"
 #include "game/analytics.h"
-#include "game/game_hooks.h"
+#include "economy/reward_granting.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/services/dev_console.h"
@@ -102,7 +102,7 @@ void CoinManager::RewardCoinsWithAnimation(std::optional<Reward> reward, const s
     if (!GetObject()->ActiveInHierarchy()) {
         // No routine could run here; the player still gets what was promised.
         TLOG_ERROR("CoinManager: inactive, so the reward \"" << rewardSource << "\" is granted without its animation");
-        if (GameHooks::Get().grantReward) GameHooks::Get().grantReward(rewardSource, 1, *reward);
+        RewardUserFromReward(rewardSource, 1, *reward);
         return;
     }
     StartRoutine(CoinAnimation(*reward, rewardSource, delay));
@@ -128,11 +128,7 @@ Routine CoinManager::CoinAnimation(Reward reward, std::string rewardSource, floa
             });
     }
     co_await Wait(kGrantAfterCoinsAppear);
-    if (GameHooks::Get().grantReward) {
-        GameHooks::Get().grantReward(rewardSource, 1, reward);
-    } else {
-        TLOG_ERROR("CoinManager: no reward granting is wired; \"" << rewardSource << "\" was not granted");
-    }
+    RewardUserFromReward(rewardSource, 1, reward);
     co_await Wait(kAnimationTail);
 }
 

@@ -65,7 +65,7 @@ public:
 
     // After `delay` seconds: MAX_COINS_FOR_ANIM coins fly from random points to the wallet, and
     // kGrantAfterCoinsAppear seconds after they appear the reward is granted once through
-    // GameHooks::grantReward(rewardSource, 1, reward). No reward: nothing starts.
+    // RewardUserFromReward(rewardSource, 1, reward). No reward: nothing starts.
     // rewardSource is an analytics event name as text ("daily_reward", "milestone_reward" ...),
     // the name of the event-name value it stands for.
     void RewardCoinsWithAnimation(std::optional<Reward> reward, const std::string& rewardSource, float delay);

@@ -6,7 +6,6 @@
 #include "economy/coin_manager.h"
 #include "economy/user_profile_manager.h"
 #include "game/analytics.h"
-#include "game/game_hooks.h"
 #include "platform/log.h"
 
 namespace tessera {

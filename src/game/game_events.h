@@ -43,3 +43,25 @@ struct SquaresRemoved {
 };
 
 }  // namespace tessera
+
+namespace tessera {
+
+// A game has been prepared (state Prepare): a new one from a mode button, or a restart or retry.
+// The leaderboard ranks of the mode are refreshed for a new one; a restart gets a fresh in-game
+// screen.
+struct GamePrepared {
+    GameMode mode = GameMode::None;
+    uint32_t game = 0;
+    bool restart = false;
+};
+
+// The game in progress of `mode` was written to its record, or its record was deleted (the
+// game-in-progress reminders follow both).
+struct GameSaved {
+    GameMode mode = GameMode::None;
+};
+struct GameSaveCleared {
+    GameMode mode = GameMode::None;
+};
+
+}  // namespace tessera

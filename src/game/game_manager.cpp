@@ -10,8 +10,11 @@
 #include "board/pentomino_unit.h"
 #include "config/game_config_manager.h"
 #include "game/analytics.h"
+#include "game/game_sounds.h"
 #include "game/holder_view.h"
 #include "game/object_pool.h"
+#include "game/piece_supply.h"
+#include "game/power_up_selection.h"
 #include "game/score_keeper.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -38,14 +41,10 @@ void GameManager::Awake() {
     GameManager* old = instance_.get();
     if (!old) {
         instance_ = this;
-        // In Start: the subsystems that raise the cancelling events fill their hooks after the
-        // controller is created.
-        subscribeCancellersAtStart_ = true;
     } else if (old != this) {
         // The newer controller replaces the older one (a reloaded game scene), and the old one
         // goes at once: deactivated now so it stops listening and running routines this frame.
         instance_ = this;
-        old->instanceSubscriptions_.Clear();
         old->gamesPlayedSubscription_.Unsubscribe();
         Object* oldObject = old->GetObject();
         if (oldObject == GetObject() || GetObject()->IsDescendantOf(oldObject)) {
@@ -60,7 +59,6 @@ void GameManager::Awake() {
     gamesPlayedSubscription_ = GameStateChanged.Subscribe([](GameState now, GameState) {
         if (now == GameState::Playing) Prefs::SetInt(kGamesPlayedKey, Prefs::GetInt(kGamesPlayedKey, 0) + 1);
     });
-    if (Hooks().keepScreenOn) Hooks().keepScreenOn();
 }
 
 void GameManager::OnEnable() {
@@ -85,20 +83,13 @@ void GameManager::Update() {
 void GameManager::OnDisable() { enabledSubscriptions_.Clear(); }
 
 void GameManager::Start() {
-    if (subscribeCancellersAtStart_ && instance_.get() == this && Hooks().subscribeAutoGameOverCancellers) {
-        Hooks().subscribeAutoGameOverCancellers(instanceSubscriptions_, [this] { StopAutoGameoverCoroutine(); });
-    }
-    subscribeCancellersAtStart_ = false;
     Engine::SetTargetFrameRate(targetFrameRate);
     Wired<ScoreKeeper>::Get().ResetScore();
-    if (Hooks().playLaunchMusic) Hooks().playLaunchMusic();
+    Wired<GameSounds>::Get().PlayLaunchMusic();
 }
 
 void GameManager::OnDestroy() {
-    if (instance_.get() == this) {
-        instance_.reset();
-        instanceSubscriptions_.Clear();
-    }
+    if (instance_.get() == this) instance_.reset();
     BoardHost::Remove(this);
     gamesPlayedSubscription_.Unsubscribe();
 }
@@ -165,7 +156,7 @@ void GameManager::PrepareGameMode(GameMode gameMode) {
     CurrGameMode = gameMode;
     Reset();
     SetGameState(GameState::Prepare);
-    if (Hooks().refreshLeaderboardRanks) Hooks().refreshLeaderboardRanks(gameMode);
+    OnGamePrepared.Raise(GamePrepared{gameMode, gameNumber_, false});
 }
 
 void GameManager::Reset() {
@@ -219,7 +210,7 @@ void GameManager::PrepareReStart() {
     isRestart = true;
     OnRestartGame.Raise();
     SetGameState(GameState::Prepare);
-    if (Hooks().removeInGameScreen) Hooks().removeInGameScreen();
+    OnGamePrepared.Raise(GamePrepared{CurrGameMode, gameNumber_, true});
 }
 
 void GameManager::PauseGame() {
@@ -233,7 +224,7 @@ void GameManager::ClearAll() {
     // A board that is being cleared must not be revealed, loaded or announced later.
     spawnRoutine_.Stop();
     ClearGridUnits();
-    if (Hooks().destroyAllHolders) Hooks().destroyAllHolders();
+    Wired<PieceSupply>::Get().DestroyAllHolders();
     for (PentominoUnit* unit : Scene::Current().FindAll<PentominoUnit>(false)) Object::Destroy(unit->GetObject());
 }
 
@@ -412,7 +403,7 @@ bool GameManager::IsTutPending() const {
 void GameManager::StopAutoGameoverCoroutine() {
     if (!autoGameOverCoroutine) return;
     OnStopAutoGameOverTriggered.Raise();
-    if (Hooks().stopAllSfx) Hooks().stopAllSfx();
+    Wired<GameSounds>::Get().StopAllSfx();
     autoGameOverCoroutine->Stop();
     autoGameOverCoroutine.reset();
 }
@@ -656,7 +647,7 @@ void GameManager::OnAPentominoHasSetInPlace(GridUnit* gridUnit) {
     numberOfPentominiUnitHasSetInPlace = 0;
     numberOfMinoHaveToSetInPlace = pendingDrops_.empty() ? 0 : static_cast<int32_t>(pendingDrops_.front().targets.size());
     gridUnitHasChanged.clear();
-    if (Hooks().playSfx) Hooks().playSfx("BLOCK_PLACED");
+    Wired<GameSounds>::Get().PlaySfx("BLOCK_PLACED");
 }
 
 void GameManager::CheckGetPoint() {
@@ -688,7 +679,7 @@ void GameManager::CheckGetPoint() {
 
 void GameManager::PentominoHolder_pentominoSnapedBack() {
     if (TutRunning && Hooks().showTutorialPointer) Hooks().showTutorialPointer();
-    if (Hooks().selectedPowerUp && Hooks().selectedPowerUp()) return;
+    if (Wired<PowerUpSelection>::Get().Selected()) return;
     if (!GetObject()->ActiveInHierarchy()) return;
     StartRoutine(CheckEndGameAfterSnapBack());
 }
@@ -740,7 +731,7 @@ bool GameManager::CanPlaceSquares(const std::vector<Ref<PentominoUnit>>& pentomi
 
 bool GameManager::CheckEndGame() {
     barScratch_.clear();
-    if (Hooks().barPieces) Hooks().barPieces(barScratch_);
+    Wired<PieceSupply>::Get().BarPieces(barScratch_);
     if (barScratch_.empty()) return false;
     if (CurrGameMode != GameMode::MatchLine && CurrGameMode != GameMode::Match3) return true;
     const Board board = GetBoard();
@@ -765,7 +756,7 @@ bool GameManager::OnlyATurnFits() {
 }
 
 void GameManager::PowerUpExceuted() {
-    if (Hooks().selectedPowerUp && Hooks().selectedPowerUp()) OnPowerUpExcecuted.Raise();
+    if (Wired<PowerUpSelection>::Get().Selected()) OnPowerUpExcecuted.Raise();
 }
 
 void GameManager::GetStartIndexForBombPowerup(int32_t maxCols, int32_t indexX, int32_t indexY, int32_t& startIndexX,

@@ -4,9 +4,10 @@
 // bar and the holders read; it starts, pauses, resumes, restarts and ends games and announces
 // every change through its static events.
 //
-// Subsystems that come later in the include order are reached through GameHooks
-// (game/game_hooks.h) and the screen event of game/screen_events.h; the board reaches this class
-// through BoardHost (board/board_host.h), which it implements.
+// Subsystems that come later in the include order listen to its events or answer through the
+// interfaces app/ wires in (ScoreKeeper, PieceSupply, PowerUpSelection, Wallet, GameDialogs,
+// GameSounds); the tutorial still answers through GameHooks (game/game_hooks.h). The board
+// reaches this class through BoardHost (board/board_host.h), which it implements.
 //
 // States (all changes go through SetGameState):
 //   any but Playing -> Prepare          PrepareGameMode
@@ -79,6 +80,9 @@ public:
     inline static Event<> OnAutoGameOverTriggered;               // the out-of-moves countdown starts
     inline static Event<> OnStopAutoGameOverTriggered;           // that countdown is cancelled
     inline static Event<> PlayerDied;                            // the game-over sequence starts
+    inline static Event<GamePrepared> OnGamePrepared;            // state Prepare for a new game, a restart or a retry
+    inline static Event<GameSaved> OnGameSaved;                  // the game in progress was written to its record
+    inline static Event<GameSaveCleared> OnGameSaveCleared;      // the mode's record was deleted
     inline static Event<TouchState> TouchStateChange;            // touch began, moved or ended
     inline static Event<TUTState> OnTutorialStepStarted;
     inline static Event<ROTATE_TUTState> OnTutorialRotateStepStarted;
@@ -215,7 +219,7 @@ public:
 
     // Starts the out-of-moves sequence (it acts only while Playing). Called by a refused drop
     // that leaves nothing to play, by the auto-game-over countdown and by a time bomb that ran
-    // out. A set GameHooks::playerDied stands in for the sequence.
+    // out.
     void PlayerController_PlayerDied() override;
     // MaxReviveCount > 0, a rewarded video or enough coins (ReviveCoinCost), and score / the
     // mode's best when the game began at least the mode's ReviveScoreConfig (0 without a best).
@@ -261,7 +265,7 @@ public:
     // Starts CR_OnFreeRotateRefillCollected on this controller.
     void StartFreeRotateRefill(int32_t rotatesCollected, ROTATE_SOURCE_TYPE _TYPE);
 
-    // ---- hooks into later subsystems ---------------------------------------------------------
+    // ---- saved game and tutorial ---------------------------------------------------------------
     void SaveGamePlayState(bool value);
     void LoadFromSaveState();
     void ClearGamePlaySave();
@@ -312,8 +316,7 @@ public:
     // A refused drop: 0.6 s later, unless a power-up is selected, the end-of-game test; when
     // nothing fits the out-of-moves sequence starts.
     void PentominoHolder_pentominoSnapedBack();
-    // The clear check after a completed drop (GameHooks::checkGetPoint); counted in
-    // clearCheckCount.
+    // The clear check after a completed drop; counted in clearCheckCount.
     void CheckGetPoint();
     int32_t clearCheckCount = 0;
 
@@ -392,12 +395,11 @@ private:
     GameState gameState_ = GameState::Prepare;
     uint32_t gameNumber_ = 0;
     RoutineHandle spawnRoutine_;
-    SubscriptionBag instanceSubscriptions_;  // the first controller's auto-game-over cancellers
     SubscriptionBag enabledSubscriptions_;   // while enabled
     std::vector<const PentominoHolderView*> barScratch_;  // reused by CheckEndGame
     mutable Board board_;  // GetBoard's answer, storage kept between calls
     Subscription gamesPlayedSubscription_;
-    bool reviveOfferPending_ = false;
+    bool reviveOfferPending_ = false;  // an offer was made and not answered yet
     // Drops whose squares are still on their way to the board, oldest first: each is scored
     // and checked on its own, however close together they land.
     struct PendingDrop {
@@ -407,8 +409,7 @@ private:
     std::vector<PendingDrop> pendingDrops_;
     // The cell holds a square, or a square of a pending drop is on its way to it.
     bool CellTaken(const GridUnit* cell) const;
-    int32_t bestAtGameStart_ = 0;  // the mode's stored best when this game was reset  // an offer was made and not answered yet
-    bool subscribeCancellersAtStart_ = false;  // the first controller, until its Start
+    int32_t bestAtGameStart_ = 0;  // the mode's stored best when this game was reset
 };
 
 }  // namespace tessera

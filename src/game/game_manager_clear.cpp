@@ -7,9 +7,13 @@
 #include "board/pentomino_unit.h"
 #include "config/game_config_manager.h"
 #include "game/analytics.h"
+#include "game/game_dialogs.h"
 #include "game/game_manager.h"
+#include "game/game_sounds.h"
 #include "game/object_pool.h"
+#include "game/piece_supply.h"
 #include "game/score_keeper.h"
+#include "game/wallet.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -18,11 +22,7 @@
 namespace tessera {
 namespace {
 
-GameHooks& Hooks() { return GameHooks::Get(); }
-
-void PlaySfx(const char* name) {
-    if (Hooks().playSfx) Hooks().playSfx(name);
-}
+void PlaySfx(const char* name) { Wired<GameSounds>::Get().PlaySfx(name); }
 
 bool Contains(const std::vector<Ref<PentominoUnit>>& list, const PentominoUnit* unit) {
     return std::any_of(list.begin(), list.end(), [unit](const Ref<PentominoUnit>& r) { return r.get() == unit; });
@@ -116,10 +116,11 @@ void GameManager::ClearPentomino() {
     }
     if (!TutRunning) {
         if (active) StartRoutine(CheckGridEmpty());
-        if (Hooks().checkBarFit) Hooks().checkBarFit();
+        PieceSupply& supply = Wired<PieceSupply>::Get();
+        supply.CheckBarFit();
         barScratch_.clear();
-        if (Hooks().barPieces) Hooks().barPieces(barScratch_);
-        const int32_t slots = Hooks().barSlotCount ? Hooks().barSlotCount() : 0;
+        supply.BarPieces(barScratch_);
+        const int32_t slots = supply.BarSlotCount();
         const int32_t pieces = static_cast<int32_t>(barScratch_.size());
         if (active && pieces >= 1 && pieces < slots) autoGameOverCoroutine = StartRoutine(AutoGameOverRoutine());
     }
@@ -178,7 +179,7 @@ Routine GameManager::FlyPicture(ObjectPoolType kind, Vec3 from, Vec3 to, float s
 Routine GameManager::CoinCollectableFlight(Vec3 from, Vec3 to) {
     co_await FlyPicture(ObjectPoolType::COIN_ANIM_PREFAB, from, to, kCoinFlySeconds);
     const int64_t amount = GameConfigManager::Instance().RemoteConfig().CoinsColletableReward;
-    if (Hooks().addCoins) Hooks().addCoins(amount, "COLLECTABLE");
+    Wired<Wallet>::Get().AddCoins(amount, "COLLECTABLE");
     AddCoinsCollected(static_cast<int32_t>(amount));
 }
 
@@ -188,21 +189,21 @@ Routine GameManager::RotateTokenFlight(Vec3 from, Vec3 to, ROTATE_SOURCE_TYPE ty
 }
 
 void GameManager::PayCoinCollectable(Vec3 from) {
-    const std::optional<Vec3> wallet = Hooks().coinsWalletPosition ? Hooks().coinsWalletPosition() : std::nullopt;
+    const std::optional<Vec3> wallet = Wired<Wallet>::Get().WalletPosition();
     const Vec3 to = wallet ? *wallet : (gridPosition ? gridPosition->Position() : Vec3{});
     // An inactive controller runs no routine: the coins are paid at once.
     if (GetObject()->ActiveInHierarchy()) {
         StartRoutine(CoinCollectableFlight(from, to));
     } else {
         const int64_t amount = GameConfigManager::Instance().RemoteConfig().CoinsColletableReward;
-        if (Hooks().addCoins) Hooks().addCoins(amount, "COLLECTABLE");
+        Wired<Wallet>::Get().AddCoins(amount, "COLLECTABLE");
         AddCoinsCollected(static_cast<int32_t>(amount));
     }
 }
 
 void GameManager::RotateFlyAnimation(Vec3 spwanPosition, ROTATE_SOURCE_TYPE _TYPE) {
     // Nothing flies to a rotate button that is not on screen (there is none in Match3).
-    const std::optional<Vec3> button = Hooks().rotationButtonPosition ? Hooks().rotationButtonPosition() : std::nullopt;
+    const std::optional<Vec3> button = Wired<PieceSupply>::Get().RotateButtonPosition();
     if (!button) return;
     const Vec3 to = *button;
     if (GetObject()->ActiveInHierarchy()) {
@@ -236,7 +237,7 @@ Routine GameManager::CheckGridEmpty() {
 Routine GameManager::AutoGameOverRoutine() {
     if (GameConfigManager::Instance().RemoteConfig().AutoGameOver && CheckEndGame()) {
         OnAutoGameOverTriggered.Raise();
-        if (Hooks().playSfxLooped) Hooks().playSfxLooped("OUT_OF_MOVES");
+        Wired<GameSounds>::Get().PlaySfxLooped("OUT_OF_MOVES");
         co_await Wait(kAutoGameOverSeconds);
         if (CheckEndGame()) PlayerController_PlayerDied();
     } else {
@@ -251,9 +252,9 @@ Routine GameManager::PreOutOfMoves() {
     }
     SetGameState(GameState::PreOutOfMovesWaitForRevive);
     StopAutoGameoverCoroutine();
-    if (Hooks().pushOutOfMovesDialog) Hooks().pushOutOfMovesDialog();
+    Wired<GameDialogs>::Get().ShowOutOfMoves();
     co_await Wait(kOutOfMovesDialogSeconds);
-    if (Hooks().popOutOfMovesDialog) Hooks().popOutOfMovesDialog();
+    Wired<GameDialogs>::Get().HideOutOfMoves();
     if (gameState_ != GameState::PreOutOfMovesWaitForRevive) co_return;  // the game was left meanwhile
     if (!CanShowRevivePopUp()) {
         PlayerController_PlayerDiedFromRevive();
@@ -274,11 +275,7 @@ Routine GameManager::PreOutOfMoves() {
             self->PlayerController_PlayerDiedFromRevive();
         }
     };
-    if (Hooks().showReviveOffer) {
-        Hooks().showReviveOffer([answer] { answer(true); }, [answer] { answer(false); });
-    } else {
-        answer(false);  // no dialog to ask with
-    }
+    Wired<GameDialogs>::Get().ShowReviveOffer([answer] { answer(true); }, [answer] { answer(false); });
 }
 
 bool GameManager::CanShowRevivePopUp() const {
@@ -289,7 +286,7 @@ bool GameManager::CanShowRevivePopUp() const {
     const float ratio = high > 0 ? static_cast<float>(score) / static_cast<float>(high) : 0.0f;
     const GameConfigManager& config = GameConfigManager::Instance();
     const bool video = RewardedVideos::Get().IsRewardedAdReady();
-    const int64_t coins = Hooks().coins ? Hooks().coins() : 0;
+    const int64_t coins = Wired<Wallet>::Get().Coins();
     const bool affordable = video || coins >= config.RemoteConfig().ReviveCoinCost;
     return MaxReviveCount > 0 && affordable && ratio >= config.GetScorePercentageForReviveByMode(CurrGameMode);
 }
@@ -315,7 +312,7 @@ Routine GameManager::PlayerRevive() {
     }
     AddToListToClear(collected);
     StartRoutine(ReviveClear());
-    if (Hooks().checkBarFit) Hooks().checkBarFit();
+    Wired<PieceSupply>::Get().CheckBarFit();
     SetGameState(GameState::Playing);
 }
 
@@ -344,7 +341,7 @@ Routine GameManager::GameOverAfterDelay() {
 }
 
 Routine GameManager::GameOverRoutine() {
-    if (Hooks().pauseLaunchMusic) Hooks().pauseLaunchMusic();
+    Wired<GameSounds>::Get().PauseLaunchMusic();
     PlaySfx("GAME_OVER");
     Tweens::Rewind("inGameUI");
     Tweens::Pause("TimeOutAlaram");

@@ -8,6 +8,7 @@
 #include "board/pentomino_unit.h"
 #include "game/analytics.h"
 #include "game/game_manager.h"
+#include "game/piece_supply.h"
 #include "game/save_game_play_state.h"
 #include "game/score_keeper.h"
 #include "platform/json_util.h"
@@ -42,8 +43,8 @@ void ApplySavedGame(GameManager& gm, GameMode mode, const SaveGamePlayState& rec
     AddRestoredScore(record.Score);
     gm.NumOfpentominoClearTriggerCount = record.NumOfpentominoClearTriggerCount > 0 ? record.NumOfpentominoClearTriggerCount : 0;
     gm.CoinsCollected = record.CoinsCollected > 0 ? record.CoinsCollected : 0;
-    if (mode == GameMode::MatchLine && record.RotateUsesLeft >= 0 && Hooks().setRotateUsesLeftFromSave) {
-        Hooks().setRotateUsesLeftFromSave(record.RotateUsesLeft);
+    if (mode == GameMode::MatchLine && record.RotateUsesLeft >= 0) {
+        Wired<PieceSupply>::Get().SetRotateUsesLeftFromSave(record.RotateUsesLeft);
     }
     TLOG_DEBUG("Data loaded successfully");
     Analytics::Get().LogEvent(EVT_NAME::game_loaded_fromsave, {{EVT_PARAM_NAME::game_mode, EnumName(mode)}});
@@ -184,15 +185,15 @@ void GameManager::SaveGamePlayState(bool value) {
     record.Score = score;
     record.NumOfpentominoClearTriggerCount = NumOfpentominoClearTriggerCount;
     record.CoinsCollected = CoinsCollected;
-    if (mode == GameMode::MatchLine && Hooks().rotateUsesLeft) {
-        if (std::optional<int32_t> uses = Hooks().rotateUsesLeft()) record.RotateUsesLeft = *uses;
+    if (mode == GameMode::MatchLine) {
+        if (std::optional<int32_t> uses = Wired<PieceSupply>::Get().RotateUsesLeft()) record.RotateUsesLeft = *uses;
     }
     restoredFromRecord.reset();  // this record now stands for the game
     Prefs::SetInt(SavedGameKeys::BestAtStartKey(mode), bestAtGameStart_);
     SaveSystem::Save(key, nlohmann::json(record), [key](bool ok) {
         if (!ok) TLOG_ERROR("saved game: the " << key << " record could not be written");
     });
-    if (Hooks().scheduleGamePlaySaveNotification) Hooks().scheduleGamePlaySaveNotification();
+    OnGameSaved.Raise(GameSaved{mode});
     TLOG_INFO("saved game: " << key << " with " << record.pentoUnitDatas.size() << " squares, score " << score);
 }
 
@@ -274,7 +275,7 @@ void GameManager::ClearGamePlaySave() {
         for (const std::string& extra : SavedGameKeys::ExtraKeys(CurrGameMode)) SaveSystem::Delete(extra);
         Prefs::DeleteKey(SavedGameKeys::BestAtStartKey(CurrGameMode));
     }
-    if (Hooks().cancelGamePlaySaveNotifications) Hooks().cancelGamePlaySaveNotifications();
+    OnGameSaveCleared.Raise(GameSaveCleared{CurrGameMode});
 }
 
 }  // namespace tessera

@@ -5,8 +5,8 @@
 // stored; a restored game gets a fresh fill.
 //
 // GameManager::SaveGamePlayState / LoadFromSaveState / ClearGamePlaySave do the work
-// (game/game_manager_save.cpp); the GameHooks entries saveGame / loadSavedGame / clearSave, when
-// set, stand in for them (tests that only watch the calls).
+// (game/game_manager_save.cpp) and announce a written or deleted record (OnGameSaved,
+// OnGameSaveCleared).
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json.hpp>

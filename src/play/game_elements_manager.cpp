@@ -6,7 +6,7 @@
 #include "config/game_config_manager.h"
 #include "game/analytics.h"
 #include "game/dialog_ids.h"
-#include "game/game_hooks.h"
+#include "game/game_dialogs.h"
 #include "game/game_manager.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -16,7 +16,6 @@
 namespace tessera {
 namespace {
 
-GameHooks& Hooks() { return GameHooks::Get(); }
 
 int32_t CurrentScore() {
     ScoreManager* s = ScoreManager::Instance();
@@ -189,7 +188,7 @@ Routine GameElementsManager::MilestoneReachedRoutine(MilestoneConfig reached) {
     milestonePending_ = false;
     reachedMilestone = reached;
     RefreshNextMilestone();
-    Object* dialog = Hooks().pushDialog ? Hooks().pushDialog(DIALOGS::MILESTONE_REWARD) : nullptr;
+    Object* dialog = Wired<GameDialogs>::Get().ShowMilestoneReward();
     if (!dialog) TLOG_INFO("GameElementsManager: milestone " << reached.score << " reached; no reward dialog to show");
     MilestoneReached.Raise(reached, nextMilestone, dialog);
     Analytics::Get().LogEvent(EVT_NAME::milestone, {{EVT_PARAM_NAME::milestone_score, std::to_string(reached.score)}});

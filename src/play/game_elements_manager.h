@@ -14,7 +14,7 @@
 //
 // Milestones: when a clear's points have arrived (ScoreManager::ScoreUpdatedAndAnimated) the
 // score is tested against the next milestone of the mode; a reached milestone opens the
-// MILESTONE_REWARD dialog (GameHooks::pushDialog) and logs "milestone". The dialog reads the
+// MILESTONE_REWARD dialog (GameDialogs::ShowMilestoneReward) and logs "milestone". The dialog reads the
 // reached and the following milestone from here (or from MilestoneReached).
 //
 // One component for the whole run (Instance()); every game starts from fresh counters: they are

@@ -4,7 +4,8 @@
 
 #include "config/sprite_config_manager.h"
 #include "game/coin_events.h"
-#include "game/game_hooks.h"
+#include "game/game_dialogs.h"
+#include "game/wallet.h"
 #include "game/game_manager.h"
 #include "platform/log.h"
 #include "platform/tween.h"
@@ -17,7 +18,6 @@
 namespace tessera {
 namespace {
 
-GameHooks& Hooks() { return GameHooks::Get(); }
 
 void SetActive(const Ref<Object>& o, bool active) {
     if (o) o->SetActive(active);
@@ -148,8 +148,9 @@ void PowerUpElement::UpdateData() {
             image->sprite = *sprite;
         }
     }
-    const int32_t usesLeft = Hooks().inventoryUsesLeft ? Hooks().inventoryUsesLeft(name) : 0;
-    const int64_t coins = Hooks().coins ? Hooks().coins() : 0;
+    const Wallet& wallet = Wired<Wallet>::Get();
+    const int32_t usesLeft = wallet.InventoryUsesLeft(name);
+    const int64_t coins = wallet.Coins();
     if (costText) {
         costText->text = std::to_string(PowerUp->cost);
         costText->color = coins < PowerUp->cost ? PowerUpLook::costShort : PowerUpLook::costAffordable;
@@ -208,12 +209,10 @@ void PowerUpElement::OnScoreUpdated(int32_t score) {
     scoreSubscription_.Unsubscribe();
     TLOG_INFO("PowerUpElement: " << EnumName(type) << " unlocked at score " << score);
     UpdateData();
-    if (Hooks().showPowerUpUnlocked) {
-        Ref<PowerUpElement> self = this;
-        Hooks().showPowerUpUnlocked(type, [self] {
-            if (self) self->OnUnlockDialogClosed();
-        });
-    }
+    Ref<PowerUpElement> self = this;
+    Wired<GameDialogs>::Get().ShowPowerUpUnlocked(type, [self] {
+        if (self) self->OnUnlockDialogClosed();
+    });
 }
 
 void PowerUpElement::OnUnlockDialogClosed() {

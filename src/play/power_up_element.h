@@ -8,7 +8,7 @@
 // used and rotate mode is off; it pulses while the automatic game-over countdown runs. While
 // locked it watches the score and unlocks its power-up when a game reaches unlockScore (the
 // stored mark is written, the unlock dialog is shown once through
-// GameHooks::showPowerUpUnlocked).
+// GameDialogs::ShowPowerUpUnlocked).
 //
 //   Object* o = Instantiate(&PowerUpElementTemplate, {}, panel);
 //   o->GetComponent<PowerUpElement>()->Set(record);

@@ -1,7 +1,9 @@
 #include "play/power_up_manager.h"
 
 #include "game/analytics.h"
+#include "game/game_dialogs.h"
 #include "game/game_hooks.h"
+#include "game/wallet.h"
 #include "game/game_manager.h"
 #include "platform/log.h"
 #include "platform/storage/prefs.h"
@@ -51,9 +53,10 @@ void PowerUpManager::OnPowerUpSelected(const PowerUp& powerUp) {
         return;
     }
 
-    const int32_t usesLeft = Hooks().inventoryUsesLeft ? Hooks().inventoryUsesLeft(name) : 0;
+    Wallet& wallet = Wired<Wallet>::Get();
+    const int32_t usesLeft = wallet.InventoryUsesLeft(name);
     if (usesLeft > 0) {
-        if (Hooks().removeInventoryUse) Hooks().removeInventoryUse(name, 1);
+        wallet.RemoveInventoryUse(name, 1);
         Select(powerUp);
         return;
     }
@@ -64,14 +67,13 @@ void PowerUpManager::OnPowerUpSelected(const PowerUp& powerUp) {
         TLOG_ERROR("PowerUpManager: " << name << " has the price " << cost << "; it is taken as 0");
         cost = 0;
     }
-    const int64_t coins = Hooks().coins ? Hooks().coins() : 0;
+    const int64_t coins = wallet.Coins();
     if (coins < cost) {
-        Object* dialog = Hooks().pushDialog ? Hooks().pushDialog(DIALOGS::OUT_OF_COINS) : nullptr;
-        if (!dialog) TLOG_INFO("PowerUpManager: not enough coins for " << name << " and no out-of-coins dialog to show");
+        if (!Wired<GameDialogs>::Get().ShowOutOfCoins()) TLOG_INFO("PowerUpManager: not enough coins for " << name << " and no out-of-coins dialog to show");
         return;
     }
     Select(powerUp);
-    if (cost > 0 && Hooks().removeCoins) Hooks().removeCoins(cost, name);
+    if (cost > 0) wallet.RemoveCoins(cost, name);
 }
 
 void PowerUpManager::OnPowerUpExcecuted() {

@@ -8,8 +8,8 @@
 // ends and "powerup_sink" goes to analytics. A power-up unlocks for good once a game reaches its
 // unlockScore: the stored setting named after its type then exists.
 //
-// Coins, free uses, the out-of-coins dialog and analytics are reached through GameHooks (coins,
-// removeCoins, inventoryUsesLeft, removeInventoryUse, pushDialog).
+// Coins and free uses are reached through the wired Wallet, the out-of-coins dialog through
+// GameDialogs.
 //
 // One manager for the whole run (Instance()); a later one destroys its own object at once.
 #include <functional>

@@ -9,7 +9,6 @@
 #include "board/game_play_constants.h"
 #include "config/game_config_manager.h"
 #include "game/analytics.h"
-#include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "platform/log.h"
 #include "platform/scene/sprite_renderer.h"

@@ -3,14 +3,14 @@
 #include <string>
 
 #include "game/coin_events.h"
-#include "game/game_hooks.h"
+#include "game/game_sounds.h"
+#include "game/wallet.h"
 #include "platform/ui/ui_label.h"
 
 namespace tessera {
 
 int32_t CoinBalance::Balance() {
-    auto& coins = GameHooks::Get().coins;
-    return coins ? static_cast<int32_t>(coins()) : 0;
+    return static_cast<int32_t>(Wired<Wallet>::Get().Coins());
 }
 
 void CoinBalance::OnEnable() {
@@ -42,7 +42,7 @@ void CoinBalance::OnCoinsUpdated(int32_t balance) {
 
 void CoinBalance::OnTick(int32_t previous, int32_t value) {
     if (previous != value) {
-        if (auto& play = GameHooks::Get().playSfx) play(value < previous ? kDeductionSfx : kCoinSfx);
+        Wired<GameSounds>::Get().PlaySfx(value < previous ? kDeductionSfx : kCoinSfx);
     }
     Show(value);
 }

@@ -6,7 +6,7 @@
 //   auto* coins = panel->AddComponent<CoinBalance>();
 //   coins->coinText = CreateUILabel(panel, "CoinText", "0");
 //
-// The balance comes from GameHooks::coins (the coin manager fills it) and its changes from
+// The balance comes from the wired Wallet (the coin manager behind it) and its changes from
 // CoinEvents::CoinsUpdated.
 #include <cstdint>
 #include <memory>

@@ -4,7 +4,6 @@
 #include "shell/legal_document.h"
 
 #include "game/analytics.h"
-#include "game/game_hooks.h"
 #include "platform/log.h"
 #include "platform/services/browser.h"
 #include "platform/storage/prefs.h"

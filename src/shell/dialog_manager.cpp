@@ -4,7 +4,6 @@
 #include <string>
 
 #include "game/analytics.h"
-#include "game/game_hooks.h"
 #include "platform/log.h"
 
 namespace tessera {

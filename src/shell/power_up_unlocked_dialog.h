@@ -1,7 +1,7 @@
 #pragma once
 // PowerUpUnlockedDialog: tells the player that a power-up has just been unlocked for good, with
 // its picture and an OK button ("UnlockedOkButton") that closes it. The power-up's button opens
-// it (GameHooks::showPowerUpUnlocked) and sets OnCloseCallBack.
+// it (GameDialogs::ShowPowerUpUnlocked) and sets OnCloseCallBack.
 #include <string>
 
 #include "platform/object.h"

@@ -1,7 +1,6 @@
 #include "shell/screen_manager.h"
 
 #include "game/analytics.h"
-#include "game/game_hooks.h"
 #include "platform/log.h"
 #include "platform/storage/prefs.h"
 

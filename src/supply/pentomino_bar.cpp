@@ -7,6 +7,7 @@
 #include "config/game_config_manager.h"
 #include "game/game_manager.h"
 #include "game/power_up_events.h"
+#include "game/power_up_selection.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scene/sprite_renderer.h"
@@ -16,16 +17,13 @@
 namespace tessera {
 namespace {
 
-GameHooks& Hooks() { return GameHooks::Get(); }
-
 constexpr float kRecheckDelay = 0.6f;
 constexpr float kStartFirstDelay = 0.1f;
 constexpr float kStartFillDelay = 1.5f;
 constexpr int32_t kPowerUpSlot = 1;  // the slot of tutorial pieces and of the power-up piece
 
 bool SelectedIs(PowerUpType type) {
-    if (!Hooks().selectedPowerUp) return false;
-    std::optional<PowerUp> p = Hooks().selectedPowerUp();
+    std::optional<PowerUp> p = Wired<PowerUpSelection>::Get().Selected();
     return p && p->powerUpType == type;
 }
 

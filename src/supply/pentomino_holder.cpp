@@ -8,9 +8,11 @@
 #include "board/pentomino_infor.h"
 #include "board/pentomino_unit.h"
 #include "game/analytics.h"
+#include "game/game_sounds.h"
 #include "game/holder_layer.h"
 #include "game/object_pool.h"
 #include "game/power_up_events.h"
+#include "game/power_up_selection.h"
 #include "game/score_keeper.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -19,6 +21,7 @@
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "supply/pentomino_bar.h"
+#include "supply/rotation_holder.h"
 #include "supply/rotation_holder_events.h"
 #include "supply/supply_look.h"
 
@@ -183,7 +186,7 @@ void PentominoHolder::BuildPowerUpPiece() {
         if (auto* collider = o->GetComponent<BoxCollider2D>()) collider->SetEnabled(true);
         o->SetActive(true);
         unit->SetAnimatorTrigger("New");
-        if (Hooks().selectedPowerUp) unit->SetPowerUp(Hooks().selectedPowerUp());
+        unit->SetPowerUp(Wired<PowerUpSelection>::Get().Selected());
         unit->SetPentominoUnitSprite();
         SetPentominoUnitAtCenter();
     }
@@ -315,7 +318,7 @@ void PentominoHolder::RotatePentominoHolder() {
     GameManager* gm = GameManager::Instance();
     const GameMode mode = gm ? gm->CurrGameMode : GameMode::None;
     Analytics::Get().LogEvent(EVT_NAME::pentomino_rotate, {{EVT_PARAM_NAME::game_mode, EnumName(mode)}});
-    if (Hooks().playSfx) Hooks().playSfx("TAP_TO_TURN");
+    Wired<GameSounds>::Get().PlaySfx("TAP_TO_TURN");
     rotatePosition = (rotatePosition + 1) % GamePlayConstants::MAX_ROTATIONS;
     CalculateAndRotateHolder(true);
     if (gm && gm->TutRunning && mode == GameMode::MatchLine && TutorialState() == TUTState::tut3 &&
@@ -360,7 +363,8 @@ bool PentominoHolder::TurningAllowed() const {
     const bool tutorialAllows = !gm->TutRunning || RotateTutorialState() == ROTATE_TUTState::rotate_mino;
     if (gm->CurrGameMode == GameMode::Match3) return tutorialAllows;
     if (gm->CurrGameMode == GameMode::MatchLine) {
-        return tutorialAllows && Hooks().canRotate && Hooks().canRotate();
+        const RotationHolder* button = RotationHolder::Instance();
+        return tutorialAllows && button && button->CanRotate();
     }
     return false;
 }
@@ -420,7 +424,7 @@ void PentominoHolder::OnTouchStateChange(GameManager::TouchState state) {
 }
 
 void PentominoHolder::StartDrag() {
-    if (Hooks().playSfx) Hooks().playSfx(isPowerup ? "POWERUP_DRAGED" : "BLOCK_SELECTED");
+    Wired<GameSounds>::Get().PlaySfx(isPowerup ? "POWERUP_DRAGED" : "BLOCK_SELECTED");
     if (Hooks().hideTutorialAnimation) Hooks().hideTutorialAnimation();
     beingDrag = true;
     Tweens::KillTarget(GetObject());  // a snap-back still under way stops here
@@ -517,7 +521,7 @@ void PentominoHolder::CheckAndSnap() {
 }
 
 void PentominoHolder::SnapBackTpDefaultPosition() {
-    if (Hooks().playSfx) Hooks().playSfx("BLOCK_SNAP_BACK");
+    Wired<GameSounds>::Get().PlaySfx("BLOCK_SNAP_BACK");
     Tweens::Move(GetObject(), defaultPosition, kSnapBackSeconds).SetEase(Ease::InSine);
     pentominoSnapedBack.Raise();
 }

@@ -11,8 +11,10 @@
 #include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "game/power_up_events.h"
+#include "game/wallet.h"
 #include "platform/log.h"
 #include "platform/scene/camera.h"
+#include "platform/services/services.h"
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/ui/ui.h"
@@ -210,7 +212,7 @@ void RotationHolder::BuildAnimations() {
 bool RotationHolder::CanBuyRotateFromCoins() const {
     const RemoteConfig& rc = GameConfigManager::Instance().RemoteConfig();
     if (!rc.BuyRotateFromCoinsEnabled) return false;
-    const int64_t balance = Hooks().coins ? Hooks().coins() : 0;
+    const int64_t balance = Wired<Wallet>::Get().Coins();
     return balance >= rc.RotateBuyCoinCost;
 }
 
@@ -257,13 +259,13 @@ void RotationHolder::OnClickRotate() {
         return;
     }
     if (CanBuyRotateFromCoins()) {
-        if (Hooks().removeCoins) Hooks().removeCoins(GameConfigManager::Instance().RemoteConfig().RotateBuyCoinCost, "rotate");
+        Wired<Wallet>::Get().RemoveCoins(GameConfigManager::Instance().RemoteConfig().RotateBuyCoinCost, "rotate");
         EnableRotate(ROTATE_SINK_TYPE::COINS);
         return;
     }
     canRotate = false;
     const bool videoReady = RewardedVideos::Get().IsRewardedAdReady();
-    const bool online = !Hooks().isInternetReachable || Hooks().isInternetReachable();
+    const bool online = Services::DeviceInfo().IsNetworkReachable();
     if (!videoReady && !online) Show(parts.noWifi, true);
     RewardedVideos::Get().ShowRewardedAds(REWARDED_ADS::ROTATE, std::nullopt);
 }
@@ -299,7 +301,7 @@ void RotationHolder::RefreshBadges() {
         } else {
             Show(parts.rewardedAdsPanel, true);
             if (!RewardedVideos::Get().IsRewardedAdReady()) RewardedVideos::Get().PreLoadRewardedAds();
-            if (Hooks().isInternetReachable && !Hooks().isInternetReachable()) Show(parts.noWifi, true);
+            if (!Services::DeviceInfo().IsNetworkReachable()) Show(parts.noWifi, true);
         }
     }
     if (parts.rotateButton) parts.rotateButton->interactable = !canRotate && !powerUpSelected_;

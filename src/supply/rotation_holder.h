@@ -17,7 +17,8 @@
 // ApplyRotateUsesLeftFromSave. Showing the button again in the middle of a game keeps the count,
 // so hiding and showing it never hands out fresh rotations.
 //
-// Coins, videos, reachability and analytics go through GameHooks; tutorial states too.
+// Coins go through the wired Wallet, videos through RewardedVideos, reachability through the
+// platform's device information; tutorial states through GameHooks.
 #include <cstdint>
 #include <string>
 

@@ -185,10 +185,18 @@ protected:
             std::vector<ObjectToPool>{{ObjectPoolType::COIN_ANIM_PREFAB, &TestCoin, 4, {}}});
         Prefs::SetInt(CoinManager::kCoinsKey, 0);
         coins = MakeCoins(0);
-        GameHooks::Get().grantReward = [this](const std::string& source, int32_t xTimes, const Reward& reward) {
-            grants.push_back({Time::time(), source, xTimes, reward, Flying()});
-            if (reward.rewardType == RewardType::COINS) coins->AddCoins(reward.qty * xTimes, source);
-        };
+        // A grant is logged under its source with the reward's type and amount.
+        recorder.emplace([this](const std::string& name, const testing::LoggedParams& params) {
+            events.push_back({name, params});
+            std::optional<RewardType> type;
+            int32_t qty = 0;
+            for (const auto& [k, v] : params) {
+                RewardType t{};
+                if (k == "reward_type" && TryParseEnum(v, t)) type = t;
+                if (k == "value") qty = std::stoi(v);
+            }
+            if (type) grants.push_back({Time::time(), name, Reward(*type, qty), Flying(), coins ? coins->Coins() : 0});
+        });
     }
 
     std::vector<Object*> ActiveCoins() const {
@@ -203,9 +211,9 @@ protected:
     struct Grant {
         double at;
         std::string source;
-        int32_t xTimes;
         Reward reward;
         int flyingThen;
+        int32_t balanceThen;
     };
     ObjectPoolingManager* pool = nullptr;
     CoinManager* coins = nullptr;
@@ -242,7 +250,7 @@ TEST_F(CoinAnimationTest, TenCoinsFlyToTheWalletAndTheRewardIsGrantedOnce087Seco
     ASSERT_EQ(grants.size(), 1u) << "granted exactly once";
     EXPECT_NEAR(grants[0].at - *appeared, CoinManager::kGrantAfterCoinsAppear, 1.5 / 60);
     EXPECT_EQ(grants[0].source, "daily_reward");
-    EXPECT_EQ(grants[0].xTimes, 1);
+    EXPECT_EQ(grants[0].balanceThen, 500) << "paid once, as it is logged";
     EXPECT_EQ(grants[0].reward, Reward(RewardType::COINS, 500));
     EXPECT_GT(grants[0].flyingThen, 0) << "the later coins are still on their way when the balance changes";
     EXPECT_EQ(coins->Coins(), 500);
@@ -266,11 +274,14 @@ TEST_F(CoinAnimationTest, NoRewardStartsNothing) {
     EXPECT_EQ(Tweens::ActiveCount(), 0u);
 }
 
-TEST_F(CoinAnimationTest, APowerUpRewardIsGrantedThroughTheSameHook) {
+TEST_F(CoinAnimationTest, APowerUpRewardIsGrantedTheSameWay) {
+    UserProfileManager* profile = ReadyProfileManager();
+    const int32_t bombs = profile->GetUserInventoryUseageLeft("BOMB");
     coins->RewardCoinsWithAnimation(Reward(RewardType::BOMB, 2), "milestone_reward", 0.0f);
     Frames(60 * 2);
     ASSERT_EQ(grants.size(), 1u);
     EXPECT_EQ(grants[0].reward, Reward(RewardType::BOMB, 2));
+    EXPECT_EQ(profile->GetUserInventoryUseageLeft("BOMB"), bombs + 2);
 }
 
 }  // namespace

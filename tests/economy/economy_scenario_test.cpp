@@ -9,7 +9,9 @@
 
 #include "app/economy_setup.h"
 #include "economy/coin_manager.h"
+#include "economy/reward_granting.h"
 #include "economy/user_profile_manager.h"
+#include "game/wallet.h"
 #include "game/game_hooks.h"
 #include "platform/input_events.h"
 #include "platform/platform_context.h"
@@ -93,13 +95,12 @@ TEST_F(EconomyScenarioTest, TheInventoryDumpShowsTheSeededProfileAndChangesSurvi
     ASSERT_TRUE(seeded.is_object()) << seeded.dump();
     ASSERT_TRUE(seeded.contains("BOMB"));
     const int32_t bombs = seeded["BOMB"];
-    GameHooks& hooks = GameHooks::Get();
-    ASSERT_TRUE(hooks.inventoryUsesLeft && hooks.removeInventoryUse && hooks.grantReward);
-    EXPECT_EQ(hooks.inventoryUsesLeft("BOMB"), bombs);
+    Wallet& wallet = Wired<Wallet>::Get();
+    EXPECT_EQ(wallet.InventoryUsesLeft("BOMB"), bombs);
 
-    hooks.removeInventoryUse("BOMB", 1);
-    hooks.grantReward("daily_reward", 2, Reward(RewardType::ROCKET, 3));
-    hooks.addCoins(7, "COLLECTABLE");
+    wallet.RemoveInventoryUse("BOMB", 1);
+    RewardUserFromReward("daily_reward", 2, Reward(RewardType::ROCKET, 3));
+    wallet.AddCoins(7, "COLLECTABLE");
     // The app quits without any other save moment: the quit itself writes the profile.
     Restart();
     const json after = Inventory();
@@ -108,22 +109,21 @@ TEST_F(EconomyScenarioTest, TheInventoryDumpShowsTheSeededProfileAndChangesSurvi
     EXPECT_EQ(RunScript("dump\n").at(0)["coins"], Initial() + 7);
 }
 
-TEST_F(EconomyScenarioTest, HooksReachTheManagers) {
+TEST_F(EconomyScenarioTest, TheWiredWalletReachesTheManagers) {
     Frames(3);
-    GameHooks& hooks = GameHooks::Get();
-    ASSERT_TRUE(hooks.coins && hooks.removeCoins && hooks.coinsWalletPosition && hooks.rewardCoinsWithAnimation);
-    hooks.removeCoins(static_cast<int64_t>(Initial()) + 50, "revive");
-    EXPECT_EQ(hooks.coins(), 0);
-    EXPECT_FALSE(hooks.coinsWalletPosition());
+    Wallet& wallet = Wired<Wallet>::Get();
+    wallet.RemoveCoins(static_cast<int64_t>(Initial()) + 50, "revive");
+    EXPECT_EQ(wallet.Coins(), 0);
+    EXPECT_FALSE(wallet.WalletPosition());
     CoinManager::CoinsWalletPosition = Vec3{1, 2, 0};
-    EXPECT_EQ(hooks.coinsWalletPosition(), (Vec3{1, 2, 0}));
+    EXPECT_EQ(wallet.WalletPosition(), (Vec3{1, 2, 0}));
     CoinManager::CoinsWalletPosition.reset();
 
-    hooks.rewardCoinsWithAnimation(Reward(RewardType::COINS, 40), "milestone_reward", 0.2f);
+    wallet.RewardCoinsWithAnimation(Reward(RewardType::COINS, 40), "milestone_reward", 0.2f);
     Seconds(0.2 + CoinManager::kGrantAfterCoinsAppear - 0.1);
-    EXPECT_EQ(hooks.coins(), 0) << "not before the coins have flown";
+    EXPECT_EQ(wallet.Coins(), 0) << "not before the coins have flown";
     Seconds(0.2);
-    EXPECT_EQ(hooks.coins(), 40);
+    EXPECT_EQ(wallet.Coins(), 40);
 }
 
 }  // namespace

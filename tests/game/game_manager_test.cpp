@@ -10,6 +10,7 @@
 #include "game/game_fixture.h"
 #include "platform/engine.h"
 #include "support/score_keeper_stand_in.h"
+#include "support/wired_stand_ins.h"
 
 namespace tessera {
 namespace {
@@ -178,7 +179,9 @@ TEST_F(GameManagerTest, RestartAndRetryClearTheSaveResetAndComeBackWithANewBoard
         Subscription reset = GameManager::OnGameReset.Subscribe([&](const GameReset& e) {
             log.push_back("OnGameReset " + EnumName(e.mode));
         });
-        h.removeInGameScreen = [&] { log.push_back("removeInGameScreen"); };
+        Subscription prepared = GameManager::OnGamePrepared.Subscribe([&](const GamePrepared& e) {
+            log.push_back(std::string("OnGamePrepared ") + EnumName(e.mode) + (e.restart ? " restart" : ""));
+        });
         testing::AnalyticsRecorder recorder([&](const std::string& e, const testing::LoggedParams& p) {
             log.push_back(e);
             for (const auto& [k, v] : p) log.push_back(k + "=" + v);
@@ -198,7 +201,8 @@ TEST_F(GameManagerTest, RestartAndRetryClearTheSaveResetAndComeBackWithANewBoard
         Frames(1);
         EXPECT_EQ(log, (std::vector<std::string>{c.event, "game_mode=MatchLine", "clearSave", "resetScore",
                                                  "OnGameReset MatchLine",
-                                                 "OnRestartGame restart=1", "state Prepare", "removeInGameScreen"}));
+                                                 "OnRestartGame restart=1", "state Prepare",
+                                                 "OnGamePrepared MatchLine restart"}));
         EXPECT_TRUE(GameManager::IsRestart());
         EXPECT_EQ(gm->NumOfpentominoClearTriggerCount, 0);
         EXPECT_TRUE(gm->IsGridEmpty());
@@ -349,35 +353,28 @@ TEST_F(GameManagerTest, PauseSavesWhilePlayingAndTheAppPauseSavesWithItsFlag) {
 
 TEST_F(GameManagerTest, StartSetsTheFrameRateResetsTheScoreAndPlaysTheMusic) {
     Engine::ResetWorld();
-    int music = 0;
     ScoreKeeperStandIn score;
-    GameHooks::Get().playLaunchMusic = [&] { ++music; };
+    testing::SoundRecorder sounds;
     Engine::SetTargetFrameRate(60);
     GameManager* fresh = Object::Create("GameManager")->AddComponent<GameManager>();
     Frames(1);
     EXPECT_EQ(Engine::TargetFrameRate(), fresh->targetFrameRate);
     EXPECT_EQ(Engine::TargetFrameRate(), 30);
     EXPECT_EQ(score.resets, 1);
-    EXPECT_EQ(music, 1);
+    EXPECT_EQ(sounds.musicPlays, 1);
 }
 
 TEST_F(GameManagerTest, ANewerControllerReplacesTheOlderOneAtOnce) {
     Engine::ResetWorld();
-    int subscribedBy = 0, keepOn = 0, stopped = 0;
-    std::function<void()> cancel;
-    GameHooks::Get().keepScreenOn = [&] { ++keepOn; };
-    GameHooks::Get().subscribeAutoGameOverCancellers = [&](SubscriptionBag&, std::function<void()> c) {
-        ++subscribedBy;
-        cancel = std::move(c);
-    };
+    int stopped = 0;
     Subscription stopSub = GameManager::OnStopAutoGameOverTriggered.Subscribe([&] { ++stopped; });
 
     Ref<GameManager> first = Object::Create("GameManager")->AddComponent<GameManager>();
     EXPECT_EQ(GameManager::Instance(), first.get());
     EXPECT_EQ(BoardHost::Current(), first.get());
-    Frames(1);  // the cancellers are subscribed when the controller starts
+    Frames(1);
     first->autoGameOverCoroutine = RoutineHandle{};
-    cancel();
+    first->StopAutoGameoverCoroutine();
     EXPECT_EQ(stopped, 1);
     EXPECT_FALSE(first->autoGameOverCoroutine.has_value());
 
@@ -386,8 +383,6 @@ TEST_F(GameManagerTest, ANewerControllerReplacesTheOlderOneAtOnce) {
     EXPECT_EQ(GameManager::Instance(), second.get());
     EXPECT_EQ(BoardHost::Current(), second.get());
     EXPECT_FALSE(firstObject->ActiveSelf()) << "the old one stops at once";
-    EXPECT_EQ(subscribedBy, 1) << "only the first controller subscribes the cancellers";
-    EXPECT_EQ(keepOn, 2);
     Frames(1);
     EXPECT_FALSE(firstObject);
     EXPECT_EQ(GameManager::Instance(), second.get());

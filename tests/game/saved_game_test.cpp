@@ -57,18 +57,11 @@ class SavedGameTest : public HookedScenarioTest {
 protected:
     void AfterBoot() override {
         HookedScenarioTest::AfterBoot();
-        GameHooks& h = GameHooks::Get();
         scheduled = cancelled = 0;
-        auto schedule = h.scheduleGamePlaySaveNotification;
-        h.scheduleGamePlaySaveNotification = [this, schedule] {
-            ++scheduled;
-            if (schedule) schedule();
-        };
-        auto cancel = h.cancelGamePlaySaveNotifications;
-        h.cancelGamePlaySaveNotifications = [this, cancel] {
-            ++cancelled;
-            if (cancel) cancel();
-        };
+        // The reminders follow these.
+        records.Clear();
+        records += GameManager::OnGameSaved.Subscribe([this](const GameSaved&) { ++scheduled; });
+        records += GameManager::OnGameSaveCleared.Subscribe([this](const GameSaveCleared&) { ++cancelled; });
         RecordAnalytics();
     }
     // Lets queued save-system work finish and its answers arrive.
@@ -115,8 +108,9 @@ protected:
         return n;
     }
 
-    int scheduled = 0;
-    int cancelled = 0;
+    int scheduled = 0;  // records written
+    int cancelled = 0;  // records deleted
+    SubscriptionBag records;
 };
 
 TEST_F(SavedGameTest, PausingWritesTheBoardScoreAndCountersUnderTheModesName) {

@@ -10,6 +10,7 @@
 #include "game/holder_view.h"
 #include "platform/input.h"
 #include "platform/scene/camera.h"
+#include "support/wired_stand_ins.h"
 
 namespace tessera {
 namespace {
@@ -173,19 +174,18 @@ TEST_F(TouchPlacementTest, APowerUpSquareTakesTheNearestCellEvenWhenItIsTaken) {
 
 TEST_F(TouchPlacementTest, ALandedDropScoresOnceUnlessATutorialRunsAndPlaysItsSound) {
     std::vector<int32_t> scored;
-    std::vector<std::string> sounds;
     int clearChecks = 0;
     // Landings of a tutorial's drop say so; the score leaves them out.
     Subscription landings = GameManager::OnPieceLanded.Subscribe([&](const PieceLanded& e) {
         if (!e.tutorial) scored.push_back(e.squares);
     });
-    GameHooks::Get().playSfx = [&](const std::string& s) { sounds.push_back(s); };
+    testing::SoundRecorder recorder;
     GameHooks::Get().checkGetPoint = [&] { ++clearChecks; };
     for (bool tutorial : {false, true}) {
         SCOPED_TRACE(tutorial ? "tutorial" : "game");
         StartPlaying();
         scored.clear();
-        sounds.clear();
+        recorder.sounds.clear();
         clearChecks = 0;
         gm->TutRunning = tutorial;
         FakeHolder* h = MakeHolder({CellAt(6, 1) + Vec3{0, 0, -3}, CellAt(6, 2) + Vec3{0, 0, -3}, CellAt(7, 2) + Vec3{0, 0, -3}});
@@ -195,7 +195,7 @@ TEST_F(TouchPlacementTest, ALandedDropScoresOnceUnlessATutorialRunsAndPlaysItsSo
         Seconds(0.2);
         EXPECT_EQ(clearChecks, 1);
         EXPECT_EQ(scored, tutorial ? std::vector<int32_t>{} : std::vector<int32_t>{3});
-        EXPECT_EQ(sounds, std::vector<std::string>{"BLOCK_PLACED"});
+        EXPECT_EQ(recorder.sounds, std::vector<std::string>{"BLOCK_PLACED"});
         EXPECT_EQ(gm->GetGridUnit(7, 2)->pentominoUnitAtThisPosition.get(), h->squares[2].get());
         gm->TutRunning = false;
         gm->SetGameState(GameState::GameOver);  // the next round starts a new game
@@ -223,8 +223,8 @@ TEST_F(TouchPlacementTest, APowerUpDroppedOnATakenCellCompletesItsDrop) {
 TEST_F(TouchPlacementTest, EndOfGameWithAnEmptyBarOrOutsideTheTwoModes) {
     StartPlaying(GameMode::MatchLine);
     EXPECT_FALSE(gm->CheckEndGame()) << "no bar";
-    std::vector<const PentominoHolderView*> bar;
-    GameHooks::Get().barPieces = [&](std::vector<const PentominoHolderView*>& out) { out = bar; };
+    testing::SupplyStandIn supply;
+    std::vector<const PentominoHolderView*>& bar = supply.bar;
     EXPECT_FALSE(gm->CheckEndGame()) << "an empty bar is not an end";
     FakeHolder* h = MakeHolder({CellAt(0, 0), CellAt(0, 1)});
     h->squares[0]->pentominoUnitIndex = {0, 0};

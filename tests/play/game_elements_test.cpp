@@ -12,6 +12,7 @@
 #include "config/game_config_manager.h"
 #include "play/score_manager.h"
 #include "scenarios/game_scenario_fixture.h"
+#include "support/wired_stand_ins.h"
 
 namespace tessera {
 namespace {
@@ -23,12 +24,9 @@ class GameElementsTest : public HookedScenarioTest {
 protected:
     void AfterBoot() override {
         HookedScenarioTest::AfterBoot();
-        GameHooks& h = GameHooks::Get();
-        dialogs.clear();
-        h.pushDialog = [this](DIALOGS id) -> Object* {
-            dialogs.push_back(id);
-            return nullptr;
-        };
+        dialogs.Install();
+        dialogs.passOn = false;
+        dialogs.shown.clear();
         RecordAnalytics();
     }
     GameElementsManager* Elements() const { return GameElementsManager::Instance(); }
@@ -49,7 +47,7 @@ protected:
         return BarSquares([](const PentominoUnit& u) { return u.GetHealthCount() == GameElementsManager::kToughSquareHealth; });
     }
 
-    std::vector<DIALOGS> dialogs;
+    testing::DialogsStandIn dialogs;
 };
 
 std::string EmptyRows(int n) {
@@ -201,9 +199,7 @@ TEST_F(GameElementsTest, AMilestoneReachedByAClearsPointsOpensItsDialogOnce) {
             EXPECT_EQ(dialog, nullptr);
         });
     auto milestoneDialogs = [this] {
-        int n = 0;
-        for (DIALOGS d : dialogs) n += d == DIALOGS::MILESTONE_REWARD;
-        return n;
+        return dialogs.Count("MILESTONE_REWARD");
     };
     RunScript("drag slot 0 to cell 0 0\nwait 2\n");
     ASSERT_GE(Score()->Score, 250) << "the clear's points have arrived";

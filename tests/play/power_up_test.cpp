@@ -10,7 +10,11 @@
 
 #include "config/game_config_manager.h"
 #include "game/coin_events.h"
+#include "game/dialog_ids.h"
+#include "game/game_dialogs.h"
 #include "game/game_hooks.h"
+#include "game/power_up_selection.h"
+#include "game/wallet.h"
 #include "game/game_manager.h"
 #include "game/game_fixture.h"
 #include "platform/storage/prefs.h"
@@ -32,32 +36,61 @@ using testing::GameTest;
 
 constexpr PowerUpType kTypes[] = {PowerUpType::ROCKET, PowerUpType::BOMB, PowerUpType::REFRESH};
 
-// Coins and free uses as the economy would keep them, with what was asked of it.
-struct FakeEconomy {
+// Coins, free uses and dialogs as the economy and the shell would keep them, with what was asked
+// of them; the selection is the manager's own.
+struct FakeEconomy : Wallet, GameDialogs, PowerUpSelection {
     int64_t coins = 0;
     std::map<std::string, int32_t> uses;
     std::vector<std::pair<int64_t, std::string>> removed;
     std::vector<DIALOGS> pushed;
     std::vector<std::pair<std::string, testing::LoggedParams>> analytics;
     std::unique_ptr<testing::AnalyticsRecorder> recorder;
+    std::function<void(PowerUpType, std::function<void()>)> onUnlocked;
 
     void Install() {
-        GameHooks& h = GameHooks::Get();
-        h.coins = [this] { return coins; };
-        h.removeCoins = [this](int64_t amount, const std::string& sink) {
-            coins -= amount;
-            removed.emplace_back(amount, sink);
-            CoinEvents::CoinsUpdated.Raise(static_cast<int32_t>(coins));
-        };
-        h.inventoryUsesLeft = [this](const std::string& key) { return uses.count(key) ? uses[key] : 0; };
-        h.removeInventoryUse = [this](const std::string& key, int32_t n) { uses[key] -= n; };
-        h.pushDialog = [this](DIALOGS id) -> Object* {
-            pushed.push_back(id);
-            return nullptr;
-        };
+        Wired<Wallet>::Set(this);
+        Wired<GameDialogs>::Set(this);
+        Wired<PowerUpSelection>::Set(this);
         recorder.reset();
         recorder = std::make_unique<testing::AnalyticsRecorder>(
             [this](const std::string& e, const testing::LoggedParams& p) { analytics.emplace_back(e, p); });
+    }
+    static void Uninstall() {
+        Wired<Wallet>::Set(nullptr);
+        Wired<GameDialogs>::Set(nullptr);
+        Wired<PowerUpSelection>::Set(nullptr);
+    }
+
+    int64_t Coins() const override { return coins; }
+    void AddCoins(int64_t amount, const std::string&) override { coins += amount; }
+    void RemoveCoins(int64_t amount, const std::string& sink) override {
+        coins -= amount;
+        removed.emplace_back(amount, sink);
+        CoinEvents::CoinsUpdated.Raise(static_cast<int32_t>(coins));
+    }
+    int32_t InventoryUsesLeft(const std::string& key) const override {
+        auto it = uses.find(key);
+        return it == uses.end() ? 0 : it->second;
+    }
+    void RemoveInventoryUse(const std::string& key, int32_t n) override { uses[key] -= n; }
+    void RewardCoinsWithAnimation(const Reward&, const std::string&, float) override {}
+    std::optional<Vec3> WalletPosition() const override { return std::nullopt; }
+
+    void ShowReviveOffer(std::function<void()>, std::function<void()> onDecline) override { onDecline(); }
+    void ShowOutOfMoves() override {}
+    void HideOutOfMoves() override {}
+    bool ShowOutOfCoins() override {
+        pushed.push_back(DIALOGS::OUT_OF_COINS);
+        return false;
+    }
+    Object* ShowMilestoneReward() override { return nullptr; }
+    void ShowPowerUpUnlocked(PowerUpType type, std::function<void()> onClose) override {
+        if (onUnlocked) onUnlocked(type, std::move(onClose));
+    }
+
+    std::optional<PowerUp> Selected() const override {
+        PowerUpManager* m = PowerUpManager::Instance();
+        return m ? m->selectedPowerUp : std::nullopt;
     }
 };
 
@@ -69,10 +102,6 @@ protected:
         PowerUpManager::isPowerUpTutorialPending = nullptr;
         PowerUpManager::startPowerUpTutorial = nullptr;
         manager = Object::Create("PowerUpManager")->AddComponent<PowerUpManager>();
-        GameHooks::Get().selectedPowerUp = [] {
-            PowerUpManager* m = PowerUpManager::Instance();
-            return m ? m->selectedPowerUp : std::nullopt;
-        };
         economy.Install();
         subs += PowerUpManager::PowerUpSelected.Subscribe([this](PowerUpType t) { raised.push_back(t); });
     }
@@ -81,6 +110,7 @@ protected:
         ForgetUnlocks();
         PowerUpManager::isPowerUpTutorialPending = nullptr;
         PowerUpManager::startPowerUpTutorial = nullptr;
+        FakeEconomy::Uninstall();
         GameTest::TearDown();
     }
     static void ForgetUnlocks() {
@@ -367,7 +397,7 @@ TEST_F(PowerUpTest, TheCountdownHighlightPulsesOnUnlockedButtonsOnly) {
 TEST_F(PowerUpTest, ReachingTheUnlockScoreStoresTheMarkAndShowsTheDialogOnce) {
     std::vector<PowerUpType> shown;
     std::vector<std::function<void()>> closers;
-    GameHooks::Get().showPowerUpUnlocked = [&](PowerUpType t, std::function<void()> onClose) {
+    economy.onUnlocked = [&](PowerUpType t, std::function<void()> onClose) {
         shown.push_back(t);
         closers.push_back(std::move(onClose));
     };
@@ -391,7 +421,7 @@ TEST_F(PowerUpTest, ReachingTheUnlockScoreStoresTheMarkAndShowsTheDialogOnce) {
 
 TEST_F(PowerUpTest, AButtonShownAgainStillWatchesForItsUnlock) {
     int shown = 0;
-    GameHooks::Get().showPowerUpUnlocked = [&](PowerUpType, std::function<void()>) { ++shown; };
+    economy.onUnlocked = [&](PowerUpType, std::function<void()>) { ++shown; };
     Object* screen = Object::Create("Screen");
     PowerUpElement* e = Button(kRocket, screen);
     Frames(1);
@@ -427,7 +457,7 @@ TEST_F(PowerUpTest, ClosingTheBombsUnlockDialogStartsThePowerUpTutorialOnABoardW
         Frames(1);
         if (c.squareOnBoard) PlaceSquare(2, 2);
         std::function<void()> close;
-        GameHooks::Get().showPowerUpUnlocked = [&](PowerUpType, std::function<void()> onClose) { close = onClose; };
+        economy.onUnlocked = [&](PowerUpType, std::function<void()> onClose) { close = onClose; };
         Object* pointedAt = nullptr;
         PowerUpManager::isPowerUpTutorialPending = [&] { return c.pending; };
         PowerUpManager::startPowerUpTutorial = [&](Object* button) { pointedAt = button; };

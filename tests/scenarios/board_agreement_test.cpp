@@ -190,8 +190,9 @@ TEST_F(BoardAgreementTest, APowerUpsPreviewShowsWhatTheModeRuleAddsToItsArea) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.why);
         RestartApp();
-        std::optional<PowerUp> selected = PowerUp{0, k.type, 0, 0};
-        GameHooks::Get().selectedPowerUp = [&] { return selected; };
+        testing::SelectionStandIn selection;
+        std::optional<PowerUp>& selected = selection.selected;
+        selected = PowerUp{0, k.type, 0, 0};
         RunScript(std::string("mode ") + k.mode + "\nwait 3\n" + BoardArgs(k.board));
         PentominoHolder* powerUp = SelectPowerUp(k.type);
         ASSERT_NE(powerUp, nullptr);
@@ -203,7 +204,6 @@ TEST_F(BoardAgreementTest, APowerUpsPreviewShowsWhatTheModeRuleAddsToItsArea) {
         EXPECT_EQ(clearedCells.size(), k.cleared);
         EXPECT_EQ(marked, clearedCells);
         selected.reset();
-        GameHooks::Get().selectedPowerUp = nullptr;
     }
 }
 

@@ -150,8 +150,9 @@ TEST_F(ClearScenarioTest, Match3TwoGroupsTouchedByOnePieceClearInOneClear) {
 }
 
 TEST_F(ClearScenarioTest, ASquareWithHealthThreeAndACoinPaysThreeTimesAndLeavesOnTheThirdClear) {
-    std::vector<std::pair<int64_t, std::string>> paid;
-    GameHooks::Get().addCoins = [&](int64_t amount, const std::string& source) { paid.emplace_back(amount, source); };
+    testing::WalletStandIn wallet;
+    wallet.passOn = false;
+    const auto& paid = wallet.added;
     RunScript("mode Match3\nwait 3\n" + BoardArgs([](int r, int c) { return r == 5 && c == 5 ? '1' : '.'; }) +
               "deal 1:0:1 1:0:1 1:0:1\n");
     PentominoUnit* tough = Game()->GetGridUnit(5, 5)->pentominoUnitAtThisPosition.get();
@@ -164,7 +165,8 @@ TEST_F(ClearScenarioTest, ASquareWithHealthThreeAndACoinPaysThreeTimesAndLeavesO
         EXPECT_EQ(paid.size(), static_cast<size_t>(drop - 1)) << "a coin pays when it reaches the wallet";
         RunScript("wait 1\n");
         ASSERT_EQ(paid.size(), static_cast<size_t>(drop));
-        EXPECT_EQ(paid.back(), (std::pair<int64_t, std::string>{1, "COLLECTABLE"}));
+        EXPECT_EQ(paid.back().amount, 1);
+        EXPECT_EQ(paid.back().text, "COLLECTABLE");
         EXPECT_EQ(Game()->GetGridUnit(5, 5)->HasUnit(), drop < 3);
         EXPECT_EQ(Empty(Board()), drop < 3 ? 99 : 100);
     }
@@ -202,8 +204,9 @@ TEST_F(ClearScenarioTest, ADroppedBombOrRocketClearsItsAreaBeforeTheModeRule) {
         SCOPED_TRACE(EnumName(k.type));
         Restart();
         Watch();
-        std::optional<PowerUp> selected = PowerUp{0, k.type, 0, 0};
-        GameHooks::Get().selectedPowerUp = [&] { return selected; };
+        testing::SelectionStandIn selection;
+        std::optional<PowerUp>& selected = selection.selected;
+        selected = PowerUp{0, k.type, 0, 0};
         // Full but for the diagonal, so no line is full.
         RunScript("mode MatchLine\nwait 3\n" + BoardArgs([](int r, int c) { return r == c ? '.' : '3'; }));
         PentominoHolder* powerUp = SelectPowerUp(k.type);
@@ -218,7 +221,6 @@ TEST_F(ClearScenarioTest, ADroppedBombOrRocketClearsItsAreaBeforeTheModeRule) {
                 EXPECT_EQ(rows[r][c], k.inArea(r, c) || r == c ? '.' : '3') << "cell " << r << ", " << c;
             }
         }
-        GameHooks::Get().selectedPowerUp = nullptr;
     }
 }
 
@@ -291,7 +293,8 @@ TEST_F(ClearScenarioTest, PausingDuringTheCountdownCancelsItInTheRealScene) {
 TEST_F(ClearScenarioTest, NothingLeftToPlayEndsTheGameThreeSecondsLaterAndDeletesTheSave) {
     int clearSaves = 0, triggered = 0, died = 0;
     GameHooks::Get().clearSave = [&] { ++clearSaves; };
-    GameHooks::Get().coins = [] { return int64_t{0}; };  // a player who cannot pay for a revive
+    testing::WalletStandIn wallet;
+    wallet.balance = 0;  // a player who cannot pay for a revive
     subs += GameManager::OnAutoGameOverTriggered.Subscribe([&] { ++triggered; });
     subs += GameManager::PlayerDied.Subscribe([&] { ++died; });
     std::vector<GameState> states;
@@ -320,7 +323,8 @@ TEST_F(ClearScenarioTest, NothingLeftToPlayEndsTheGameThreeSecondsLaterAndDelete
 }
 
 TEST_F(ClearScenarioTest, ARetryRightAfterGameOverKeepsItsNewBoard) {
-    GameHooks::Get().coins = [] { return int64_t{0}; };
+    testing::WalletStandIn wallet;
+    wallet.balance = 0;
     RunScript("mode Match3\nwait 3\n" +
               BoardArgs([](int r, int c) { return r == 9 && c >= 8 ? '.' : Checker(r, c); }) +
               "deal 0:0:3 10 10\ndrag slot 0 to cell 9 8\n");

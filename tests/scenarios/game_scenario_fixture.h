@@ -18,6 +18,7 @@
 #include "game/power_up_events.h"
 #include "support/analytics_recorder.h"
 #include "support/app_harness.h"
+#include "support/wired_stand_ins.h"
 #include "supply/pentomino_bar.h"
 #include "supply/pentomino_holder.h"
 
@@ -28,11 +29,7 @@ protected:
     void SetUp() override {
         sceneName = "game";
         AppHarness::SetUp();
-        auto play = GameHooks::Get().playSfx;
-        GameHooks::Get().playSfx = [this, play](const std::string& name) {
-            sounds.push_back(name);
-            if (play) play(name);
-        };
+        soundRecorder.Install();
     }
     void TearDown() override {
         AppHarness::TearDown();
@@ -84,7 +81,8 @@ protected:
         return rows;
     }
 
-    std::vector<std::string> sounds;
+    SoundRecorder soundRecorder;
+    std::vector<std::string>& sounds = soundRecorder.sounds;
 };
 
 // A scenario test that steers hooks of its own after every boot. A restarted app fills the hooks

@@ -12,6 +12,7 @@
 #include "platform/scene/camera.h"
 #include "platform/math.h"
 #include "scenarios/game_scenario_fixture.h"
+#include "supply/rotation_holder.h"
 
 namespace tessera {
 namespace {
@@ -87,10 +88,13 @@ TEST_F(GameScenarioTest, ATapTurnsAPieceInMatch3AndInMatchLineOnlyInRotateMode) 
         SCOPED_TRACE(std::string(c.mode) + (c.rotateMode ? " in rotate mode" : ""));
         Restart();
         sounds.clear();
-        auto play = GameHooks::Get().playSfx;
-        GameHooks::Get().playSfx = [this, play](const std::string& name) { sounds.push_back(name); };
-        if (c.rotateMode) GameHooks::Get().canRotate = [] { return true; };
-        auto dumps = RunScript(std::string("mode ") + c.mode + "\nwait 3\ndeal 10:0:1 0 0\ntap slot 0\nwait 2\ndump\n");
+        soundRecorder.Install();
+        RunScript(std::string("mode ") + c.mode + "\nwait 3\n");
+        if (c.rotateMode) {
+            ASSERT_NE(RotationHolder::Instance(), nullptr);
+            RotationHolder::Instance()->canRotate = true;
+        }
+        auto dumps = RunScript("deal 10:0:1 0 0\ntap slot 0\nwait 2\ndump\n");
         ASSERT_EQ(dumps.size(), 1u);
         EXPECT_EQ(dumps[0]["bar"][0]["rotation"], c.expectedTurn);
         EXPECT_EQ(Count("TAP_TO_TURN"), c.expectedTurn);
@@ -99,7 +103,6 @@ TEST_F(GameScenarioTest, ATapTurnsAPieceInMatch3AndInMatchLineOnlyInRotateMode) 
         EXPECT_NEAR(holder->GetObject()->LocalRotation(), 90.0f * static_cast<float>(c.expectedTurn), 0.02f);
         EXPECT_FALSE(holder->isRotating);
         EXPECT_EQ(Count("BLOCK_SELECTED"), 0) << "a tap is no drag";
-        GameHooks::Get().canRotate = nullptr;
     }
 }
 

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "support/analytics_recorder.h"
+#include "support/wired_stand_ins.h"
+#include "economy/reward_granting.h"
 #include "config/game_config_manager.h"
 #include "game/coin_events.h"
 #include "platform/storage/prefs.h"
@@ -44,22 +46,32 @@ const char* kButtons[] = {"PowerUp_ROCKET", "PowerUp_BOMB", "PowerUp_REFRESH"};
 
 // Coins and free uses kept in the test, for tests that need exact amounts whatever the player's
 // seeded profile holds.
-struct FakeWallet {
+struct FakeWallet : testing::StandIn<Wallet> {
     int64_t coins = 0;
     std::map<std::string, int32_t> uses;
     std::vector<std::pair<int64_t, std::string>> spent;
 
-    void Install() {
-        GameHooks& h = GameHooks::Get();
-        h.coins = [this] { return coins; };
-        h.removeCoins = [this](int64_t amount, const std::string& sink) {
-            coins -= amount;
-            spent.emplace_back(amount, sink);
-            CoinEvents::CoinsUpdated.Raise(static_cast<int32_t>(coins));
-        };
-        h.inventoryUsesLeft = [this](const std::string& key) { return uses.count(key) ? uses[key] : 0; };
-        h.removeInventoryUse = [this](const std::string& key, int32_t n) { uses[key] -= n; };
+    void Clear() {
+        coins = 0;
+        uses.clear();
+        spent.clear();
     }
+    int64_t Coins() const override { return coins; }
+    void AddCoins(int64_t amount, const std::string&) override { coins += amount; }
+    void RemoveCoins(int64_t amount, const std::string& sink) override {
+        coins -= amount;
+        spent.emplace_back(amount, sink);
+        CoinEvents::CoinsUpdated.Raise(static_cast<int32_t>(coins));
+    }
+    int32_t InventoryUsesLeft(const std::string& key) const override {
+        auto it = uses.find(key);
+        return it == uses.end() ? 0 : it->second;
+    }
+    void RemoveInventoryUse(const std::string& key, int32_t n) override { uses[key] -= n; }
+    void RewardCoinsWithAnimation(const Reward& reward, const std::string& eventName, float delay) override {
+        Before().RewardCoinsWithAnimation(reward, eventName, delay);
+    }
+    std::optional<Vec3> WalletPosition() const override { return Before().WalletPosition(); }
 };
 
 class PowerUpScenarioTest : public GameScenarioTest {
@@ -82,26 +94,16 @@ protected:
         subs.Clear();
         cleared.clear();
         clearScores.clear();
-        pushed.clear();
         analytics.clear();
-        unlockDialogs.clear();
+        dialogs.Install();
+        dialogs.shown.clear();
+        dialogs.unlocked.clear();
         subs += GameManager::OnPentoMinosCleared.Subscribe([this](int32_t n) { cleared.push_back(n); });
-        GameHooks& h = GameHooks::Get();
         subs += GameManager::OnCleared.Subscribe([this](const Cleared& e) {
             if (!e.tutorial) clearScores.push_back(e.squares);
         });
-        auto push = h.pushDialog;
-        h.pushDialog = [this, push](DIALOGS id) -> Object* {
-            pushed.push_back(id);
-            return push ? push(id) : nullptr;
-        };
         recorder.emplace([this](const std::string& e, const testing::LoggedParams& p) { analytics.emplace_back(e, p); },
                          true);
-        auto unlocked = h.showPowerUpUnlocked;
-        h.showPowerUpUnlocked = [this, unlocked](PowerUpType t, std::function<void()> onClose) {
-            unlockDialogs.push_back(t);
-            if (unlocked) unlocked(t, std::move(onClose));
-        };
     }
     static void ForgetUnlocks() {
         for (const char* key : {"ROCKET", "BOMB", "REFRESH"}) Prefs::DeleteKey(key);
@@ -179,10 +181,10 @@ protected:
     SubscriptionBag subs;
     std::vector<int32_t> cleared;
     std::vector<int32_t> clearScores;
-    std::vector<DIALOGS> pushed;
     std::vector<std::pair<std::string, testing::LoggedParams>> analytics;
     std::optional<testing::AnalyticsRecorder> recorder;
-    std::vector<PowerUpType> unlockDialogs;
+    testing::DialogsStandIn dialogs;
+    const std::vector<PowerUpType>& unlockDialogs = dialogs.unlocked;
     FakeWallet wallet;
 };
 
@@ -229,7 +231,7 @@ TEST_F(PowerUpScenarioTest, ARocketClearsItsRowAndColumnAndScoresThemAsOneClear)
         Restart();
         Watch();
         UnlockAll();
-        wallet = FakeWallet{};
+        wallet.Clear();
         wallet.uses["ROCKET"] = 1;
         wallet.Install();
         StartGame("MatchLine");
@@ -248,27 +250,19 @@ TEST_F(PowerUpScenarioTest, ARocketClearsItsRowAndColumnAndScoresThemAsOneClear)
 }
 
 TEST_F(PowerUpScenarioTest, WithOneFreeBombTheFirstUseTakesItAndTheSecondCostsCoins) {
-    // The player's own wallet and inventory when the economy is installed, else a fake.
-    GameHooks& h = GameHooks::Get();
-    const bool economy = h.coins && h.addCoins && h.inventoryUsesLeft && h.removeInventoryUse && h.grantReward;
+    // The player's own wallet and inventory.
+    Wallet& h = Wired<Wallet>::Get();
     const PowerUp bomb = Configured(PowerUpType::BOMB);
     UnlockAll();
-    if (!economy) {
-        wallet.uses["BOMB"] = 1;
-        wallet.coins = bomb.cost + 10;
-        wallet.Install();
-    }
     StartGame("Match3");
-    if (economy) {
-        ASSERT_TRUE(RunUntil([] { return !ScenarioDriver::Dump()["inventory"].is_null(); }, 5))
-            << "the player's profile did not load";
-        const int32_t uses = h.inventoryUsesLeft("BOMB");
-        if (uses > 1) h.removeInventoryUse("BOMB", uses - 1);
-        if (uses < 1) h.grantReward("test", 1, Reward(RewardType::BOMB, 1 - uses));
-        if (h.coins() < bomb.cost + 10) h.addCoins(bomb.cost + 10 - h.coins(), "test");
-    }
-    ASSERT_EQ(h.inventoryUsesLeft("BOMB"), 1);
-    const int64_t coins = h.coins();
+    ASSERT_TRUE(RunUntil([] { return !ScenarioDriver::Dump()["inventory"].is_null(); }, 5))
+        << "the player's profile did not load";
+    const int32_t uses = h.InventoryUsesLeft("BOMB");
+    if (uses > 1) h.RemoveInventoryUse("BOMB", uses - 1);
+    if (uses < 1) RewardUserFromReward("test", 1, Reward(RewardType::BOMB, 1 - uses));
+    if (h.Coins() < bomb.cost + 10) h.AddCoins(bomb.cost + 10 - h.Coins(), "test");
+    ASSERT_EQ(h.InventoryUsesLeft("BOMB"), 1);
+    const int64_t coins = h.Coins();
     ASSERT_GE(coins, bomb.cost);
     PowerUpElement* button = FindUIObjectByName("PowerUp_BOMB")->GetComponent<PowerUpElement>();
     button->UpdateData();  // the inventory was changed behind the panel's back
@@ -277,8 +271,8 @@ TEST_F(PowerUpScenarioTest, WithOneFreeBombTheFirstUseTakesItAndTheSecondCostsCo
 
     RunScript(BoardArgs(CheckerWithFreeCorner));
     UseOn("PowerUp_BOMB", 5, 5);
-    EXPECT_EQ(h.inventoryUsesLeft("BOMB"), 0);
-    EXPECT_EQ(h.coins(), coins) << "a free use costs no coins";
+    EXPECT_EQ(h.InventoryUsesLeft("BOMB"), 0);
+    EXPECT_EQ(h.Coins(), coins) << "a free use costs no coins";
     EXPECT_EQ(cleared, std::vector<int32_t>{9});
     EXPECT_TRUE(button->costPanel->ActiveSelf()) << "no free use left: the price shows";
     EXPECT_FALSE(button->freeCountPanel->ActiveSelf());
@@ -286,7 +280,7 @@ TEST_F(PowerUpScenarioTest, WithOneFreeBombTheFirstUseTakesItAndTheSecondCostsCo
     RunScript("tap PowerUp_BOMB\nframes 2\n");
     ASSERT_TRUE(Selected().has_value());
     EXPECT_EQ(Selected()->powerUpType, PowerUpType::BOMB);
-    EXPECT_EQ(h.coins(), coins - bomb.cost);
+    EXPECT_EQ(h.Coins(), coins - bomb.cost);
     EXPECT_EQ(ScenarioDriver::Dump()["selectedPowerUp"], "BOMB");
 }
 
@@ -299,7 +293,7 @@ TEST_F(PowerUpScenarioTest, TooFewCoinsAndNoFreeUseOpenTheOutOfCoinsDialogAndSel
     RunScript(BoardArgs(OneFreePerLine));
     EXPECT_TRUE(Interactable("PowerUp_ROCKET")) << "a short balance does not lock the button";
     RunScript("tap PowerUp_ROCKET\nframes 2\n");
-    EXPECT_EQ(pushed, std::vector<DIALOGS>{DIALOGS::OUT_OF_COINS});
+    EXPECT_EQ(dialogs.shown, std::vector<std::string>{"OUT_OF_COINS"});
     EXPECT_FALSE(Selected().has_value());
     EXPECT_EQ(PowerUpPiece(), nullptr) << "no power-up piece";
     EXPECT_TRUE(wallet.spent.empty());

@@ -79,9 +79,7 @@ TEST_F(ProgressionScenarioTest, ClearedCoinsAndRotateIconsPayOut) {
     EXPECT_EQ(d["coinsCollected"], 2) << "CoinsColletableReward is 1";
     EXPECT_EQ(d["rotatesCollected"], 1);
     EXPECT_EQ(d["rotateUsesLeft"], 3);
-    if (GameHooks::Get().coins) {
-        EXPECT_EQ(d["coins"].get<int64_t>(), before["coins"].get<int64_t>() + 2);
-    }
+    EXPECT_EQ(d["coins"].get<int64_t>(), before["coins"].get<int64_t>() + 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/game_scene.h"
+#include "app/shell_setup.h"
 #include "game/ad_events.h"
 #include "game/dialog_ids.h"
 #include "game/game_hooks.h"
@@ -20,6 +21,7 @@
 #include "shell/screen_manager.h"
 #include "support/analytics_recorder.h"
 #include "support/app_harness.h"
+#include "support/wired_stand_ins.h"
 
 namespace tessera {
 namespace {
@@ -142,7 +144,8 @@ TEST_F(ShellFlowTest, TheMenuShowsEachModesBestTheCoinsAndTheGreyedGift) {
     Prefs::SetInt("HIGHSCORE", 45);
     Prefs::SetInt(ScreenManager::kConsentKey, 1);
     Restart();
-    GameHooks::Get().coins = [] { return int64_t{740}; };
+    testing::WalletStandIn wallet;
+    wallet.balance = 740;
     RunScript("wait 1.5\n");
     ASSERT_TRUE(Shown("MainMenuScreen"));
     EXPECT_EQ(Text("MatchLineButton", "BestScore"), "Best 321");
@@ -159,9 +162,9 @@ TEST_F(ShellFlowTest, TheMenuShowsEachModesBestTheCoinsAndTheGreyedGift) {
 
 TEST_F(ShellFlowTest, TapsAndTheBackKeyWorkTheDialogStackNewestFirst) {
     RunScript("tap AcceptButton\nwait 1.5\n");
-    ASSERT_TRUE(GameHooks::Get().pushDialog);
-    ASSERT_NE(GameHooks::Get().pushDialog(DIALOGS::OUT_OF_COINS), nullptr);
-    ASSERT_NE(GameHooks::Get().pushDialog(DIALOGS::LOADING_CIRCLE), nullptr);
+    ASSERT_NE(DialogManager::Instance(), nullptr);
+    ASSERT_NE(DialogManager::Instance()->PushDialog(DIALOGS::OUT_OF_COINS), nullptr);
+    ASSERT_NE(DialogManager::Instance()->PushDialog(DIALOGS::LOADING_CIRCLE), nullptr);
     auto dumps = RunScript("dump\nkey back\nframes 2\ndump\ntap OutOfCoinsCloseButton\nframes 2\ndump\nkey back\nframes 2\ndump\n");
     ASSERT_EQ(dumps.size(), 4u);
     EXPECT_EQ(dumps[0]["dialogs"], (nlohmann::json{"OUT_OF_COINS", "LOADING_CIRCLE"}));
@@ -194,10 +197,9 @@ TEST_F(ShellFlowTest, BackWithTheDeveloperConsoleOpenClosesOnlyTheConsole) {
 }
 
 TEST_F(ShellFlowTest, TheCountdownCancellersAreThePowerUpsRotationThePauseOrCoinsDialogAndVideos) {
-    ASSERT_TRUE(GameHooks::Get().subscribeAutoGameOverCancellers);
     int cancels = 0;
     SubscriptionBag bag;
-    GameHooks::Get().subscribeAutoGameOverCancellers(bag, [&] { ++cancels; });
+    SubscribeAutoGameOverCancellers(bag, [&] { ++cancels; });
     struct Case {
         const char* name;
         std::function<void()> raise;

@@ -10,6 +10,7 @@
 #include "platform/ui/ui.h"
 #include "play/score_manager.h"
 #include "shell/coin_balance.h"
+#include "support/wired_stand_ins.h"
 #include "shell/switch_game_panel.h"
 #include "shell/tab_group.h"
 #include "shell/ui_extensions.h"
@@ -20,13 +21,21 @@ namespace {
 
 using testing::EngineTest;
 
+// A wallet that answers the fixture's balance.
+class BalanceWallet : public testing::WalletStandIn {
+public:
+    explicit BalanceWallet(const int32_t& balance) : balance_(balance) {}
+    int64_t Coins() const override { return balance_; }
+
+private:
+    const int32_t& balance_;
+};
+
 class CoinBalanceTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         GameHooks::Reset();
-        GameHooks::Get().coins = [this] { return static_cast<int64_t>(balance); };
-        GameHooks::Get().playSfx = [this](const std::string& name) { sounds.push_back(name); };
         Object* o = CreateUICanvas("Canvas")->GetObject();
         label = CreateUILabel(o, "CoinText", "");
         coins = o->AddComponent<CoinBalance>();
@@ -54,7 +63,9 @@ protected:
     }
 
     int32_t balance = 100;
-    std::vector<std::string> sounds;
+    BalanceWallet wallet{balance};
+    testing::SoundRecorder soundRecorder;
+    std::vector<std::string>& sounds = soundRecorder.sounds;
     UILabel* label = nullptr;
     CoinBalance* coins = nullptr;
 };

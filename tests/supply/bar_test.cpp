@@ -74,8 +74,9 @@ TEST_F(BarTest, TimeBombsGoOnFreshPiecesOnceEnoughClearsHappened) {
 }
 
 TEST_F(BarTest, ARocketReplacesTheBarUntilItIsPlacedAndNoRefillFollows) {
-    std::optional<PowerUp> selected = PowerUp{0, PowerUpType::ROCKET, 0, 0};
-    GameHooks::Get().selectedPowerUp = [&] { return selected; };
+    testing::SelectionStandIn selection;
+    std::optional<PowerUp>& selected = selection.selected;
+    selected = PowerUp{0, PowerUpType::ROCKET, 0, 0};
     RunScript("mode MatchLine\nwait 3\n");
     PowerUpEvents::PowerUpSelected.Raise(PowerUpType::ROCKET);
     for (PentominoHolder* h : Bar()->Holders()) EXPECT_FALSE(h->GetObject()->ActiveSelf());
@@ -107,8 +108,9 @@ TEST_F(BarTest, RefreshDealsPiecesThatAllFitAndReportsThePowerUpDone) {
         rows += ' ';
         for (int c = 0; c < 10; ++c) rows += (r % 2 == 0 && c % 2 == 0) ? '.' : '4';
     }
-    std::optional<PowerUp> selected = PowerUp{0, PowerUpType::REFRESH, 0, 0};
-    GameHooks::Get().selectedPowerUp = [&] { return selected; };
+    testing::SelectionStandIn selection;
+    std::optional<PowerUp>& selected = selection.selected;
+    selected = PowerUp{0, PowerUpType::REFRESH, 0, 0};
     int executed = 0;
     Subscription sub = GameManager::OnPowerUpExcecuted.Subscribe([&] { ++executed; });
     RunScript("mode Match3\nwait 3\nboard" + rows + "\ndeal 10 10 10\n");

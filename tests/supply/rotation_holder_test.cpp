@@ -21,7 +21,10 @@
 #include "platform/time.h"
 #include "platform/ui/ui.h"
 #include "play/score_manager.h"
+#include "platform/services/device_info.h"
+#include "platform/services/services.h"
 #include "scenarios/game_scenario_fixture.h"
+#include "support/wired_stand_ins.h"
 
 namespace tessera {
 namespace {
@@ -29,35 +32,26 @@ namespace {
 using testing::GameScenarioTest;
 using testing::HookedScenarioTest;
 
-// Coins through the economy's hooks when it is there, else through a stand-in balance.
-class Wallet {
+// The app's coins, with what is spent recorded.
+class RecordingWallet : public testing::WalletStandIn {
 public:
-    void Install() {
-        GameHooks& h = GameHooks::Get();
-        if (!h.coins) {
-            fake_ = std::make_shared<int64_t>(0);
-            auto fake = fake_;
-            h.coins = [fake] { return *fake; };
-            h.addCoins = [fake](int64_t n, const std::string&) {
-                *fake += n;
-                CoinEvents::CoinsUpdated.Raise(static_cast<int32_t>(*fake));
-            };
-            h.removeCoins = [fake](int64_t n, const std::string&) {
-                *fake -= n;
-                CoinEvents::CoinsUpdated.Raise(static_cast<int32_t>(*fake));
-            };
-        }
-    }
-    int64_t Balance() const { return GameHooks::Get().coins(); }
+    int64_t Balance() const { return Coins(); }
     void Set(int64_t n) {
         const int64_t now = Balance();
-        if (n > now) GameHooks::Get().addCoins(n - now, "TEST");
-        if (n < now) GameHooks::Get().removeCoins(now - n, "TEST");
+        if (n > now) Before().AddCoins(n - now, "TEST");
+        if (n < now) Before().RemoveCoins(now - n, "TEST");
         ASSERT_EQ(Balance(), n);
     }
+};
+
+// A device whose network the test switches on and off.
+class SwitchableNetwork : public DesktopDeviceInfo {
+public:
+    explicit SwitchableNetwork(const bool& online) : online_(online) {}
+    bool IsNetworkReachable() override { return online_; }
 
 private:
-    std::shared_ptr<int64_t> fake_;
+    const bool& online_;
 };
 
 class RotationHolderTest : public HookedScenarioTest {
@@ -65,20 +59,14 @@ protected:
     // Every boot fills the hooks afresh: take the ones these tests steer.
     void AfterBoot() override {
         HookedScenarioTest::AfterBoot();
-        GameHooks& h = GameHooks::Get();
         wallet.Install();
-        auto remove = h.removeCoins;
-        h.removeCoins = [this, remove](int64_t n, const std::string& sink) {
-            sinks.push_back(sink);
-            remove(n, sink);
-        };
         videos.clear();
-        sinks.clear();
+        wallet.removed.clear();
         fakeVideos.Install();
         fakeVideos.show = [this](REWARDED_ADS placement, std::optional<Reward>) { videos.push_back(placement); };
         fakeVideos.ready = [this] { return videoReady; };
         fakeVideos.loads = 0;
-        h.isInternetReachable = [this] { return online; };
+        Services::SetDeviceInfo(std::make_shared<SwitchableNetwork>(online));
         RecordAnalytics();
     }
     // The in-game screen's button, or one of our own until that screen exists.
@@ -97,8 +85,18 @@ protected:
         return n;
     }
 
-    Wallet wallet;
-    std::vector<std::string> sinks;
+    void TearDown() override {
+        HookedScenarioTest::TearDown();
+        Services::SetDeviceInfo(nullptr);
+    }
+    // What was spent, by sink.
+    std::vector<std::string> Sinks() const {
+        std::vector<std::string> out;
+        for (const auto& p : wallet.removed) out.push_back(p.text);
+        return out;
+    }
+
+    RecordingWallet wallet;
     std::vector<REWARDED_ADS> videos;
     bool videoReady = false;
     bool online = true;
@@ -138,12 +136,12 @@ TEST_F(RotationHolderTest, ThreeFreePressesThenTheFourthBuysWithCoinsOrAsksForAV
         }
         EXPECT_EQ(Logged("rotate_sink source=FREE total_free_rotates=0"), 1);
         EXPECT_EQ(r->parts.usesLeftText->text, "0");
-        sinks.clear();
+        wallet.removed.clear();
         RunScript("tap RotateButton\n");
         EXPECT_EQ(r->canRotate, c.buys);
         EXPECT_EQ(r->RotateUsesLeft, 0);
         EXPECT_EQ(wallet.Balance(), c.buys ? c.balance - 30 : c.balance);
-        EXPECT_EQ(sinks, c.buys ? std::vector<std::string>{"rotate"} : std::vector<std::string>{});
+        EXPECT_EQ(Sinks(), c.buys ? std::vector<std::string>{"rotate"} : std::vector<std::string>{});
         EXPECT_EQ(videos, c.buys ? std::vector<REWARDED_ADS>{} : std::vector<REWARDED_ADS>{REWARDED_ADS::ROTATE});
         EXPECT_EQ(Logged("rotate_sink source=COINS total_free_rotates=0"), c.buys ? 1 : 0);
     }
@@ -265,7 +263,7 @@ TEST_F(RotationHolderTest, TheFreeCountBelongsToOneGame) {
     Frames(1);
     EXPECT_EQ(r->RotateUsesLeft, 2);
     // A saved game's count arrives while the button is shown and is shown at once.
-    GameHooks::Get().setRotateUsesLeftFromSave(1);
+    Wired<PieceSupply>::Get().SetRotateUsesLeftFromSave(1);
     EXPECT_EQ(r->RotateUsesLeft, 1);
     EXPECT_EQ(r->parts.usesLeftText->text, "1");
     // The next game starts with the full count again.

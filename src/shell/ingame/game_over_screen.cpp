@@ -10,7 +10,7 @@
 #include "online/playfab_manager.h"
 #include "shell/leaderboard/leaderboard_dialogs.h"
 #include "game/ad_events.h"
-#include "game/game_hooks.h"
+#include "game/wallet.h"
 #include "game/game_manager.h"
 #include "platform/tween.h"
 #include "platform/ui/ui.h"
@@ -59,7 +59,7 @@ void GameOverScreen::OnEnable() {
     subscriptions_ += AdEvents::OnRewardedVideoComplete.Subscribe([this](REWARDED_ADS placement, std::optional<Reward>) {
         if (placement != REWARDED_ADS::GAMEOVER_2X || !doublingReward || doublingGranted_) return;
         doublingGranted_ = true;
-        if (const auto& grant = GameHooks::Get().rewardCoinsWithAnimation) grant(*doublingReward, kDoublingSource, kRewardDelay);
+        Wired<Wallet>::Get().RewardCoinsWithAnimation(*doublingReward, kDoublingSource, kRewardDelay);
     });
     GameManager* gm = GameManager::Instance();
     if (parts_.coinsEarnedText) parts_.coinsEarnedText->text = PlusText(gm ? gm->CoinsCollected : 0);

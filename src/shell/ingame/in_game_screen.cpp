@@ -7,7 +7,7 @@
 #include "config/ui_localization.h"
 #include "economy/coin_manager.h"
 #include "game/analytics.h"
-#include "game/game_hooks.h"
+#include "game/wallet.h"
 #include "game/game_manager.h"
 #include "platform/tween.h"
 #include "platform/ui/ui.h"
@@ -190,7 +190,7 @@ void InGameScreen::OnNewHighScore() {
     const RemoteConfig& remote = GameConfigManager::Instance().RemoteConfig();
     const Reward& reward = remote.NewHighScoreReward;
     if (reward.qty > 0) {
-        if (const auto& grant = GameHooks::Get().rewardCoinsWithAnimation) grant(reward, kRewardSource, kRewardDelay);
+        Wired<Wallet>::Get().RewardCoinsWithAnimation(reward, kRewardSource, kRewardDelay);
         if (reward.rewardType == RewardType::COINS || reward.rewardType == RewardType::COINS_2X) {
             gm->AddCoinsCollected(reward.qty);
         }

@@ -1,7 +1,7 @@
 #pragma once
 // OutOfMovesDialog: the short notice of the out-of-moves phase (DIALOGS::PRE_OUT_OF_MOVES). The
 // game pushes it when no piece fits any more and takes it down two seconds later
-// (GameHooks::pushOutOfMovesDialog / popOutOfMovesDialog); it has no controls of its own.
+// (GameDialogs::ShowOutOfMoves / HideOutOfMoves); it has no controls of its own.
 // Its message says what happened: no piece fits, or (MatchLine, with free rotations left) the
 // time to turn one ran out.
 #include "platform/object.h"

@@ -7,7 +7,7 @@
 #include "config/ui_localization.h"
 #include "game/ad_events.h"
 #include "game/analytics.h"
-#include "game/game_hooks.h"
+#include "game/wallet.h"
 #include "game/game_manager.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -42,8 +42,7 @@ std::optional<Offer> TakeOffer() {
 int64_t ReviveCost() { return GameConfigManager::Instance().RemoteConfig().ReviveCoinCost; }
 
 int64_t CoinBalance() {
-    const auto& coins = GameHooks::Get().coins;
-    return coins ? coins() : 0;
+    return Wired<Wallet>::Get().Coins();
 }
 
 bool VideoReady() { return RewardedVideos::Get().IsRewardedAdReady(); }
@@ -172,7 +171,7 @@ void ReviveDialog::OnReviveByCoins() {
         }
         return;
     }
-    if (const auto& remove = GameHooks::Get().removeCoins) remove(cost, "revive");
+    Wired<Wallet>::Get().RemoveCoins(cost, "revive");
     LogRevive(REVIVE_MODE::COINS);
     Revive(REVIVE_MODE::COINS);
 }

@@ -9,7 +9,7 @@
 //            animation, whose end calls OnCountDownComplete: the dialog closes and the offer is
 //            answered "decline" (the game-over sequence).
 //
-// The game's offer (GameHooks::showReviveOffer) is kept with SetOffer and answered exactly once;
+// The game's offer (GameDialogs::ShowReviveOffer) is kept with SetOffer and answered exactly once;
 // without one the dialog falls back to GameManager's own revive / game-over calls.
 //
 // Object names: root "ReviveDialog", "ReviveCoinsButton", "ReviveVideoButton" (shown only while

@@ -4,7 +4,6 @@
 
 #include "config/ui_localization.h"
 #include "game/analytics.h"
-#include "game/game_hooks.h"
 #include "online/playfab_auth_service.h"
 #include "online/playfab_client.h"
 #include "online/playfab_manager.h"

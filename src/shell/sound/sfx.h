@@ -1,6 +1,6 @@
 #pragma once
 // The game's sound effects. Each value's name is also its clip's file name
-// ("Sounds/<NAME>.wav") and the text the earlier subsystems pass to GameHooks::playSfx.
+// ("Sounds/<NAME>.wav") and the text the earlier subsystems pass to GameSounds::PlaySfx.
 #include <cstdint>
 
 #include "platform/enum_util.h"

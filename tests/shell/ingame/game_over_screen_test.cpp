@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/fake_rewarded_videos.h"
+#include "support/wired_stand_ins.h"
 #include "game/ad_events.h"
 #include "shell/ingame/game_over_screen.h"
 #include "play/score_manager.h"
@@ -63,15 +64,17 @@ TEST_F(GameOverScreenTest, TheDoublingOfferNeedsCoinsEarnedAndAReadyVideo) {
         Restart();
         std::vector<std::pair<REWARDED_ADS, std::optional<Reward>>> shown;
         std::vector<std::pair<Reward, std::string>> granted;
+        testing::WalletStandIn wallet;
+        wallet.passOn = false;
+        wallet.onReward = [&](const Reward& r, const std::string& source) {
+            if (source == "gameover_2x") granted.emplace_back(r, source);  // not the new best of a replay
+        };
         testing::FakeRewardedVideos videos;
         videos.Install();
         videos.ready = [&] { return c.videoReady; };
         videos.show = [&](REWARDED_ADS p, std::optional<Reward> r) {
             shown.emplace_back(p, r);
             AdEvents::OnRewardedVideoComplete.Raise(p, r);  // watched to the end
-        };
-        GameHooks::Get().rewardCoinsWithAnimation = [&](const Reward& r, const std::string& source, float) {
-            if (source == "gameover_2x") granted.emplace_back(r, source);  // not the new best of a replay
         };
         EndGameWith(c.earned);
         ASSERT_TRUE(RunUntil([this] { return Screen_() && Screen_()->EntryAnimationDone(); }, 2));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/analytics_recorder.h"
+#include "support/wired_stand_ins.h"
 #include "platform/storage/prefs.h"
 #include "shell/ingame/in_game_screen.h"
 #include "play/score_manager.h"
@@ -105,18 +106,9 @@ TEST_F(InGameTest, ThePowerUpPanelSitsOnTheBarsPowerUpSlot) {
 
 TEST_F(InGameTest, ANewHighScoreIsRewardedOncePerGame) {
     Prefs::SetInt(ScoreManager::kMatchLineHighScoreKey, 2);
-    struct Grant {
-        Reward reward;
-        std::string source;
-        float delay;
-    };
-    std::vector<Grant> grants;
     std::vector<testing::LoggedParams> logged;
-    auto grant = GameHooks::Get().rewardCoinsWithAnimation;
-    GameHooks::Get().rewardCoinsWithAnimation = [&, grant](const Reward& r, const std::string& source, float delay) {
-        grants.push_back({r, source, delay});
-        if (grant) grant(r, source, delay);
-    };
+    testing::WalletStandIn wallet;
+    const auto& grants = wallet.rewards;
     testing::AnalyticsRecorder recorder([&](const std::string& event, const testing::LoggedParams& params) {
         if (event == "new_high_score") logged.push_back(params);
     });
