@@ -16,7 +16,7 @@
 // The flying texts come from the object pool (SCORE_GRATITUDE, SCORE_MULTIPLIER, SCORE_BONUS).
 //
 // The composition root wires:
-//   GameHooks::Get().resetScore = [] { if (auto* s = ScoreManager::Instance()) s->Reset(); };
+//   Wired<ScoreKeeper>::Set(&keeper);     // the controller asks the score through ScoreKeeper
 //   ScoreManager::grantReward = ...;        // coin reward animation of the economy
 //   ScoreManager::startRotateRefill = ...;  // GameManager::CR_OnFreeRotateRefillCollected
 //   score->defaultScoreMultiplerPosition = [] { return bar's defaultScoreMultiplerPosition; };
