@@ -61,7 +61,7 @@ Object* DailyRewardDialogTemplate(Object* parent) {
     Localize(AddDialogText(f, "Message", "", -250, 120), "dailyGiftBody");
     UIRewardItem* item = CreateUIRewardItem(panel, "DailyRewardItem", 260);
     // Low enough that the message's second line keeps off the reward's icon.
-    item->GetObject()->GetComponent<RectTransform>()->Place(UIAnchor::Center, {0, 0}, {260, 260});
+    item->GetObject()->GetComponent<RectTransform>()->Place(UIAnchor::Center, {0, -40}, {260, 260});
 
     UIButton* watch = LocalizeButton(AddDialogButton(f, "DailyRewardWatchButton", "", DialogLook::SecondaryButton(), 80), "watchVideo");
     if (Object* l = watch->GetObject()->FindChild("Label")) l->GetComponent<RectTransform>()->Stretch(130, 0, 30, 12);

@@ -19,6 +19,24 @@
 #include "shell/rewards/reward_dialog.h"
 
 namespace tessera {
+namespace {
+
+constexpr float kCoinPictureSize = 96;
+
+// The world draws beneath the interface, so a pooled coin flying out of the dialog would pass
+// under its backdrop: a coin picture on the dialog follows it on top, while it flies.
+class FlyingCoinPicture : public Component {
+public:
+    Ref<Object> coin;
+    void LateUpdate() override {
+        Object* flying = coin.get();
+        const bool shown = flying && flying->ActiveInHierarchy() && PlaceUIOverWorldPoint(GetObject(), flying->Position());
+        auto* image = GetObject()->GetComponent<UIImage>();
+        if (image && image->Enabled() != shown) image->SetEnabled(shown);
+    }
+};
+
+}  // namespace
 
 void MilestoneRewardDialogV2::Set(const MilestoneConfig& milestone, const std::optional<MilestoneConfig>& next) {
     milestone_ = milestone;
@@ -53,6 +71,10 @@ Routine MilestoneRewardDialogV2::RewardRoutine() {
         if (!coin) break;
         coin->SetPosition({from->x + Random::Range(-1.5f, 1.5f), from->y + Random::Range(-1.5f, 1.5f), 0});
         coin->SetActive(true);
+        UIImage* picture = CreateUIImage(GetObject(), "FlyingCoin" + std::to_string(i), "icon_coin");
+        picture->raycastTarget = false;
+        picture->rectTransform()->SetSize({kCoinPictureSize, kCoinPictureSize});
+        picture->GetObject()->AddComponent<FlyingCoinPicture>()->coin = coin;
         Ref<Object> ref = coin;
         Tweens::Move(coin, to, kCoinFlight)
             .SetDelay(kCoinStep * static_cast<float>(i))
@@ -121,22 +143,25 @@ Object* MilestoneRewardDialogTemplate(Object* parent) {
     Object* panel = f.panel->GetObject();
     UILabel* goal = CreateUILabel(panel, "CurrentGoalText", "", 110, DialogLook::TitleBand());
     goal->bold = true;
-    goal->rectTransform()->Place(UIAnchor::Top, {0, -250}, {700, 130});
+    goal->rectTransform()->Place(UIAnchor::Top, {0, -232}, {700, 130});
     UILabel* caption = Localize(CreateUILabel(panel, "CurrentGoalCaption", "", 48, DialogLook::MutedColor()), "milestoneReached");
-    caption->rectTransform()->Place(UIAnchor::Top, {0, -345}, {700, 60});
+    caption->rectTransform()->Place(UIAnchor::Top, {0, -350}, {700, 60});
     Object* row = CreateUIObject("RewardList", panel);
-    row->GetComponent<RectTransform>()->Place(UIAnchor::Center, {0, -20}, {780, 240});
+    row->GetComponent<RectTransform>()->Place(UIAnchor::Center, {0, -45}, {780, 240});
     UILabel* next = CreateUILabel(panel, "NextGoalText", "", 44, DialogLook::BodyColor());
     next->rectTransform()->Place(UIAnchor::Bottom, {0, 250}, {700, 70});
     // Claim, and beside it the video that doubles (hidden without a loaded video).
     UIButton* claim = LocalizeButton(AddDialogButton(f, "MilestoneClaimButton", "", DialogLook::PrimaryButton(), 70, {360, 150}), "claim");
     UIButton* twice =
         LocalizeButton(AddDialogButton(f, "MilestoneDoubleButton", "", DialogLook::SecondaryButton(), 70, {360, 150}), "doubleReward");
-    if (Object* l = twice->GetObject()->FindChild("Label")) l->GetComponent<RectTransform>()->Stretch(100, 0, 20, 12);
+    if (Object* l = twice->GetObject()->FindChild("Label")) {
+        l->GetComponent<RectTransform>()->Stretch(104, 0, 16, 12);
+        l->GetComponent<UILabel>()->fontSize = 52;
+    }
     UIImage* videoIcon = CreateUIImage(twice->GetObject(), "VideoIcon", "icon_video");
     videoIcon->preserveAspect = true;
     videoIcon->raycastTarget = false;
-    videoIcon->rectTransform()->Place(UIAnchor::Left, {24, 4}, {84, 84});
+    videoIcon->rectTransform()->Place(UIAnchor::Left, {22, 4}, {72, 72});
     auto* offer = twice->GetObject()->AddComponent<RewardedAds>();
     offer->disableIfNoAdsAvailable = true;
     offer->Set(REWARDED_ADS::MILESTONE_2X, std::nullopt);

@@ -47,7 +47,7 @@ Object* RewardDialogTemplate(Object* parent) {
     Object* panel = f.panel->GetObject();
     Localize(AddDialogText(f, "Message", "", -230, 90), "rewardBody");
     Object* row = CreateUIObject("RewardList", panel);
-    row->GetComponent<RectTransform>()->Place(UIAnchor::Center, {0, 10}, {780, 260});
+    row->GetComponent<RectTransform>()->Place(UIAnchor::Center, {0, -20}, {780, 260});
     UIButton* ok = LocalizeButton(AddDialogButton(f, "RewardOkButton", "", DialogLook::PrimaryButton(), 70), "rewardOk");
     UIButton* close = AddDialogCloseButton(f, "RewardCloseButton");
     auto* dialog = f.root->AddComponent<RewardDialog>();
