@@ -184,6 +184,7 @@ TEST_F(RewardDialogsTest, OutOfCoinsOffersFreeCoinsEveryThirdOpeningAndAVideoRew
         r.OutOfCoinsRewardConfig.baseReward = Reward(RewardType::COINS, 40);
         r.OutOfCoinsRewardConfig.rewardIncrementPercentage = 0.2f;
         r.OutOfCoinsRewardConfig.maxNumOfrewardIncrements = -1;
+        r.OutOfCoinsFreeCoinsReward = Reward(RewardType::COINS, 25);
     });
     ToMenu();
     std::vector<int> free;
@@ -192,6 +193,13 @@ TEST_F(RewardDialogsTest, OutOfCoinsOffersFreeCoinsEveryThirdOpeningAndAVideoRew
         Frames(1);
         auto* button = UI("OutOfCoinsFreeButton")->GetComponent<UIButton>();
         if (button->interactable) free.push_back(opening);
+        if (opening == 3) {
+            // Collected: the coins fly in, and the button turns off for this opening.
+            const int32_t before = Coins();
+            RunScript("tap OutOfCoinsFreeButton\ntap OutOfCoinsFreeButton\nwait 2\n");
+            EXPECT_EQ(Coins(), before + 25) << "granted once";
+            EXPECT_FALSE(button->interactable);
+        }
         RunScript("tap OutOfCoinsCloseButton\nframes 1\n");
     }
     EXPECT_EQ(free, (std::vector<int>{3, 6, 9}));
@@ -215,6 +223,15 @@ TEST_F(RewardDialogsTest, OutOfCoinsOffersFreeCoinsEveryThirdOpeningAndAVideoRew
     EXPECT_FALSE(Showing(DIALOGS::OUT_OF_COINS));
     EXPECT_EQ(Coins(), coins + 80);
     EXPECT_EQ(Prefs::GetInt(OutOfCoinsDialog::kClaimsKey, 0), 6);
+
+    // A doubled-coins video (no control offers one) pays like the coins video.
+    Dialogs()->PushDialog(DIALOGS::OUT_OF_COINS);
+    Frames(1);
+    AdEvents::OnRewardedVideoComplete.Raise(REWARDED_ADS::COINS_2X, Reward(RewardType::COINS, 7));
+    Frames(1);
+    EXPECT_FALSE(Showing(DIALOGS::OUT_OF_COINS));
+    EXPECT_EQ(Coins(), coins + 87);
+    EXPECT_EQ(Prefs::GetInt(OutOfCoinsDialog::kClaimsKey, 0), 7);
 }
 
 TEST_F(RewardDialogsTest, AMilestoneFliesItsCoinsAndGrantsItsRewardsOnceHoweverItEnds) {
