@@ -14,7 +14,7 @@ FUZZ_SECONDS ?= 60
 PACKAGES := build-essential cmake pkg-config \
 	libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev \
 	nlohmann-json3-dev libsqlite3-dev libcli11-dev libtweeny-dev libstb-dev libnotify-dev xdg-utils \
-	libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core \
+	libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-droid-fallback \
 	xvfb xauth imagemagick file time \
 	libcpp-httplib-dev libhiredis-dev libssl-dev redis-server
 

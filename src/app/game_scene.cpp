@@ -224,7 +224,7 @@ void BuildGameScene(Host& host, const GameSceneTuning& tuning) {
 
     Object* hintObject = Object::Create("TapToTurnText", barObject);
     hintObject->SetPosition(tuning.tapToTurnPosition + Vec3{0, 0, -1});
-    auto* hintText = hintObject->AddComponent<WorldText>(SupplyLook::tapToTurnText, SupplyLook::tapToTurnSize, 5);
+    auto* hintText = hintObject->AddComponent<WorldText>("", SupplyLook::tapToTurnSize, 5);
     hintText->color = SupplyLook::tapToTurnColor;
     auto* hint = hintObject->AddComponent<TapToTurnText>();
 

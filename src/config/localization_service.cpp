@@ -33,7 +33,10 @@ std::string StartingLanguage() {
 
 const std::vector<LocalizationService::Language>& LocalizationService::OfferedLanguages() {
     static const std::vector<Language> languages = {
-        {"English", "English"},
+        {"English", "English"},      {"German", "Deutsch"},       {"French", "Français"},
+        {"Spanish", "Español"},      {"Portuguese", "Português"}, {"Italian", "Italiano"},
+        {"Russian", "Русский"},      {"Turkish", "Türkçe"},       {"Japanese", "日本語"},
+        {"Chinese", "简体中文"},
     };
     return languages;
 }

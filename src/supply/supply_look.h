@@ -14,9 +14,11 @@ struct SupplyLook {
     inline static int dragSortingBoost = 20;
     // Depth of the rotate marker in front of its holder.
     inline static float rotateMarkerZ = -0.5f;
-    // The tap-to-turn hint.
-    inline static std::string tapToTurnText = "Tap a piece to turn it";
+    // The tap-to-turn hint (its text is "tapToTurn" of the localisation table). A translation
+    // wider than tapToTurnMaxWidth (world units: the room between the power-ups under the bar)
+    // is drawn smaller.
     inline static float tapToTurnSize = 0.9f;
+    inline static float tapToTurnMaxWidth = 11.0f;
     inline static Color tapToTurnColor{1, 1, 1, 0.75f};
 };
 

@@ -18,6 +18,7 @@
 
 #include "app/autoplay.h"
 #include "app/services_setup.h"
+#include "config/localization_service.h"
 #include "platform/services/analytics_file_sink.h"
 #include "services/firebase_initializer.h"
 #include "support/app_harness.h"
@@ -160,12 +161,14 @@ TEST_F(AnalyticsManagerTest, ValuesAreLowerCasedExceptTheThemeAndTheUnchangedEve
 
 TEST_F(AnalyticsManagerTest, UserPropertiesGoWithEveryLaterEventInTheirOrderAndCase) {
     FirebaseInitializer::Initialize(sink);
+    LocalizationService::Instance().SetLocalization("German");
     manager.UpdateUserProperties();
+    LocalizationService::Instance().SetLocalization("English");
     manager.LogEvent(EVT_NAME::consent);
     ASSERT_EQ(sink->records.size(), 1u);
     const auto& props = sink->records[0].userProperties;
     ASSERT_EQ(props.size(), 3u);
-    EXPECT_EQ(props[0], (std::pair<std::string, std::string>{"user_lang", "English"}));
+    EXPECT_EQ(props[0], (std::pair<std::string, std::string>{"user_lang", "German"})) << "the language the game is shown in";
     EXPECT_EQ(props[1].first, "total_games");
     EXPECT_EQ(props[2].first, "coins");
 }

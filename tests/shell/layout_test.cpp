@@ -1,7 +1,7 @@
-// Every screen and dialog laid out in the smallest and the largest window the game supports,
-// with the real font: a label whose text runs out of its box, text that overlaps another label,
-// a button or an icon of the same screen or dialog, and (in the smallest window) text too small
-// to read, fail.
+// Every screen and dialog laid out in the smallest and the largest window the game supports, in
+// every language, with the real fonts: a label whose text runs out of its box or has to shrink
+// too far to fit it, text that overlaps another label, a button or an icon of the same screen or
+// dialog, and (in the smallest window) text too small to read, fail.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "config/localization_service.h"
+#include "config/ui_localization.h"
 #include "game/dialog_ids.h"
 #include "platform/storage/prefs.h"
 #include "platform/gfx/renderer.h"
@@ -91,6 +93,10 @@ Box Ink(const Box& line, bool wrapped) {
 
 bool IsIcon(const UIImage& image) { return image.sprite.rfind("icon_", 0) == 0; }
 
+// A single line may shrink to fit its box, but not below this share of its size: a text that
+// needs more is too long to read and wants a shorter translation.
+constexpr float kLeastShrink = 0.7f;
+
 // Counts drawn on a corner of their button or icon on purpose (uses left, price, free uses).
 bool IsBadge(const Object& label) {
     for (const char* name : {"UsesLeftText", "CostText", "FreeCountText", "UnlockScoreText", "CoinCostText", "NoWifiText"}) {
@@ -99,7 +105,7 @@ bool IsBadge(const Object& label) {
     return false;
 }
 
-class LayoutTest : public testing::GameScenarioTest {
+class LayoutTest : public testing::GameScenarioTest, public ::testing::WithParamInterface<std::string> {
 protected:
     void BootIn(Window w) {
         Shutdown();
@@ -107,6 +113,9 @@ protected:
         screenHeight = w.height;
         offscreen = true;
         Boot();
+        // Switched once the consent screen is up, so that its texts show the redraw too.
+        LocalizationService::Instance().SetLocalization(GetParam());
+        ASSERT_EQ(LocalizationService::Instance().Localization(), GetParam());
     }
     // Every fault of what is on screen now, one line each.
     // What the player looks at: the newest dialog, else the screen on show.
@@ -134,6 +143,15 @@ protected:
             std::ostringstream at;
             at << where << ": " << PathOf(o) << " \"" << label->text << "\"";
             if (!label->wrap && text.x1 - text.x0 > box.x1 - box.x0 + 1.5f) faults.push_back(at.str() + " runs out of its box");
+            // Numbers (coins, scores) shrink in their pills as they grow; texts of the table may not.
+            const bool translated = o->GetComponent<UILocalization>() != nullptr;
+            if (const float drawn = label->DrawnFontSize(*rt); translated && drawn < label->fontSize * kLeastShrink) {
+                faults.push_back(at.str() + " shrinks to " + std::to_string(static_cast<int>(100 * drawn / label->fontSize)) +
+                                 "% to fit its box");
+            }
+            if (label->text.find("[ERROR KEY") != std::string::npos || label->text == "[EMPTY]") {
+                faults.push_back(at.str() + " has no text in this language");
+            }
             if (label->wrap && text.y1 - text.y0 > (box.y1 - box.y0) * 1.15f + 2) faults.push_back(at.str() + " runs below its box");
             const float pixels = label->DrawnFontSize(*rt) * rt->PixelScale().y;
             if (smallest && pixels < kMinTextPixels) {
@@ -196,7 +214,7 @@ protected:
     }
 };
 
-TEST_F(LayoutTest, EveryScreenAndDialogFitsTheSmallestAndTheLargestWindow) {
+TEST_P(LayoutTest, EveryScreenAndDialogFitsTheSmallestAndTheLargestWindow) {
     for (const Window w : {kSmallest, kLargest}) {
         const bool smallest = w.width == kSmallest.width;
         const std::string size = std::to_string(w.width) + "x" + std::to_string(w.height);
@@ -229,6 +247,14 @@ TEST_F(LayoutTest, EveryScreenAndDialogFitsTheSmallestAndTheLargestWindow) {
         ExpectClean(size + " game over card", smallest);
     }
 }
+
+std::vector<std::string> Languages() {
+    std::vector<std::string> names;
+    for (const auto& language : LocalizationService::OfferedLanguages()) names.push_back(language.name);
+    return names;
+}
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, LayoutTest, ::testing::ValuesIn(Languages()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
 }  // namespace tessera

@@ -1,6 +1,12 @@
 #pragma once
 // Fonts and text layout (SDL_ttf, DejaVu Sans by default).
 //
+// Characters the font lacks (Japanese and Chinese, which DejaVu does not cover) are drawn from a
+// fallback font, character by character: a line is cut into runs of one font each, measured and
+// drawn run by run on the main font's baseline. The fallback has no bold face; bold runs in it
+// are emboldened by SDL_ttf. Without the fallback file such characters draw as the main font's
+// missing-glyph box.
+//
 // A font is opened on first use per (pixel size, bold). Requested sizes are quantised by
 // RenderSize so that text animated through many sizes opens a handful of fonts and renders a
 // handful of textures; the drawn text is scaled by requested / rendered size. A missing font
@@ -45,9 +51,12 @@ class FontLibrary {
 public:
     static constexpr const char* kDefaultRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* kDefaultBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // Debian's fonts-droid-fallback: the CJK ideographs, kana and hangul.
+    static constexpr const char* kDefaultFallback = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
     static constexpr int kMaxRenderSize = 256;
 
-    explicit FontLibrary(std::string regularPath = kDefaultRegular, std::string boldPath = kDefaultBold);
+    explicit FontLibrary(std::string regularPath = kDefaultRegular, std::string boldPath = kDefaultBold,
+                         std::string fallbackPath = kDefaultFallback);
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
@@ -62,9 +71,10 @@ public:
     // Whether the font file opens (tries once per style).
     bool Available(bool bold);
 
-    // Breaks `text` into lines at the render size: at '\n', and when wrapWidth > 0 at spaces so
-    // that lines stay within wrapWidth pixels (a word longer than that is broken between
-    // characters). False when the font is missing.
+    // Breaks `text` into lines at the render size: at '\n', and when wrapWidth > 0 at spaces (and
+    // between Chinese and Japanese characters, never before closing punctuation) so that lines
+    // stay within wrapWidth pixels (a word longer than that is broken between characters). False
+    // when the font is missing.
     bool Layout(std::string_view text, int renderSize, bool bold, int wrapWidth, TextLayout& out);
 
     // One line in white with alpha (ARGB8888); nullptr for an empty line or a missing font. The
@@ -73,15 +83,33 @@ public:
 
     size_t OpenFontCount() const { return fonts_.size(); }
 
+    // A stretch of a line drawn in one font: bytes [start, start + length), from the fallback
+    // font or the main one.
+    struct Run {
+        uint32_t start = 0;
+        uint32_t length = 0;
+        bool fallback = false;
+    };
+    // How `text` is cut into runs at this size and style (one run when the main font has every
+    // character, or when there is no fallback).
+    std::vector<Run> Runs(std::string_view text, int renderSize, bool bold);
+    // The characters of `text` that neither font has (line breaks aside), as UTF-8.
+    std::string Uncovered(std::string_view text, bool bold);
+
 private:
     _TTF_Font* Font(int renderSize, bool bold);
-    int Measure(_TTF_Font* font, std::string_view text);
+    _TTF_Font* Fallback(int renderSize, bool bold);
+    int Measure(int renderSize, bool bold, std::string_view text);
+    int MeasureWith(_TTF_Font* font, std::string_view text);
     const char* Terminated(std::string_view text);  // copies into scratch_, reused
 
     std::string paths_[2];
     bool missing_[2] = {false, false};
+    std::string fallbackPath_;
+    bool fallbackMissing_ = false;
     bool ttfReady_ = false;
-    std::unordered_map<int, _TTF_Font*> fonts_;  // key: size * 2 + bold
+    std::unordered_map<int, _TTF_Font*> fonts_;      // key: size * 2 + bold
+    std::unordered_map<int, _TTF_Font*> fallbacks_;  // key: size * 2 + bold
     std::string scratch_;
 };
 

@@ -233,10 +233,11 @@ Object* GameOverScreenTemplate(Object* parent) {
 
     Object* bestRow = CreateUIObject("Best", c);
     bestRow->GetComponent<RectTransform>()->Place(UIAnchor::Top, {0, -350}, {600, 70});
-    Icon(bestRow, "Trophy", "icon_trophy", UIAnchor::Center, {-166, 0}, {62, 62});
+    Icon(bestRow, "Trophy", "icon_trophy", UIAnchor::Center, {-200, 0}, {62, 62});
     UILabel* best = Localize(CreateHudLabel(bestRow, "BestText", "", 48, InGameLook::GoldColor()), "bestScore", {"0"});
     best->alignH = TextAlignH::Left;
-    best->rectTransform()->Place(UIAnchor::Center, {60, 0}, {360, 70});
+    // From the trophy to the row's end: room for a longer word than "Best" before six digits.
+    best->rectTransform()->Place(UIAnchor::Center, {70, 0}, {460, 70});
     parts.bestRow = bestRow;
     parts.bestText = best;
 
