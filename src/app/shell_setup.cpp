@@ -20,6 +20,7 @@
 #include "platform/ui/ui.h"
 #include "shell/alert_notice.h"
 #include "shell/back_button.h"
+#include "shell/language_settings_dialog.h"
 #include "shell/leaderboard/leaderboard_dialogs.h"
 #include "shell/consent_screen.h"
 #include "shell/loading_circle_dialog.h"
@@ -60,6 +61,7 @@ void AddShellTemplates(ShellTemplates& t) {
                                   {DIALOGS::DAILY_REWARD, &DailyRewardDialogTemplate, {}},
                                   {DIALOGS::MILESTONE_REWARD, &MilestoneRewardDialogTemplate, {}},
                                   {DIALOGS::LOADING_CIRCLE, &LoadingCircleDialogTemplate, {}},
+                                  {DIALOGS::LANGUAGE_SETTINGS, &LanguageSettingsDialogTemplate, {}},
                                   {DIALOGS::LEADERBOARD, &LeaderboardDialogTemplate, {}},
                                   {DIALOGS::LEADERBOARD_GAMEOVER, &LeaderboardDialogGameOverTemplate, {}}};
     for (const DialogData& d : dialogs) {

@@ -1,0 +1,64 @@
+// The language dialog: a button per offered language in its own name, the current one marked;
+// choosing another sets it, stores it and redraws the game's texts at once; choosing the current
+// one changes nothing.
+#include <gtest/gtest.h>
+
+#include "config/localization_service.h"
+#include "game/dialog_ids.h"
+#include "platform/storage/prefs.h"
+#include "platform/ui/ui.h"
+#include "scenarios/game_scenario_fixture.h"
+#include "shell/dialog_manager.h"
+
+namespace tessera {
+namespace {
+
+class LanguageSettingsDialogTest : public testing::GameScenarioTest {
+protected:
+    void TearDown() override {
+        LocalizationService::Instance().SetLocalization("English");
+        GameScenarioTest::TearDown();
+    }
+    static bool Marked(const std::string& language) {
+        Object* b = FindUIObjectByName("Language_" + language);
+        Object* mark = b ? b->FindChild("Selected") : nullptr;
+        return mark && mark->ActiveSelf();
+    }
+    static std::string Text(const std::string& name) {
+        Object* o = FindUIObjectByName(name);
+        UILabel* l = o ? o->GetComponentInChildren<UILabel>(true) : nullptr;
+        return l ? l->text : "(none)";
+    }
+};
+
+TEST_F(LanguageSettingsDialogTest, ChoosingALanguageSetsItStoresItAndRedrawsTheTexts) {
+    RunScript("tap AcceptButton\nwait 3\n");
+    ASSERT_NE(DialogManager::Instance()->PushDialog(DIALOGS::LANGUAGE_SETTINGS), nullptr);
+    RunScript("wait 1\n");
+    for (const auto& language : LocalizationService::OfferedLanguages()) {
+        EXPECT_EQ(Text(std::string("Language_") + language.name), language.ownName);
+        EXPECT_EQ(Marked(language.name), std::string(language.name) == "English") << language.name;
+    }
+    int changes = 0;
+    Subscription counted = LocalizationService::OnChangeLocalization.Subscribe([&] { ++changes; });
+
+    RunScript("tap Language_English\nframes 2\n");
+    EXPECT_EQ(changes, 0) << "the current language again changes nothing";
+
+    RunScript("tap Language_German\nframes 2\n");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(LocalizationService::Instance().Localization(), "German");
+    EXPECT_EQ(Prefs::GetString(LocalizationService::kStoredKey), "German");
+    EXPECT_TRUE(Marked("German"));
+    EXPECT_FALSE(Marked("English"));
+    EXPECT_EQ(Text("LanguageSettingsDialog"), "Sprache") << "the dialog's own title";
+    EXPECT_EQ(Text("DailyGiftNotAvailable"), "Bis später") << "the menu behind it";
+    EXPECT_EQ(Text("Language_German"), "Deutsch");
+
+    // The choice is what the next start shows.
+    Restart();
+    EXPECT_EQ(LocalizationService::Instance().Localization(), "German");
+}
+
+}  // namespace
+}  // namespace tessera
