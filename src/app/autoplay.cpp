@@ -17,6 +17,7 @@
 #include "economy/reward_granting.h"
 #include "game/wallet.h"
 #include "game/game_manager.h"
+#include "game/tutorial_progress.h"
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/random.h"
@@ -150,6 +151,9 @@ int RunAutoplay(Host& host, const AutoplayOptions& options, std::ostream& out) {
         return 2;
     }
     const std::string modeName = EnumName(options.mode);
+    // The bot plays real games only: the tutorials count as done, so its figures compare with
+    // those of any earlier run.
+    TutorialProgress::Get().SkipAll();
     const auto wallStart = std::chrono::steady_clock::now();
     const int64_t firstFrame = Time::frameCount();
     int64_t scoreSum = 0;

@@ -34,6 +34,8 @@
 //   clock set|shift|zone    move the date and time, or the time zone (app/services_setup.cpp)
 //   ad watch|skip           the rewarded video on show is watched to its end or skipped
 //                           (app/ads_setup.cpp)
+//   tutorials skip          every tutorial counts as done, as for a returning player
+//                           (app/tutorial_setup.cpp)
 //
 // The game adds them, and its dump fields, through Register*, so that this file knows no game
 // folder. A headless run stops after --max-game-time seconds (default 3600), so no script can

@@ -1,6 +1,7 @@
 #include "app/shell_setup.h"
 
 #include "app/scenario.h"
+#include "app/tutorial_setup.h"
 #include "shell/save_problem_notice.h"
 
 #include <algorithm>
@@ -130,6 +131,8 @@ void BuildShell(Host& /*host*/, const GameSceneTuning& tuning, ShellTemplates& t
 
     Canvas* canvas = CreateUICanvas("ShellCanvas", kShellCanvasOrder);
     Object* screens = CreateUIObject("Screens", canvas->GetObject());
+    // The tutorial's pointer and text over the screens, under the dialogs.
+    BuildTutorials(CreateUIObject("TutorialLayer", canvas->GetObject()));
     Object* dialogs = CreateUIObject("Dialogs", canvas->GetObject());
     // Alerts of the platform (the network notice) over every dialog.
     CreateUIObject("Alerts", canvas->GetObject())->AddComponent<AlertNotice>();

@@ -161,6 +161,8 @@ void GameManager::PrepareGameMode(GameMode gameMode) {
 
 void GameManager::Reset() {
     ClearAll();
+    // A tutorial left half-way is not kept: the next game of the mode starts it from step 1.
+    EndTutorial();
     ++gameNumber_;
     Wired<ScoreKeeper>::Get().ResetScore();
     bestAtGameStart_ = Wired<ScoreKeeper>::Get().HighScore();
@@ -235,12 +237,9 @@ Routine GameManager::SpwanGrid() {
             if (cell) cell->GetObject()->SetActive(true);
         }
     }
-    TutRunning = false;
-    if (IsTutPending()) {
-        if (Hooks().startTutorial) Hooks().startTutorial();
-    } else {
-        LoadFromSaveState();
-    }
+    SetTUTState(TUTState::none);
+    // A tutorial whose data cannot be read is skipped for this run: the game goes on as usual.
+    if (!IsTutPending() || !StartInGameTutorial()) LoadFromSaveState();
     co_await Wait(kGridSpawnedDelay);
     OnGridSpawn.Raise();
 }
@@ -396,10 +395,6 @@ void GameManager::PlayerController_PlayerDied() {
     StartRoutine(PreOutOfMoves());
 }
 
-bool GameManager::IsTutPending() const {
-    return Hooks().isTutPending ? Hooks().isTutPending(CurrGameMode) : false;
-}
-
 void GameManager::StopAutoGameoverCoroutine() {
     if (!autoGameOverCoroutine) return;
     OnStopAutoGameOverTriggered.Raise();
@@ -410,6 +405,8 @@ void GameManager::StopAutoGameoverCoroutine() {
 
 void GameManager::OnShowScreen(SCREENS s) {
     if (s == SCREENS::MAINMENU) {
+        // Home in the middle of a tutorial: its board, markers and pointer go with the game.
+        EndTutorial();
         SetGameState(GameState::none);
         CurrGameMode = GameMode::None;
     }
@@ -583,16 +580,9 @@ void GameManager::CheckIfOnGridUnitByNearestPosition(PentominoUnit* unit) {
 void GameManager::AddShadowOnGrid(PentominoUnit* unit) {
     GridUnit* cell = unit ? unit->gridUnitUnderThisPentominoUnit.get() : nullptr;
     if (!cell || !cell->PentominoUnitShadow) return;
-    if (TutRunning) {
-        const int32_t x = static_cast<int32_t>(unit->pentominoDropIndex.x);
-        const int32_t y = static_cast<int32_t>(unit->pentominoDropIndex.y);
-        bool target = false;
-        if (Hooks().tutorialTargetCells) {
-            for (const PentoUnitData& d : Hooks().tutorialTargetCells()) {
-                if (d.gridUnitData.indexX == x && d.gridUnitData.indexY == y) target = true;
-            }
-        }
-        if (!target) return;
+    if (TutRunning && !IsTutorialTarget(static_cast<int32_t>(unit->pentominoDropIndex.x),
+                                        static_cast<int32_t>(unit->pentominoDropIndex.y))) {
+        return;
     }
     cell->PentominoUnitShadow->AddShadowOnGrid(unit->PentominoUnitColor);
 }
@@ -678,7 +668,7 @@ void GameManager::CheckGetPoint() {
 }
 
 void GameManager::PentominoHolder_pentominoSnapedBack() {
-    if (TutRunning && Hooks().showTutorialPointer) Hooks().showTutorialPointer();
+    if (TutRunning) TryShowTutorialAnimation();
     if (Wired<PowerUpSelection>::Get().Selected()) return;
     if (!GetObject()->ActiveInHierarchy()) return;
     StartRoutine(CheckEndGameAfterSnapBack());

@@ -35,6 +35,7 @@
 #include "game/placement_rules.h"
 #include "game/rotate_enums.h"
 #include "game/screen_events.h"
+#include "game/tutorial_data.h"
 #include "game/tutorial_enums.h"
 #include "platform/event.h"
 #include "platform/math.h"
@@ -132,6 +133,7 @@ public:
     // it: the record stays until the game is saved again, restarted or over, so a killed app
     // finds it again; a new game that leaves the restored one behind deletes it.
     std::optional<GameMode> restoredFromRecord;
+    // A tutorial step runs (set by SetTUTState; the other subsystems read it).
     bool TutRunning = false;
     // True from a restart or retry until the restarted game reaches Playing.
     inline static bool isRestart = false;
@@ -269,6 +271,8 @@ public:
     void SaveGamePlayState(bool value);
     void LoadFromSaveState();
     void ClearGamePlaySave();
+    // The in-game tutorial of the current mode has not been completed (the spawn routine then
+    // starts it instead of loading the saved game).
     bool IsTutPending() const;
     // Cancels the auto-game-over countdown if its handle is set: raises
     // OnStopAutoGameOverTriggered, stops the routine, clears the handle.
@@ -345,6 +349,39 @@ public:
     static void GetStartIndexForBombPowerup(int32_t maxCols, int32_t indexX, int32_t indexY, int32_t& startIndexX,
                                             int32_t& startIndexY);
 
+    // ---- tutorials ---------------------------------------------------------------------------
+    // Between setting a step and its board, piece and pointer appearing.
+    static constexpr float kTutorialLoadDelay = 0.5f;
+
+    TUTState GetTUTState() const { return tutState_; }
+    // Hides the previous step's markers, stores the step and, for a step other than none, loads
+    // its data 0.5 s later (squares placed, OnTutorialStepStarted, then the pointer or the rotate
+    // sub-step). none ends the tutorial: TutRunning off, no data.
+    void SetTUTState(TUTState value);
+    ROTATE_TUTState GetRotateTUTState() const { return rotateTutState_; }
+    // Stores the sub-step, raises OnTutorialRotateStepStarted; dragMino shows the pointer.
+    void SetTutRotateState(ROTATE_TUTState state);
+    // The running step's data, or null (none running, or not loaded yet).
+    const TutorialData* CurrentTutorialData() const { return tutorialData_ ? &*tutorialData_ : nullptr; }
+    // The three steps of a mode are read from their assets when the first one starts; a missing
+    // or malformed one skips the tutorial for this run. Starts the in-game tutorial of the current mode at Tut1; false (nothing started) when one
+    // of its step files cannot be read.
+    bool StartInGameTutorial();
+    // The power-up tutorial (state powerup_tut); false when its data cannot be read or a
+    // tutorial already runs.
+    bool StartPowerUpTutorial();
+    // After every clear: Tut1 -> tut2 -> tut3 -> none (completing the mode's tutorial),
+    // powerup_tut -> none (completing the power-up tutorial).
+    void SetTheNextTutState();
+    // The target markers, then the pointer from the bar's middle slot to the first target.
+    void TryShowTutorialAnimation();
+    // Takes the pointer away while a tutorial runs (a drag started).
+    void TryHideTutorialAnimation();
+    void ShowTutHintUnit();
+    void HideTutHintUnit();
+    // The drop cell is one of the running step's targets.
+    bool IsTutorialTarget(int32_t row, int32_t col) const;
+
     // ---- lifecycle ---------------------------------------------------------------------------
     void Awake() override;
     void OnEnable() override;
@@ -376,6 +413,10 @@ private:
     Routine ReviveClear();
     Routine GameOverAfterDelay();
     Routine GameOverRoutine();
+    Routine LoadTutorialStep(TUTState value);
+    // Places the step's squares on free board cells (LoadFromTutorialData).
+    void LoadFromTutorialData(const TutorialData& data);
+    void EndTutorial();
     // The particles of a power-up firing at `at` (a rocket's two lines, a bomb's burst).
     void ShowPowerUpEffect(PowerUpType powerUpType, CellIndex at);
     void CollectLine(int32_t row, int32_t col, int32_t dRow, int32_t dCol, std::vector<Ref<PentominoUnit>>& out) const;
@@ -410,6 +451,14 @@ private:
     // The cell holds a square, or a square of a pending drop is on its way to it.
     bool CellTaken(const GridUnit* cell) const;
     int32_t bestAtGameStart_ = 0;  // the mode's stored best when this game was reset
+    TUTState tutState_ = TUTState::none;
+    ROTATE_TUTState rotateTutState_ = ROTATE_TUTState::none;
+    std::optional<TutorialData> tutorialData_;
+    // The steps of the in-game tutorial read when it started, by step (Tut1, tut2, tut3), and
+    // the power-up step.
+    std::vector<TutorialData> inGameSteps_;
+    std::optional<TutorialData> powerUpStep_;
+    RoutineHandle tutorialLoad_;
 };
 
 }  // namespace tessera

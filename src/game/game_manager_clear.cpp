@@ -113,6 +113,7 @@ void GameManager::ClearPentomino() {
         listToClear.clear();
         if (active) StartRoutine(DestroyPentomino(std::move(list)));
         NumOfpentominoClearTriggerCount += 1;
+        SetTheNextTutState();
     }
     if (!TutRunning) {
         if (active) StartRoutine(CheckGridEmpty());

@@ -152,6 +152,8 @@ void GameManager::SaveGamePlayState(bool value) {
         return;
     }
     if (!value || GetGameState() != GameState::Playing || gridUnitList.empty()) return;
+    // The prepared board of an in-game tutorial is not a game to resume.
+    if (TutRunning && tutState_ != TUTState::powerup_tut) return;
     const GameMode mode = CurrGameMode;
     const std::string key = SavedGameKeys::RecordKey(mode);
     if (key.empty()) return;

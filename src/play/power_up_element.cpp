@@ -7,6 +7,8 @@
 #include "game/game_dialogs.h"
 #include "game/wallet.h"
 #include "game/game_manager.h"
+#include "game/tutorial_pointer.h"
+#include "game/tutorial_progress.h"
 #include "platform/log.h"
 #include "platform/tween.h"
 #include "platform/ui/ui.h"
@@ -218,10 +220,10 @@ void PowerUpElement::OnScoreUpdated(int32_t score) {
 void PowerUpElement::OnUnlockDialogClosed() {
     // The first unlocked bomb teaches power-ups, on a board that has something to blow up.
     if (!PowerUp || PowerUp->powerUpType != PowerUpType::BOMB) return;
-    if (!PowerUpManager::isPowerUpTutorialPending || !PowerUpManager::startPowerUpTutorial) return;
     GameManager* gm = GameManager::Instance();
-    if (!gm || gm->IsGridEmpty() || !PowerUpManager::isPowerUpTutorialPending()) return;
-    PowerUpManager::startPowerUpTutorial(GetObject());
+    if (!gm || gm->IsGridEmpty()) return;
+    if (TutorialProgress::Get().GetUserHelpState(SCREENS::INGAME, gm->CurrGameMode) != TUT_STEP::TUT_POWERUP) return;
+    if (gm->StartPowerUpTutorial()) Wired<TutorialPointer>::Get().PointAtObject(GetObject());
 }
 
 // ---- template ------------------------------------------------------------------------------

@@ -46,10 +46,9 @@ void PowerUpManager::OnPowerUpSelected(const PowerUp& powerUp) {
     const std::string name = EnumName(powerUp.powerUpType);
     if (gm->TutRunning) {
         // The power-up step teaches the use; it costs nothing. Other steps ignore the panel.
-        const TUTState state = Hooks().tutorialState ? Hooks().tutorialState() : TUTState::none;
-        if (state != TUTState::powerup_tut) return;
+        if (gm->GetTUTState() != TUTState::powerup_tut) return;
         Select(powerUp);
-        if (Hooks().showTutorialPointer) Hooks().showTutorialPointer();
+        gm->TryShowTutorialAnimation();
         return;
     }
 

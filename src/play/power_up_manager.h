@@ -30,12 +30,6 @@ public:
     // Raised after a power-up has been selected (and paid, outside tutorials).
     inline static Event<PowerUpType>& PowerUpSelected = PowerUpEvents::PowerUpSelected;
 
-    // The power-up tutorial, reached through these until the tutorials are built (empty: no
-    // power-up tutorial is offered). The first tells whether the player's next help step is the
-    // power-up one; the second starts it (tutorial state powerup_tut) pointing at that button.
-    inline static std::function<bool()> isPowerUpTutorialPending;
-    inline static std::function<void(Object* button)> startPowerUpTutorial;
-
     // Paid for and waiting to be used; none at start and after Reset().
     std::optional<PowerUp> selectedPowerUp;
     // The template of one power-up button (PowerUpsWidget builds one per configured power-up).

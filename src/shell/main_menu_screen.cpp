@@ -16,6 +16,7 @@
 #include "shell/select_game_type.h"
 #include "shell/shell_look.h"
 #include "shell/show_dialog.h"
+#include "shell/tutorial_manager.h"
 #include "shell/ui_extensions.h"
 
 namespace tessera {
@@ -104,6 +105,9 @@ UIButton* BuildModeButton(Object* parent, const ModeEntry& e, float y) {
     play->rectTransform()->Place(UIAnchor::BottomRight, {-40, 24}, {84, 84});
     play->raycastTarget = false;
 
+    // The pointer shows the mode to try next.
+    o->AddComponent<TutorialLocatorItem>(e.mode == GameMode::MatchLine ? TUT_STEP::TUT_MAINMENU_DODU_ZEVUZI
+                                                                       : TUT_STEP::TUT_MAINMENU_ZEZAR_URAV);
     auto* select = o->AddComponent<SelectGameType>(e.mode);
     Ref<SelectGameType> ref = select;
     b->AddListener([ref] { if (ref) ref->StartGameMode(); });

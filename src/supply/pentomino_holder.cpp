@@ -14,6 +14,7 @@
 #include "game/power_up_events.h"
 #include "game/power_up_selection.h"
 #include "game/score_keeper.h"
+#include "game/tutorial_pointer.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scene/camera.h"
@@ -49,9 +50,20 @@ float NormalizeAngle(float a) {
     return a;
 }
 
-TUTState TutorialState() { return Hooks().tutorialState ? Hooks().tutorialState() : TUTState::none; }
+TUTState TutorialState() {
+    GameManager* gm = GameManager::Instance();
+    return gm ? gm->GetTUTState() : TUTState::none;
+}
 ROTATE_TUTState RotateTutorialState() {
-    return Hooks().rotateTutorialState ? Hooks().rotateTutorialState() : ROTATE_TUTState::none;
+    GameManager* gm = GameManager::Instance();
+    return gm ? gm->GetRotateTUTState() : ROTATE_TUTState::none;
+}
+// The running step's data; an empty step while none is loaded.
+const TutorialData& StepData() {
+    static const TutorialData kNone;
+    GameManager* gm = GameManager::Instance();
+    const TutorialData* data = gm ? gm->CurrentTutorialData() : nullptr;
+    return data ? *data : kNone;
 }
 
 }  // namespace
@@ -68,9 +80,7 @@ void PentominoHolder::Awake() {
     subscriptions_ += RotationHolderEvents::OnEnableRotatePentoMinos.Subscribe([this] { ShowRotateMarker(); });
     subscriptions_ += OnDisableRotatePentoMinos.Subscribe([this] { HideRotateMarker(); });
     subscriptions_ += GameManager::OnTutorialRotateStepStarted.Subscribe([this](ROTATE_TUTState state) {
-        if (state == ROTATE_TUTState::rotate_mino && Hooks().placeTutorialPointer) {
-            Hooks().placeTutorialPointer(GetObject()->Position());
-        }
+        if (state == ROTATE_TUTState::rotate_mino) Wired<TutorialPointer>::Get().PointAt(GetObject()->Position());
     });
 }
 
@@ -128,7 +138,7 @@ void PentominoHolder::BuildPiece() {
     const bool tutorial = gm->TutRunning && !dealt;
     std::vector<int32_t> codes;
     if (tutorial) {
-        if (Hooks().tutorialHolderShape) codes = Hooks().tutorialHolderShape();
+        codes = StepData().HolderCodes();
         shapeIndex = -1;
     } else {
         shapeIndex = dealt ? dealt->shape : Randompolyomino();
@@ -207,8 +217,7 @@ void PentominoHolder::Post_CreatePentoMino() {
     }
     GameManager* gm = GameManager::Instance();
     if (gm && gm->TutRunning && !dealt) {
-        const std::vector<PentoUnitData> targets =
-            Hooks().tutorialTargetCells ? Hooks().tutorialTargetCells() : std::vector<PentoUnitData>{};
+        const std::vector<PentoUnitData>& targets = StepData().targetGirdUnitData;
         for (size_t i = 0; i < pentominoUnitList.size() && i < targets.size(); ++i) {
             if (PentominoUnit* unit = pentominoUnitList[i].get()) {
                 unit->PentominoUnitColor = targets[i].pentominoColor;
@@ -272,10 +281,7 @@ std::vector<int32_t> PentominoHolder::SquareColors() const {
 bool PentominoHolder::CanPlacePentomino() const {
     GameManager* gm = GameManager::Instance();
     if (!gm || pentominoUnitList.empty()) return false;
-    if (gm->CurrGameMode == GameMode::MatchLine && gm->TutRunning) {
-        const int32_t wanted = Hooks().tutorialRotatePosition ? Hooks().tutorialRotatePosition() : 0;
-        return rotatePosition == wanted;
-    }
+    if (gm->CurrGameMode == GameMode::MatchLine && gm->TutRunning) return rotatePosition == StepData().rotatePosition;
     const std::optional<Piece> piece = PieceOf(pentominoUnitList);
     if (!piece) return false;
     // Match3 tries all four turns (a tap turns a piece for free); MatchLine, and a board outside
@@ -323,10 +329,7 @@ void PentominoHolder::RotatePentominoHolder() {
     CalculateAndRotateHolder(true);
     if (gm && gm->TutRunning && mode == GameMode::MatchLine && TutorialState() == TUTState::tut3 &&
         RotateTutorialState() == ROTATE_TUTState::rotate_mino) {
-        const int32_t wanted = Hooks().tutorialRotatePosition ? Hooks().tutorialRotatePosition() : 0;
-        if (rotatePosition == wanted && Hooks().setRotateTutorialState) {
-            Hooks().setRotateTutorialState(ROTATE_TUTState::dragMino);
-        }
+        if (rotatePosition == StepData().rotatePosition) gm->SetTutRotateState(ROTATE_TUTState::dragMino);
     }
 }
 
@@ -425,7 +428,7 @@ void PentominoHolder::OnTouchStateChange(GameManager::TouchState state) {
 
 void PentominoHolder::StartDrag() {
     Wired<GameSounds>::Get().PlaySfx(isPowerup ? "POWERUP_DRAGED" : "BLOCK_SELECTED");
-    if (Hooks().hideTutorialAnimation) Hooks().hideTutorialAnimation();
+    if (GameManager* gm = GameManager::Instance()) gm->TryHideTutorialAnimation();
     beingDrag = true;
     Tweens::KillTarget(GetObject());  // a snap-back still under way stops here
     GetObject()->SetLocalScale(1.0f);
@@ -496,14 +499,9 @@ void PentominoHolder::CheckAndSnap() {
         snap = piece && gm->GetBoard().Accepts(*piece, cells);
     }
     if (snap && gm && gm->TutRunning && TutorialState() != TUTState::powerup_tut) {
-        const std::vector<PentoUnitData> targets =
-            Hooks().tutorialTargetCells ? Hooks().tutorialTargetCells() : std::vector<PentoUnitData>{};
         for (const Ref<PentominoUnit>& ref : pentominoUnitList) {
             GridUnit* cell = ref->gridUnitUnderThisPentominoUnit.get();
-            const bool allowed = std::any_of(targets.begin(), targets.end(), [cell](const PentoUnitData& d) {
-                return d.gridUnitData.indexX == cell->Row() && d.gridUnitData.indexY == cell->Column();
-            });
-            if (!allowed) {
+            if (!gm->IsTutorialTarget(cell->Row(), cell->Column())) {
                 snap = false;
                 break;
             }

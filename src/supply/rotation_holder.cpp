@@ -11,6 +11,7 @@
 #include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "game/power_up_events.h"
+#include "game/tutorial_pointer.h"
 #include "game/wallet.h"
 #include "platform/log.h"
 #include "platform/scene/camera.h"
@@ -103,14 +104,8 @@ void RotationHolder::OnEnable() {
     subscriptions_ += GameManager::OnTutorialRotateStepStarted.Subscribe([this](ROTATE_TUTState state) {
         GameManager* gm = GameManager::Instance();
         if (state != ROTATE_TUTState::rotate_btn || !gm || gm->CurrGameMode != GameMode::MatchLine) return;
-        if (!Hooks().tutorialState || Hooks().tutorialState() != TUTState::tut3) return;
-        if (!Hooks().placeTutorialPointer || !parts.tutPosition) return;
-        RectTransform* rt = parts.tutPosition->GetComponent<RectTransform>();
-        Camera* camera = Camera::Main();
-        if (!rt || !rt->IsLaidOut() || !camera) return;
-        Vec3 at = camera->ScreenToWorld(rt->ScreenCenter());
-        at.z = 0;
-        Hooks().placeTutorialPointer(at);
+        if (gm->GetTUTState() != TUTState::tut3 || !parts.tutPosition) return;
+        Wired<TutorialPointer>::Get().PointAtObject(parts.tutPosition.get());
     });
     subscriptions_ += PentominoHolder::OnDisableRotatePentoMinos.Subscribe([this] {
         canRotate = false;
@@ -129,7 +124,8 @@ void RotationHolder::OnEnable() {
     subscriptions_ += CoinEvents::CoinsUpdated.Subscribe([this](int32_t) { RefreshBadges(); });
     // Shown for the in-game tutorial (which may start while the button is hidden): no free
     // rotations. Outside it, showing the button again keeps the game's count.
-    if (InTutorial() && !(Hooks().tutorialState && Hooks().tutorialState() == TUTState::powerup_tut)) {
+    GameManager* game = GameManager::Instance();
+    if (InTutorial() && game && game->GetTUTState() != TUTState::powerup_tut) {
         SetUpInitialFreeRotateUse();
     }
     PlaceAtBarMarker();
@@ -245,11 +241,11 @@ void RotationHolder::Reset() {
 void RotationHolder::OnClickRotate() {
     if (CanRotate()) return;
     if (InTutorial()) {
-        const bool rotateStep = Hooks().tutorialState && Hooks().tutorialState() == TUTState::tut3 &&
-                                Hooks().rotateTutorialState &&
-                                Hooks().rotateTutorialState() == ROTATE_TUTState::rotate_btn;
+        GameManager* gm = GameManager::Instance();
+        const bool rotateStep = gm && gm->GetTUTState() == TUTState::tut3 &&
+                                gm->GetRotateTUTState() == ROTATE_TUTState::rotate_btn;
         if (!rotateStep) return;
-        if (Hooks().setRotateTutorialState) Hooks().setRotateTutorialState(ROTATE_TUTState::rotate_mino);
+        gm->SetTutRotateState(ROTATE_TUTState::rotate_mino);
         EnableRotate(ROTATE_SINK_TYPE::FREE);
         return;
     }

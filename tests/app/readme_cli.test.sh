@@ -47,7 +47,7 @@ check "--autoplay N --churn --commit-log" 0 "^commit " -- \
 
 # A game left by the end of a script is kept (closing the app saves as pausing does) and the
 # store shows it.
-printf 'mode MatchLine\nwait 3\ndeal 10:0:4 10:0:4 10:0:4\ndrag slot 0 to cell 5 2\nwait 1\ndump\n' >"$WORK/play.txt"
+printf 'tutorials skip\nmode MatchLine\nwait 3\ndeal 10:0:4 10:0:4 10:0:4\ndrag slot 0 to cell 5 2\nwait 1\ndump\n' >"$WORK/play.txt"
 check "--script FILE" 0 '"mode":"MatchLine".*"score":5' -- "$TESSERA" --headless --script "$WORK/play.txt" --data-dir "$WORK/d6"
 check "--dump-store" 0 "^MatchLine \{" -- "$TESSERA" --dump-store --data-dir "$WORK/d6"
 

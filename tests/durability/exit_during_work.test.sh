@@ -32,7 +32,7 @@ for frames in 2 3 4 5; do
 done
 
 # The script ends (and the app quits) right after the background save was queued.
-printf 'mode Match3\nwait 2\ndrag slot 0 to cell 4 4\nwait 0.5\napp background\n' > "$WORK/save.txt"
+printf 'tutorials skip\nmode Match3\nwait 2\ndrag slot 0 to cell 4 4\nwait 0.5\napp background\n' > "$WORK/save.txt"
 "$BIN" --headless --seed 1 --script "$WORK/save.txt" --data-dir "$DATA" > /dev/null 2> "$WORK/save.err"
 clean_exit $? "$WORK/save.err" "exit during a save"
 saved=$("$BIN" --dump-store --data-dir "$DATA" 2>/dev/null | sed -n 's/^Match3 //p')

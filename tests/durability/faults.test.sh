@@ -145,7 +145,7 @@ pass "second copy: refused while the first runs; a killed first leaves no stale 
 # ---- SIGTERM in the middle of a game ---------------------------------------------------------
 DATA=$WORK/sigterm
 prepare "$DATA"
-printf 'mode Match3\nwait 2\ndrag slot 0 to cell 4 4\nwait 1\ndump\nframes 1000000\n' > "$WORK/midgame.txt"
+printf 'tutorials skip\nmode Match3\nwait 2\ndrag slot 0 to cell 4 4\nwait 1\ndump\nframes 1000000\n' > "$WORK/midgame.txt"
 start_long "$DATA" "$WORK/midgame.txt"
 wait_running || fail "SIGTERM: the game did not start"
 kill -TERM "$pid"
@@ -162,7 +162,7 @@ pass "SIGTERM mid-game: an orderly exit, the store intact${score:+ (high score $
 if command -v xvfb-run > /dev/null; then
     DATA=$WORK/window
     prepare "$DATA"
-    printf 'mode MatchLine\nwait 2\ndrag slot 0 to cell 4 4\nwait 1\napp close\nwait 30\n' > "$WORK/close.txt"
+    printf 'tutorials skip\nmode MatchLine\nwait 2\ndrag slot 0 to cell 4 4\nwait 1\napp close\nwait 30\n' > "$WORK/close.txt"
     SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a "$BIN" --script "$WORK/close.txt" --data-dir "$DATA" > "$WORK/window.out" 2> "$WORK/window.err"
     status=$?
     (( status == 0 )) || fail "window close: exit $status: $(tail -n 3 "$WORK/window.err")"

@@ -180,7 +180,7 @@ done
 # the next start restores the same game again.
 round=restore
 RDATA=$WORK/restore
-printf 'tap AcceptButton\nwait 1\nmode MatchLine\nwait 2\ndrag slot 0 to cell 4 4\nwait 1\napp background\nframes 2\n' \
+printf 'tap AcceptButton\nwait 1\ntutorials skip\nmode MatchLine\nwait 2\ndrag slot 0 to cell 4 4\nwait 1\napp background\nframes 2\n' \
     > "$WORK/save.txt"
 "$BIN" --headless --seed 1 --script "$WORK/save.txt" --data-dir "$RDATA" > /dev/null 2> "$WORK/err" ||
     fail "saving a game to restore: $(tail -n 3 "$WORK/err")"

@@ -1,5 +1,6 @@
 #include "support/analytics_recorder.h"
 #include "game/game_manager.h"
+#include "game/tutorial_progress.h"
 
 #include <gtest/gtest.h>
 
@@ -258,32 +259,29 @@ TEST_F(GameManagerTest, GamesPlayedCountsEveryEntryIntoPlaying) {
 TEST_F(GameManagerTest, SpawnRevealsTheBoardThenLoadsTheTutorialOrTheSavedGame) {
     for (bool tutorialPending : {false, true}) {
         SCOPED_TRACE(tutorialPending);
-        int loads = 0, tutorials = 0, spawned = 0;
-        GameMode askedFor = GameMode::None;
+        int loads = 0, spawned = 0;
+        std::vector<std::string> done = TutorialProgress::AllSteps();
+        if (tutorialPending) std::erase(done, std::string("TUT_INGAME_DODUZEVUZI"));
+        TutorialProgress::Get().UseForTests(done);
         auto& h = GameHooks::Get();
-        h.isTutPending = [&](GameMode m) {
-            askedFor = m;
-            return tutorialPending;
-        };
         h.loadSavedGame = [&] { ++loads; };
-        h.startTutorial = [&] { ++tutorials; };
         Subscription sub = GameManager::OnGridSpawn.Subscribe([&] { ++spawned; });
-        gm->TutRunning = true;
         StartPlaying(GameMode::MatchLine);
         Seconds(1.1);
         EXPECT_FALSE(gm->GetGridUnit(9, 9)->GetObject()->ActiveSelf());
-        EXPECT_EQ(loads + tutorials, 0);
+        EXPECT_EQ(loads, 0);
+        EXPECT_FALSE(gm->TutRunning);
         Seconds(0.2);
         EXPECT_TRUE(gm->GetGridUnit(9, 9)->GetObject()->ActiveSelf());
-        EXPECT_FALSE(gm->TutRunning);
-        EXPECT_EQ(askedFor, GameMode::MatchLine);
+        EXPECT_EQ(gm->TutRunning, tutorialPending);
+        EXPECT_EQ(gm->GetTUTState(), tutorialPending ? TUTState::Tut1 : TUTState::none);
         EXPECT_EQ(loads, tutorialPending ? 0 : 1);
-        EXPECT_EQ(tutorials, tutorialPending ? 1 : 0);
         Seconds(0.8);
         EXPECT_EQ(spawned, 0);
         Seconds(0.3);
         EXPECT_EQ(spawned, 1);
         gm->SetGameState(GameState::none);
+        gm->Reset();
     }
 }
 

@@ -21,6 +21,8 @@
 #include "platform/ui/ui.h"
 #include "play/power_up_element.h"
 #include "play/power_up_manager.h"
+#include "game/tutorial_progress.h"
+#include "support/tutorial_pointer_stand_in.h"
 #include "play/power_ups_widget.h"
 #include "play/score_manager.h"
 #include "supply/pentomino_holder.h"
@@ -99,8 +101,6 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         ForgetUnlocks();
-        PowerUpManager::isPowerUpTutorialPending = nullptr;
-        PowerUpManager::startPowerUpTutorial = nullptr;
         manager = Object::Create("PowerUpManager")->AddComponent<PowerUpManager>();
         economy.Install();
         subs += PowerUpManager::PowerUpSelected.Subscribe([this](PowerUpType t) { raised.push_back(t); });
@@ -108,9 +108,9 @@ protected:
     void TearDown() override {
         subs.Clear();
         ForgetUnlocks();
-        PowerUpManager::isPowerUpTutorialPending = nullptr;
-        PowerUpManager::startPowerUpTutorial = nullptr;
         FakeEconomy::Uninstall();
+        gm->SetTUTState(TUTState::none);
+        TutorialProgress::Get().UseForTests(TutorialProgress::AllSteps());
         GameTest::TearDown();
     }
     static void ForgetUnlocks() {
@@ -200,15 +200,13 @@ TEST_F(PowerUpTest, PressesAreIgnoredWhileSelectedOnAnEmptyBoardOutsidePlayingAn
          }},
         {"the game is paused", [this] { gm->PauseGame(); }},
         {"a tutorial step that is not the power-up one", [this] {
-             gm->TutRunning = true;
-             GameHooks::Get().tutorialState = [] { return TUTState::tut2; };
+             gm->SetTUTState(TUTState::tut2);
          }},
     };
     PlayWithASquare();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameHooks::Get().tutorialState = nullptr;
-        gm->TutRunning = false;
+        gm->SetTUTState(TUTState::none);
         if (gm->GetGameState() != GameState::Playing) gm->UnPauseGame();
         manager->Reset();
         if (gm->IsGridEmpty()) PlaceSquare(4, 4);
@@ -226,17 +224,17 @@ TEST_F(PowerUpTest, PressesAreIgnoredWhileSelectedOnAnEmptyBoardOutsidePlayingAn
 
 TEST_F(PowerUpTest, ThePowerUpTutorialStepSelectsWithoutPayingAndShowsTheHand) {
     PlayWithASquare();
-    int hands = 0;
-    gm->TutRunning = true;
-    GameHooks::Get().tutorialState = [] { return TUTState::powerup_tut; };
-    GameHooks::Get().showTutorialPointer = [&] { ++hands; };
+    testing::RecordingTutorialPointer hand;
+    ASSERT_TRUE(gm->StartPowerUpTutorial());
+    Seconds(0.6);  // the step's data is loaded
     economy.coins = 0;
     manager->OnPowerUpSelected(kBomb);
     ASSERT_TRUE(manager->selectedPowerUp.has_value());
     EXPECT_EQ(manager->selectedPowerUp->powerUpType, PowerUpType::BOMB);
     EXPECT_EQ(raised, std::vector<PowerUpType>{PowerUpType::BOMB});
     EXPECT_TRUE(economy.pushed.empty()) << "nothing is paid in the tutorial";
-    EXPECT_EQ(hands, 1);
+    EXPECT_EQ(hand.shown, 1);
+    EXPECT_TRUE(hand.lastTarget.has_value()) << "from the bar to the step's first target";
 }
 
 TEST_F(PowerUpTest, ExecutionEndsTheSelectionAndLogsTheSinkOnce) {
@@ -458,16 +456,19 @@ TEST_F(PowerUpTest, ClosingTheBombsUnlockDialogStartsThePowerUpTutorialOnABoardW
         if (c.squareOnBoard) PlaceSquare(2, 2);
         std::function<void()> close;
         economy.onUnlocked = [&](PowerUpType, std::function<void()> onClose) { close = onClose; };
-        Object* pointedAt = nullptr;
-        PowerUpManager::isPowerUpTutorialPending = [&] { return c.pending; };
-        PowerUpManager::startPowerUpTutorial = [&](Object* button) { pointedAt = button; };
+        gm->SetTUTState(TUTState::none);
+        std::vector<std::string> done = TutorialProgress::AllSteps();
+        if (c.pending) std::erase(done, std::string("TUT_POWERUP"));
+        TutorialProgress::Get().UseForTests(done);
+        testing::RecordingTutorialPointer hand;
         PowerUpElement* e = Button(c.record);
         Frames(1);
         ScoreManager::ScoreUpdated.Raise(c.record.unlockScore);
         ASSERT_TRUE(close);
-        EXPECT_EQ(pointedAt, nullptr) << "only when the dialog closes";
+        EXPECT_EQ(hand.lastObject, nullptr) << "only when the dialog closes";
         close();
-        EXPECT_EQ(pointedAt, c.starts ? e->GetObject() : nullptr);
+        EXPECT_EQ(hand.lastObject, c.starts ? e->GetObject() : nullptr);
+        EXPECT_EQ(gm->GetTUTState(), c.starts ? TUTState::powerup_tut : TUTState::none);
         Object::Destroy(e->GetObject());
     }
 }

@@ -16,6 +16,7 @@
 #include "services/ads_break_dialog.h"
 #include "shell/ingame/ingame_fixture.h"
 #include "shell/rewarded_ads.h"
+#include "game/tutorial_progress.h"
 #include "support/analytics_recorder.h"
 
 namespace tessera {
@@ -161,7 +162,6 @@ TEST_F(AdsScenarioTest, TheBreakBeforeAGameCountsDownPlaysTheInterstitialPaysAnd
         r.GamesHasToPlayToShowAds = 2;
         r.RewardedInterstitialReward = Reward(RewardType::COINS, 20);
     });
-    GameHooks::Get().isTutPending = [](GameMode) { return false; };
     Prefs::SetInt(GameManager::kGamesPlayedKey, 0);
     RunScript(kFirstGame);
     ASSERT_TRUE(Ads()->IsRewardedInterstitialAdReady());
@@ -173,12 +173,12 @@ TEST_F(AdsScenarioTest, TheBreakBeforeAGameCountsDownPlaysTheInterstitialPaysAnd
     EXPECT_EQ(Break(), nullptr);
     EXPECT_EQ(Game()->GetGameState(), GameState::Playing);
     Prefs::SetInt(GameManager::kGamesPlayedKey, 5);
-    GameHooks::Get().isTutPending = [](GameMode) { return true; };
+    TutorialProgress::Get().UseForTests({});
     Game()->RestartGame(0);
     RunScript("wait 0.5\n");
     EXPECT_EQ(Break(), nullptr) << "a tutorial is pending";
     EXPECT_EQ(Game()->GetGameState(), GameState::Playing);
-    GameHooks::Get().isTutPending = [](GameMode) { return false; };
+    TutorialProgress::Get().UseForTests(TutorialProgress::AllSteps());
 
     // Enough games: the break counts 3, 2, 1, 0, then the interstitial plays.
     Game()->RestartGame(0);
@@ -207,7 +207,6 @@ TEST_F(AdsScenarioTest, TheBreakBeforeAGameCountsDownPlaysTheInterstitialPaysAnd
 
 TEST_F(AdsScenarioTest, ABreakClosedDuringItsCountdownStartsTheGameWithoutAnAd) {
     UseConfig([](RemoteConfig& r) { r.GamesHasToPlayToShowAds = 0; });
-    GameHooks::Get().isTutPending = [](GameMode) { return false; };
     RunScript("mode MatchLine\nwait 2\n");
     ASSERT_TRUE(Ads()->IsRewardedInterstitialAdReady());
     const int32_t coins = Coins();

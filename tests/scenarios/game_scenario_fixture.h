@@ -99,7 +99,7 @@ protected:
         Restart();
         AfterBoot();
     }
-    virtual void AfterBoot() { GameHooks::Get().isTutPending = [](GameMode) { return false; }; }
+    virtual void AfterBoot() {}
 
     // Records every analytics event as "name key=value ..." in `events` (and passes it on).
     void RecordAnalytics() {

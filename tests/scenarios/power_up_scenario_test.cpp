@@ -84,8 +84,6 @@ protected:
     void TearDown() override {
         subs.Clear();
         ForgetUnlocks();
-        PowerUpManager::isPowerUpTutorialPending = nullptr;
-        PowerUpManager::startPowerUpTutorial = nullptr;
         GameConfigManager::SetInstanceForTests(nullptr);
         GameScenarioTest::TearDown();
     }
@@ -321,18 +319,10 @@ TEST_F(PowerUpScenarioTest, ReachingTheUnlockScoreUnlocksForGoodAndShowsTheDialo
     Object* picture = FindUIObjectByName("PowerUpImage");
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->GetComponent<UIImage>()->sprite, "icon_bomb");
-    // Closing it asks whether the power-up tutorial is due (the bomb, squares on the board).
-    int tutorialChecks = 0;
-    PowerUpManager::isPowerUpTutorialPending = [&] {
-        ++tutorialChecks;
-        return false;
-    };
-    PowerUpManager::startPowerUpTutorial = [](Object*) {};
+    // Closing it starts no power-up tutorial: this player has done it.
     RunScript("tap UnlockedOkButton\nframes 2\n");
     EXPECT_EQ(FindUIObjectByName("PowerUpUnlockedDialog"), nullptr);
-    EXPECT_EQ(tutorialChecks, 1);
-    PowerUpManager::isPowerUpTutorialPending = nullptr;
-    PowerUpManager::startPowerUpTutorial = nullptr;
+    EXPECT_EQ(Game()->GetTUTState(), TUTState::none);
     RunScript("drag slot 2 to cell 0 9\nwait 0.3\n");
     EXPECT_EQ(unlockDialogs.size(), 1u) << "shown once";
 

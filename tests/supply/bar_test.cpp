@@ -124,26 +124,22 @@ TEST_F(BarTest, RefreshDealsPiecesThatAllFitAndReportsThePowerUpDone) {
 
 TEST_F(BarTest, ATutorialStepDealsItsOnePieceInTheMiddleSlot) {
     RunScript("mode MatchLine\nwait 3\n");
-    GameHooks::Get().tutorialHolderShape = [] { return std::vector<int32_t>{1, 2, 3}; };
-    GameHooks::Get().tutorialTargetCells = [] {
-        std::vector<PentoUnitData> cells(3);
-        for (int i = 0; i < 3; ++i) {
-            cells[static_cast<size_t>(i)].gridUnitData = {9, i};
-            cells[static_cast<size_t>(i)].pentominoColor = pentominoColor::Color_6;
-        }
-        return cells;
-    };
     Game()->ClearAll();
     Bar()->Reset();
-    Game()->TutRunning = true;
-    GameManager::OnTutorialStepStarted.Raise(TUTState::Tut1);
-    RunScript("frames 3\n");
+    Game()->SetTUTState(TUTState::Tut1);  // its data and its one piece come 0.5 s later
+    RunScript("wait 0.6\nframes 3\n");
+    const TutorialData* step = Game()->CurrentTutorialData();
+    ASSERT_NE(step, nullptr);
     ASSERT_EQ(Bar()->Holders().size(), 1u);
     PentominoHolder* h = Bar()->Holders()[0];
     EXPECT_EQ(h->slotIndex, 1);
     EXPECT_EQ(Bar()->DefaultPositionList()[1]->Name(), "Slot1") << "tutorials use the layout without rotate";
-    EXPECT_EQ(h->SquareColors(), (std::vector<int32_t>{6, 6, 6}));
-    Game()->TutRunning = false;
+    std::vector<int32_t> targetColours;
+    for (size_t i = 0; i < step->HolderCodes().size(); ++i) {
+        targetColours.push_back(static_cast<int32_t>(step->targetGirdUnitData[i].pentominoColor));
+    }
+    EXPECT_EQ(h->SquareColors(), targetColours) << "each square takes its target's colour";
+    Game()->SetTUTState(TUTState::none);
 }
 
 }  // namespace

@@ -279,13 +279,7 @@ TEST_F(RotationHolderTest, ATutorialPlaysWithoutFreeRotationsAndItsOwnPressSpend
     RunScript("mode MatchLine\nwait 3\n");
     RotationHolder* r = Button();
     ASSERT_NE(r, nullptr);
-    GameHooks& h = GameHooks::Get();
-    TUTState tut = TUTState::tut3;
-    ROTATE_TUTState step = ROTATE_TUTState::none;
-    h.tutorialState = [&] { return tut; };
-    h.rotateTutorialState = [&] { return step; };
-    h.setRotateTutorialState = [&](ROTATE_TUTState s) { step = s; };
-    Game()->TutRunning = true;
+    Game()->SetTUTState(TUTState::tut3);
     // The tutorial may start while the button is hidden; it shows none the moment it is shown.
     r->GetObject()->SetActive(false);
     GameManager::OnTutorialStepStarted.Raise(TUTState::Tut1);
@@ -296,10 +290,10 @@ TEST_F(RotationHolderTest, ATutorialPlaysWithoutFreeRotationsAndItsOwnPressSpend
     r->OnClickRotate();  // not the rotate step yet
     EXPECT_FALSE(r->canRotate);
     EXPECT_TRUE(videos.empty()) << "a tutorial never asks for a video";
-    step = ROTATE_TUTState::rotate_btn;
+    Game()->SetTutRotateState(ROTATE_TUTState::rotate_btn);
     r->OnClickRotate();
     EXPECT_TRUE(r->canRotate);
-    EXPECT_EQ(step, ROTATE_TUTState::rotate_mino);
+    EXPECT_EQ(Game()->GetRotateTUTState(), ROTATE_TUTState::rotate_mino);
     EXPECT_EQ(r->RotateUsesLeft, 0);
     PentominoHolder::OnDisableRotatePentoMinos.Raise();
 
@@ -309,7 +303,7 @@ TEST_F(RotationHolderTest, ATutorialPlaysWithoutFreeRotationsAndItsOwnPressSpend
     EXPECT_EQ(r->RotateUsesLeft, 0);
     GameManager::OnTutorialFinshed.Raise(TUT_STEP::TUT_INGAME_DODUZEVUZI);
     EXPECT_EQ(r->RotateUsesLeft, 3);
-    Game()->TutRunning = false;
+    Game()->SetTUTState(TUTState::none);
 }
 
 TEST_F(RotationHolderTest, BadgesShowHowTheNextRotationCanBePaidFor) {

@@ -24,6 +24,7 @@
 #include "platform/storage/store.h"
 #include "platform/time.h"
 #include "platform/wall_clock.h"
+#include "game/tutorial_progress.h"
 
 namespace tessera::testing {
 
@@ -34,6 +35,9 @@ protected:
     // The window in pixels.
     int screenWidth = 1080;
     int screenHeight = 1920;
+    // A fresh player meets the tutorials; other tests play plain games (every tutorial counts
+    // as done).
+    bool withTutorials = false;
     // Draw into an offscreen target (pictures, screen captures) instead of drawing nothing.
     bool offscreen = false;
     // The ad network of the run. Tests play without videos (no fill), as a player offline
@@ -72,6 +76,8 @@ protected:
         WallClock::StartManual(wallClockAtBoot);
         Input::Reset();
         ASSERT_TRUE(Storage::Open(dataDir));
+        TutorialProgress::Get().Load();
+        if (!withTutorials) TutorialProgress::Get().SkipAll();
         Services::SetAds(std::make_shared<DesktopAdNetwork>(adNetwork));
         HostOptions options;
         options.headless = true;

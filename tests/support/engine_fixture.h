@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "game/tutorial_progress.h"
 #include "platform/engine.h"
 #include "platform/main_thread.h"
 #include "platform/time.h"
@@ -18,6 +19,8 @@ protected:
         MainThread::Clear();
         Time::ResetForTests();
         engine = std::make_unique<Engine>(std::make_unique<ManualClock>(1.0 / 60.0));
+        // Games built in a test are plain games; tutorial tests choose their progress.
+        TutorialProgress::Get().UseForTests(TutorialProgress::AllSteps());
     }
     void TearDown() override {
         Engine::ResetWorld();

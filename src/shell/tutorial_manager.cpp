@@ -1,0 +1,239 @@
+#include "shell/tutorial_manager.h"
+
+#include "game/game_manager.h"
+#include "game/power_up_events.h"
+#include "game/screen_events.h"
+#include "game/tutorial_progress.h"
+#include "platform/log.h"
+#include "platform/scene/camera.h"
+#include "platform/tween.h"
+#include "platform/ui/ui.h"
+#include "shell/screen_manager.h"
+
+namespace tessera {
+namespace {
+
+constexpr float kPointerSize = 150;
+// The fingertip of the hand picture (tutorial_hand), as a pivot: the point it shows.
+constexpr Vec2 kFingertip{46.0f / 128.0f, 1.0f - 8.0f / 128.0f};
+// On a button the hand points at the right part of it, from below.
+constexpr Vec2 kOnButton{0.78f, 0.42f};
+
+// Keeps a pointer over a world position, or moving between two, on its UI layer.
+class TutorialPointerMotion : public Component {
+public:
+    Vec3 from{};
+    Vec3 to{};
+    float t = 0;
+
+    void LateUpdate() override { Place(); }
+
+    void Place() {
+        Object* self = GetObject();
+        Object* parent = self->Parent();
+        Camera* camera = Camera::Main();
+        RectTransform* own = self->GetComponent<RectTransform>();
+        RectTransform* parentRect = parent ? parent->GetComponent<RectTransform>() : nullptr;
+        if (!camera || !own || !parentRect) return;
+        if (!parentRect->IsLaidOut()) UILayout::UpdateAll();
+        const Vec3 at = from + (to - from) * t;
+        Vec2 local;
+        if (!parentRect->IsLaidOut() || !parentRect->ScreenToLocal(camera->WorldToScreen(at), local)) return;
+        const Rect& p = parentRect->rect();
+        own->SetAnchors(UIAnchor::BottomLeft, UIAnchor::BottomLeft);
+        own->SetAnchoredPosition({local.x - p.x, local.y - p.y});
+    }
+};
+
+}  // namespace
+
+// ---- lifecycle -----------------------------------------------------------------------------
+
+void TutorialManager::Awake() {
+    if (!ClaimInstance()) return;
+    TutorialProgress::Get().Load();
+    subscriptions_ += ScreenEvents::ShowScreenEvent.Subscribe([this](SCREENS s) {
+        if (s != SCREENS::LOADING) UpdateTutorial();
+        RefreshText();
+    });
+    subscriptions_ += GameManager::OnTutorialStepStarted.Subscribe([this](TUTState) {
+        powerUpSelected_ = false;
+        RefreshText();
+    });
+    subscriptions_ += GameManager::OnTutorialRotateStepStarted.Subscribe([this](ROTATE_TUTState) { RefreshText(); });
+    subscriptions_ += GameManager::OnTutorialFinshed.Subscribe([this](TUT_STEP) {
+        RemovePointer();
+        RefreshText();
+    });
+    subscriptions_ += GameManager::OnGameReset.Subscribe([this](const GameReset&) { RefreshText(); });
+    subscriptions_ += PowerUpEvents::PowerUpSelected.Subscribe([this](PowerUpType) {
+        powerUpSelected_ = true;
+        RefreshText();
+    });
+    subscriptions_ += GameManager::OnPowerUpExcecuted.Subscribe([this] {
+        powerUpSelected_ = false;
+        RefreshText();
+    });
+    BuildText();
+}
+
+void TutorialManager::OnDestroy() {
+    subscriptions_.Clear();
+    ReleaseInstance();
+}
+
+// ---- which help ----------------------------------------------------------------------------
+
+TUT_STEP TutorialManager::GetUserHelpState() const {
+    ScreenManager* sm = ScreenManager::Instance();
+    const std::optional<ScreenData> current = sm ? sm->CurrentScreenDataObject() : std::nullopt;
+    const SCREENS screen = current ? current->sCREEN : SCREENS::NONE;
+    GameManager* gm = GameManager::Instance();
+    return TutorialProgress::Get().GetUserHelpState(screen, gm ? gm->CurrGameMode : GameMode::None);
+}
+
+void TutorialManager::SaveTutStep(TUT_STEP step) { TutorialProgress::Get().SaveTutStep(step); }
+
+Subscription TutorialManager::RegisterTut(std::function<void(TUT_STEP)> action) {
+    Subscription s = UpdateTutStateEvent.Subscribe(std::move(action));
+    UpdateTutorial();
+    return s;
+}
+
+void TutorialManager::UnRegisterTut(Subscription& subscription) {
+    subscription.Unsubscribe();
+    UpdateTutorial();
+}
+
+void TutorialManager::UpdateTutorial() {
+    const TUT_STEP s = GetUserHelpState();
+    // In a game the controller places the pointer itself; the screen's help does not move it.
+    GameManager* gm = GameManager::Instance();
+    if (s == TUT_STEP::NONE && !(gm && gm->TutRunning)) RemovePointer();
+    UpdateTutStateEvent.Raise(s);
+}
+
+// ---- the pointer ---------------------------------------------------------------------------
+
+Object* TutorialManager::CreatePointer(Object* parent) {
+    RemovePointer();
+    if (!parent) return nullptr;
+    UIImage* hand = CreateUIImage(parent, "TutorialPointer", "tutorial_hand");
+    hand->raycastTarget = false;
+    RectTransform* rt = hand->rectTransform();
+    rt->SetSize({kPointerSize, kPointerSize});
+    rt->SetPivot(kFingertip);
+    pointer_ = hand->GetObject();
+    return hand->GetObject();
+}
+
+void TutorialManager::SetTutorialItem(Object* location) {
+    RemovePointer();
+    if (!location) return;
+    Object* hand = CreatePointer(location);
+    if (!hand) return;
+    RectTransform* rt = hand->GetComponent<RectTransform>();
+    rt->SetAnchors(kOnButton, kOnButton);
+    rt->SetAnchoredPosition({0, 0});
+    // A small tap in place, so the eye finds it.
+    Ref<RectTransform> rtRef = rt;
+    Tweens::Value(0.0f, 1.0f, 0.6f, [rtRef](float v) {
+        if (rtRef) rtRef->SetAnchoredPosition({0, -18.0f * v});
+    }, hand).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
+}
+
+void TutorialManager::SetTutorialItem(Vec3 position) { SetTutorialItem(position, position); }
+
+void TutorialManager::SetTutorialItem(Vec3 startLocation, Vec3 endLocation) {
+    RemovePointer();
+    Object* hand = CreatePointer(pointerLayer.get());
+    if (!hand) {
+        TLOG_ERROR("TutorialManager: no pointer layer; the pointer is not shown");
+        return;
+    }
+    auto* motion = hand->AddComponent<TutorialPointerMotion>();
+    motion->from = startLocation;
+    motion->to = endLocation;
+    motion->Place();
+    if (startLocation.x == endLocation.x && startLocation.y == endLocation.y) return;
+    Ref<TutorialPointerMotion> ref = motion;
+    Tweens::Value(0.0f, 1.0f, kPointerMoveSeconds, [ref](float v) {
+        if (ref) ref->t = v;
+    }, hand).SetEase(Ease::InSine).SetLoops(-1, LoopType::Restart);
+}
+
+void TutorialManager::RemovePointer() {
+    if (Object* o = pointer_.get()) {
+        // Gone from this frame on (it may be replaced in the same frame).
+        o->SetActive(false);
+        Object::Destroy(o);
+    }
+    pointer_.reset();
+}
+
+// ---- the step's text -----------------------------------------------------------------------
+
+void TutorialManager::BuildText() {
+    Object* layer = pointerLayer.get();
+    if (!layer) return;
+    UIImage* panel = CreateUIPanel(layer, "TutorialText", "panel_dark", Color{1, 1, 1, 0.92f});
+    panel->SetNineSlice(56, 0.6f);
+    panel->raycastTarget = false;
+    panel->rectTransform()->Place(UIAnchor::Top, {0, -330}, {960, 130});
+    UILabel* label = CreateUILabel(panel->GetObject(), "Label", "", 50, Color::White());
+    label->bold = true;
+    label->rectTransform()->Stretch(24, 10, 24, 10);
+    textPanel_ = panel->GetObject();
+    textLabel_ = label;
+    panel->GetObject()->SetActive(false);
+}
+
+std::string TutorialManager::StepText() const {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || !gm->TutRunning || !gm->CurrentTutorialData()) return {};
+    const bool matchLine = gm->CurrGameMode == GameMode::MatchLine;
+    switch (gm->GetTUTState()) {
+        case TUTState::Tut1: return matchLine ? TutorialTexts::kDragToCells : TutorialTexts::kThreeOfAColour;
+        case TUTState::tut2: return matchLine ? TutorialTexts::kTwoLines : TutorialTexts::kBiggerGroup;
+        case TUTState::tut3:
+            if (!matchLine) return TutorialTexts::kDragToCells;
+            switch (gm->GetRotateTUTState()) {
+                case ROTATE_TUTState::rotate_btn: return TutorialTexts::kTapTurnButton;
+                case ROTATE_TUTState::rotate_mino: return TutorialTexts::kTapPiece;
+                case ROTATE_TUTState::dragMino: return TutorialTexts::kDragTurned;
+                case ROTATE_TUTState::none: return {};
+            }
+            return {};
+        case TUTState::powerup_tut: return powerUpSelected_ ? TutorialTexts::kDragPowerUp : TutorialTexts::kTapPowerUp;
+        case TUTState::none: return {};
+    }
+    return {};
+}
+
+void TutorialManager::RefreshText() {
+    const std::string text = StepText();
+    if (textLabel_) textLabel_->SetText(text);
+    if (textPanel_) textPanel_->SetActive(!text.empty());
+}
+
+// ---- TutorialLocatorItem -------------------------------------------------------------------
+
+void TutorialLocatorItem::OnEnable() {
+    TutorialManager* tm = TutorialManager::Instance();
+    if (!tm) return;
+    Ref<TutorialLocatorItem> self = this;
+    registration_ = tm->RegisterTut([self](TUT_STEP step) {
+        if (self) self->UpdateTutorial(step);
+    });
+}
+
+void TutorialLocatorItem::OnDisable() {
+    registration_.Unsubscribe();
+}
+
+void TutorialLocatorItem::UpdateTutorial(TUT_STEP step) {
+    if (step == TUT_STEP::NONE || step != tutStep) return;
+    if (TutorialManager* tm = TutorialManager::Instance()) tm->SetTutorialItem(GetObject());
+}
+
+}  // namespace tessera
