@@ -91,6 +91,7 @@ void BuildTutorials(Object* pointerLayer) {
             {"stored", Prefs::GetString(TutorialProgress::kStoredKey, "")},
             {"help", manager ? std::string(EnumName(manager->GetUserHelpState())) : "NONE"},
             {"pointer", hand ? nlohmann::json(on ? on->Name() : "") : nlohmann::json(nullptr)},
+            {"pointerMoves", manager && manager->PointerMoves()},
             {"text", manager ? manager->StepText() : ""},
         };
         return j;

@@ -3,6 +3,8 @@
 #include "game/game_manager.h"
 #include "game/power_up_events.h"
 #include "game/screen_events.h"
+#include "config/localization_service.h"
+#include "config/ui_localization.h"
 #include "game/tutorial_progress.h"
 #include "platform/log.h"
 #include "platform/scene/camera.h"
@@ -156,6 +158,7 @@ void TutorialManager::SetTutorialItem(Vec3 startLocation, Vec3 endLocation) {
     motion->to = endLocation;
     motion->Place();
     if (startLocation.x == endLocation.x && startLocation.y == endLocation.y) return;
+    pointerMoves_ = true;
     Ref<TutorialPointerMotion> ref = motion;
     Tweens::Value(0.0f, 1.0f, kPointerMoveSeconds, [ref](float v) {
         if (ref) ref->t = v;
@@ -169,6 +172,7 @@ void TutorialManager::RemovePointer() {
         Object::Destroy(o);
     }
     pointer_.reset();
+    pointerMoves_ = false;
 }
 
 // ---- the step's text -----------------------------------------------------------------------
@@ -188,7 +192,7 @@ void TutorialManager::BuildText() {
     panel->GetObject()->SetActive(false);
 }
 
-std::string TutorialManager::StepText() const {
+std::string TutorialManager::StepTextKey() const {
     GameManager* gm = GameManager::Instance();
     if (!gm || !gm->TutRunning || !gm->CurrentTutorialData()) return {};
     const bool matchLine = gm->CurrGameMode == GameMode::MatchLine;
@@ -196,7 +200,7 @@ std::string TutorialManager::StepText() const {
         case TUTState::Tut1: return matchLine ? TutorialTexts::kDragToCells : TutorialTexts::kThreeOfAColour;
         case TUTState::tut2: return matchLine ? TutorialTexts::kTwoLines : TutorialTexts::kBiggerGroup;
         case TUTState::tut3:
-            if (!matchLine) return TutorialTexts::kDragToCells;
+            if (!matchLine) return TutorialTexts::kTwoColours;
             switch (gm->GetRotateTUTState()) {
                 case ROTATE_TUTState::rotate_btn: return TutorialTexts::kTapTurnButton;
                 case ROTATE_TUTState::rotate_mino: return TutorialTexts::kTapPiece;
@@ -210,10 +214,15 @@ std::string TutorialManager::StepText() const {
     return {};
 }
 
+std::string TutorialManager::StepText() const {
+    const std::string key = StepTextKey();
+    return key.empty() ? std::string() : LocalizationService::Instance().GetTextByKey(key);
+}
+
 void TutorialManager::RefreshText() {
-    const std::string text = StepText();
-    if (textLabel_) textLabel_->SetText(text);
-    if (textPanel_) textPanel_->SetActive(!text.empty());
+    const std::string key = StepTextKey();
+    if (textLabel_ && !key.empty()) Localize(textLabel_.get(), key);
+    if (textPanel_) textPanel_->SetActive(!key.empty());
 }
 
 // ---- TutorialLocatorItem -------------------------------------------------------------------

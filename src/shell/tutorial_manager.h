@@ -23,17 +23,18 @@ namespace tessera {
 
 class UILabel;
 
-// The texts of the tutorials, one per step or sub-step.
+// The keys of the tutorials' texts in the localisation table, one per step or sub-step.
 struct TutorialTexts {
-    static constexpr const char* kDragToCells = "Drag the piece onto the glowing cells";
-    static constexpr const char* kTwoLines = "Fill two lines with one piece";
-    static constexpr const char* kThreeOfAColour = "Join three squares of one colour";
-    static constexpr const char* kBiggerGroup = "Join more squares of one colour";
-    static constexpr const char* kTapTurnButton = "Tap the turn button";
-    static constexpr const char* kTapPiece = "Tap the piece to turn it";
-    static constexpr const char* kDragTurned = "Now drag it onto the glowing cells";
-    static constexpr const char* kTapPowerUp = "Tap the bomb";
-    static constexpr const char* kDragPowerUp = "Drag the bomb onto the blocks";
+    static constexpr const char* kDragToCells = "tutorialDragToCells";
+    static constexpr const char* kTwoLines = "tutorialTwoLines";
+    static constexpr const char* kThreeOfAColour = "tutorialThreeOfAColour";
+    static constexpr const char* kBiggerGroup = "tutorialBiggerGroup";
+    static constexpr const char* kTwoColours = "tutorialTwoColours";
+    static constexpr const char* kTapTurnButton = "tutorialTapTurnButton";
+    static constexpr const char* kTapPiece = "tutorialTapPiece";
+    static constexpr const char* kDragTurned = "tutorialDragTurned";
+    static constexpr const char* kTapPowerUp = "tutorialTapPowerUp";
+    static constexpr const char* kDragPowerUp = "tutorialDragPowerUp";
 };
 
 class TutorialManager : public Component, public SingleInstance<TutorialManager> {
@@ -61,7 +62,10 @@ public:
     void RemovePointer();
     // The live pointer, or null.
     Object* CurrentPointer() const { return pointer_.get(); }
-    // The line of text on show, or empty.
+    // The live pointer travels from one position to another (the drag it teaches).
+    bool PointerMoves() const { return pointer_ && pointerMoves_; }
+    // The key of the line of text to show now, or empty; the text itself in the current language.
+    std::string StepTextKey() const;
     std::string StepText() const;
 
     void Awake() override;
@@ -76,6 +80,7 @@ private:
     Ref<Object> textPanel_;
     Ref<UILabel> textLabel_;
     bool powerUpSelected_ = false;
+    bool pointerMoves_ = false;
     SubscriptionBag subscriptions_;
 };
 
