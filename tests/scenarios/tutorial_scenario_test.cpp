@@ -13,6 +13,7 @@
 #include "platform/ui/ui.h"
 #include "play/power_up_manager.h"
 #include "scenarios/game_scenario_fixture.h"
+#include "shell/dialog_manager.h"
 #include "shell/screen_manager.h"
 #include "shell/tutorial_manager.h"
 #include "supply/pentomino_holder.h"
@@ -28,9 +29,15 @@ protected:
 
     nlohmann::json Tutorial() { return ScenarioDriver::Dump()["tutorial"]; }
 
-    // The main menu, once its screen has been announced; the name of what the pointer is on.
+    // The main menu, once its screen has been announced, with no dialog over it; the name of
+    // what the pointer is on.
     nlohmann::json MenuPointer() {
         ScreenManager* sm = ScreenManager::Instance();
+        auto closeDialogs = [] {
+            DialogManager* dm = DialogManager::Instance();
+            while (dm && dm->DialogCount() > 0) dm->PopDialog(dm->PushedDialogDatas().front());
+        };
+        closeDialogs();
         if (sm->CurrentScreenDataObject() && sm->CurrentScreenDataObject()->sCREEN == SCREENS::INGAME) {
             sm->ShowScreen(SCREENS::MAINMENU);
         }
@@ -42,6 +49,7 @@ protected:
             }
             Frames(1);
         }
+        closeDialogs();
         Frames(2);
         TutorialManager* tm = TutorialManager::Instance();
         Object* hand = tm ? tm->CurrentPointer() : nullptr;
