@@ -18,8 +18,8 @@ namespace {
 constexpr float kPointerSize = 150;
 // The fingertip of the hand picture (tutorial_hand), as a pivot: the point it shows.
 constexpr Vec2 kFingertip{46.0f / 128.0f, 1.0f - 8.0f / 128.0f};
-// On a button the hand points at the right part of it, from below.
-constexpr Vec2 kOnButton{0.78f, 0.42f};
+// On a button the hand points from below at its right end (a mode button's play arrow).
+constexpr Vec2 kOnButton{0.9f, 0.3f};
 
 // Keeps a pointer over a world position, or moving between two, on its UI layer.
 class TutorialPointerMotion : public Component {
@@ -183,8 +183,9 @@ void TutorialManager::BuildText() {
     UIImage* panel = CreateUIPanel(layer, "TutorialText", "panel_dark", Color{1, 1, 1, 0.92f});
     panel->SetNineSlice(56, 0.6f);
     panel->raycastTarget = false;
-    panel->rectTransform()->Place(UIAnchor::Top, {0, -330}, {960, 130});
-    UILabel* label = CreateUILabel(panel->GetObject(), "Label", "", 50, Color::White());
+    // In the bar, under the step's piece: where the player looks, and off the board.
+    panel->rectTransform()->Place(UIAnchor::Bottom, {0, 290}, {960, 92});
+    UILabel* label = CreateUILabel(panel->GetObject(), "Label", "", 44, Color::White());
     label->bold = true;
     label->rectTransform()->Stretch(24, 10, 24, 10);
     textPanel_ = panel->GetObject();

@@ -80,6 +80,9 @@ TEST_F(TutorialDataTest, EveryStepOfEachModeClearsWhenItsPieceIsDroppedOnItsTarg
             EXPECT_FALSE(cleared.empty()) << "the drop clears nothing";
             board.Remove(cleared);
         }
+        // The last clear ends the tutorial before the empty-board check runs: an empty board
+        // would pay its bonus, and the tutorial is meant to score nothing.
+        EXPECT_FALSE(board.Empty()) << EnumName(mode) << ": the last step leaves an empty board";
     }
 }
 

@@ -84,6 +84,8 @@ protected:
         PlayStep(TUTState::tut2);
         PlayStep(TUTState::tut3);
         EXPECT_FALSE(Game()->TutRunning);
+        RunScript("wait 2\n");
+        EXPECT_EQ(ScenarioDriver::Dump()["score"], 0) << "nothing is paid after the last step either";
     }
 };
 
