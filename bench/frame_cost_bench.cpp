@@ -5,6 +5,10 @@
 //             data between two frames): p50, p99 and worst microseconds per frame
 //   autoplay  100 bot games per mode: the worst frame, with its game, frame and game state
 //
+// Each figure comes twice: wall time, and the main thread's own CPU time. On a busy machine the
+// wall time also counts the moments the thread waited for a core; its CPU time does not, so it
+// shows what a frame costs when the machine is shared.
+//
 // Usage: build/bench/frame_cost_bench [drag|autoplay|all] [--games N]
 #include <algorithm>
 #include <chrono>
@@ -120,7 +124,7 @@ int Drag() {
         std::fprintf(stderr, "drag: could not start a game\n");
         return 1;
     }
-    std::vector<double> micros;
+    std::vector<double> micros, cpu;
     Host& host = *app.host;
     constexpr int kDrags = 20, kFramesPerDrag = 120;
     int held = 0;
@@ -143,7 +147,9 @@ int Drag() {
             host.Input().Inject(RawInputEvent::Move(at));
             FlushCaches();
             auto t0 = WallClock::now();
+            const double c0 = ThreadCpuMicros();
             host.Step();
+            cpu.push_back(ThreadCpuMicros() - c0);
             micros.push_back(std::chrono::duration<double, std::micro>(WallClock::now() - t0).count());
             held += holder->beingDrag ? 1 : 0;
         }
@@ -152,8 +158,10 @@ int Drag() {
         host.Input().Inject(RawInputEvent::Up(home));
         for (int f = 0; f < 30; ++f) host.Step();
     }
-    std::printf("drag (cold caches, %zu frames, %d with the piece held): p50 %.1f us, p99 %.1f us, worst %.1f us\n", micros.size(), held,
-                Percentile(micros, 0.5), Percentile(micros, 0.99), Percentile(micros, 1.0));
+    std::printf("drag (cold caches, %zu frames, %d with the piece held): p50 %.1f us, p99 %.1f us, worst %.1f us; "
+                "CPU p50 %.1f us, p99 %.1f us, worst %.1f us\n",
+                micros.size(), held, Percentile(micros, 0.5), Percentile(micros, 0.99), Percentile(micros, 1.0),
+                Percentile(cpu, 0.5), Percentile(cpu, 0.99), Percentile(cpu, 1.0));
     return 0;
 }
 
@@ -165,21 +173,27 @@ int Autoplay(GameMode mode, int games) {
         int64_t frame = 0;
         int game = 0;
         std::string state;
-    } worst;
+    } worst, worstCpu;
     int game = 0;
-    std::vector<double> all;
+    std::vector<double> all, allCpu;
     all.reserve(500000);
-    app.host->frameTimed = [&](double us) {
-        all.push_back(us);
-        if (us <= worst.micros) return;
-        worst.micros = us;
-        worst.frame = Time::frameCount();
-        worst.game = game;
+    allCpu.reserve(500000);
+    auto note = [&game](Worst& w, double us) {
+        if (us <= w.micros) return;
+        w.micros = us;
+        w.frame = Time::frameCount();
+        w.game = game;
         GameManager* gm = GameManager::Instance();
         ScreenManager* sm = ScreenManager::Instance();
         std::optional<ScreenData> screen = sm ? sm->CurrentScreenDataObject() : std::nullopt;
-        worst.state = std::string(gm ? EnumName(gm->GetGameState()) : "no game") + ", screen " +
-                      (screen ? EnumName(screen->sCREEN) : std::string("none"));
+        w.state = std::string(gm ? EnumName(gm->GetGameState()) : "no game") + ", screen " +
+                  (screen ? EnumName(screen->sCREEN) : std::string("none"));
+    };
+    app.host->frameTimed = [&](double us, double cpu) {
+        all.push_back(us);
+        allCpu.push_back(cpu);
+        note(worst, us);
+        note(worstCpu, cpu);
     };
     AutoplayOptions options;
     options.games = games;
@@ -200,12 +214,17 @@ int Autoplay(GameMode mode, int games) {
     RunAutoplay(*app.host, options, counted);
     double wall = std::chrono::duration<double>(WallClock::now() - t0).count();
     app.host->frameTimed = nullptr;
-    size_t over = static_cast<size_t>(std::count_if(all.begin(), all.end(), [](double us) { return us > 1000; }));
+    auto over = [](const std::vector<double>& v) {
+        return static_cast<size_t>(std::count_if(v.begin(), v.end(), [](double us) { return us > 1000; }));
+    };
     std::printf("autoplay %s, %d games, %zu frames, %.0f frames/s (timed): p50 %.1f us, p99.9 %.1f us, "
                 "frames over 1 ms %zu, worst %.1f us at frame %lld (game %d, %s)\n",
                 EnumName(mode).c_str(), games, all.size(), static_cast<double>(all.size()) / wall,
-                Percentile(all, 0.5), Percentile(all, 0.999), over, worst.micros,
+                Percentile(all, 0.5), Percentile(all, 0.999), over(all), worst.micros,
                 static_cast<long long>(worst.frame), worst.game + 1, worst.state.c_str());
+    std::printf("autoplay %s CPU: p50 %.1f us, p99.9 %.1f us, frames over 1 ms %zu, worst %.1f us at frame %lld (game %d, %s)\n",
+                EnumName(mode).c_str(), Percentile(allCpu, 0.5), Percentile(allCpu, 0.999), over(allCpu),
+                worstCpu.micros, static_cast<long long>(worstCpu.frame), worstCpu.game + 1, worstCpu.state.c_str());
     return 0;
 }
 

@@ -243,10 +243,14 @@ void Host::Step() {
     // The ad client's reports (from its own thread) are due by this frame's real time.
     Services::Ads().Pump(Time::realtimeSinceStartup(), options_.headless);
     const auto started = frameTimed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+    const double startedCpu = frameTimed ? ThreadCpuMicros() : 0;
     engine_->Step();
     ++framesStepped_;
     if (audio_) audio_->Update(Time::unscaledDeltaTime());
-    if (frameTimed) frameTimed(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
+    if (frameTimed) {
+        frameTimed(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count(),
+                   ThreadCpuMicros() - startedCpu);
+    }
     if (deferredAudio_ && !deferredAudio_->IsOpen() && (drewThisFrame_ || !drawEveryFrame)) {
         TLOG_DEBUG("host: first frame on screen");
         deferredAudio_->Open(CreateAudioDevice());

@@ -67,8 +67,9 @@ public:
     // Windowed runs so far: frames stepped and frames drawn (benchmarks, logs).
     uint64_t FramesStepped() const { return framesStepped_; }
     uint64_t FramesDrawn() const { return framesDrawn_; }
-    // Benchmarks: called after every Step with its wall time in microseconds.
-    std::function<void(double)> frameTimed;
+    // Benchmarks: called after every Step with the engine step's wall time and the main thread's
+    // CPU time for it, in microseconds.
+    std::function<void(double wallMicros, double cpuMicros)> frameTimed;
 
 private:
     void GatherInput();

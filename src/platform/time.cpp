@@ -1,6 +1,7 @@
 #include "platform/time.h"
 
 #include <chrono>
+#include <ctime>
 
 namespace tessera {
 
@@ -39,6 +40,12 @@ double RealClock::NextDelta() {
     double dt = (now - last_) / 1e9;
     last_ = now;
     return dt > maxDelta_ ? maxDelta_ : dt;
+}
+
+double ThreadCpuMicros() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
 }
 
 }  // namespace tessera

@@ -67,4 +67,8 @@ private:
     double maxDelta_ = 0.1;
 };
 
+// Microseconds of CPU the calling thread has used (benchmarks: unlike wall time, it leaves out
+// the moments the thread waited for a core on a busy machine).
+double ThreadCpuMicros();
+
 }  // namespace tessera
