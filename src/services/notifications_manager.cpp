@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "config/localization_service.h"
 #include "shell/rewards/daily_reward_controller.h"
 #include "game/analytics.h"
 #include "game/game_hooks.h"
@@ -23,12 +24,19 @@ void CancelStored(const std::string& key) {
     if (!id.empty()) Services::Notifications().Cancel(id);
 }
 
+// The configured texts are localisation keys, shown in the language of the moment they are
+// scheduled; a text that is no key (an older configuration) is shown as it stands.
+std::string Localized(const std::string& text) {
+    const LocalizationService& service = LocalizationService::Instance();
+    return service.HasKey(text) ? service.GetTextByKey(text) : text;
+}
+
 LocalNotification Note(const std::string& title, const std::string& subTitle, const std::string& body,
                        NotificationClock::time_point fireAt) {
     LocalNotification n;
-    n.title = title;
-    n.subTitle = subTitle;
-    n.body = body;
+    n.title = Localized(title);
+    n.subTitle = Localized(subTitle);
+    n.body = Localized(body);
     n.category = NotificationsManager::kCategory;
     n.smallIcon = NotificationsManager::kSmallIcon;
     n.largeIcon = NotificationsManager::kLargeIcon;

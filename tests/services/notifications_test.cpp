@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/rewards/daily_reward_controller.h"
+#include "config/localization_service.h"
 #include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "platform/services/services.h"
@@ -124,9 +125,28 @@ TEST_F(NotificationsTest, TheDailyReminderWaitsFiveMinutesForAReadyRewardElseFir
         ASSERT_EQ(daily.size(), 1u) << "each schedule replaces the last";
         EXPECT_NEAR(SecondsUntil(daily[0].notification), c.expectedSeconds, 3.0);
         const LocalNoteContent& text = c.remainderText ? Manager().dailyRewardLocalNoteRemainder : Manager().dailyRewardLocalNote;
-        EXPECT_EQ(daily[0].notification.title, text.title);
+        EXPECT_EQ(daily[0].notification.title, Translate(text.title));
     }
     EXPECT_NE(Manager().dailyRewardLocalNote.title, Manager().dailyRewardLocalNoteRemainder.title);
+}
+
+TEST_F(NotificationsTest, RemindersAreWrittenInTheLanguageOfTheMomentTheyAreScheduled) {
+    SetNextDailyReward(7200s);
+    LocalizationService::Instance().SetLocalization("German");
+    Manager().ScheduleDailyRewardLocalNotification();
+    auto daily = notes->PendingOfType(kDailyType);
+    ASSERT_EQ(daily.size(), 1u);
+    EXPECT_EQ(daily[0].notification.title, "Dein Tagesgeschenk ist bereit");
+    EXPECT_EQ(daily[0].notification.body, "Ein neues Geschenk wartet auf dich. Öffne es, bevor du spielst!");
+    EXPECT_EQ(daily[0].notification.subTitle, "");
+
+    // A configured text that is no key of the table is shown as it stands.
+    Manager().dailyRewardLocalNote.title = "Geschenk!";
+    Manager().ScheduleDailyRewardLocalNotification();
+    daily = notes->PendingOfType(kDailyType);
+    ASSERT_EQ(daily.size(), 1u);
+    EXPECT_EQ(daily[0].notification.title, "Geschenk!");
+    LocalizationService::Instance().SetLocalization("English");
 }
 
 TEST_F(NotificationsTest, WithoutTextsForTheModeThereAreNoGameRemindersAndUnknownIdsAreSkipped) {
