@@ -160,11 +160,15 @@ void DesktopAdNetwork::Work() {
 }
 
 void DesktopAdNetwork::Pump(double now, bool waitForReports) {
+    bool due = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         now_ = std::max(now_, now);
+        due = HasDueJob();
     }
-    wake_.notify_all();
+    // The worker only runs reports that are due (a new one wakes it itself): waking it every
+    // frame for nothing cost headless runs two thread switches a frame.
+    if (due) wake_.notify_all();
     if (!waitForReports) return;
     std::unique_lock<std::mutex> lock(mutex_);
     idle_.wait(lock, [this] { return stop_ || (!HasDueJob() && running_ == 0); });
