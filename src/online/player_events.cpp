@@ -95,7 +95,7 @@ void PlayerEvents::Pump(double now) {
         if (now - sentAt_ < kLostAnswerSeconds) return;
         inFlight_ = false;  // the answer is not coming; the batch is still in the outbox
     }
-    if (now < nextAt_ || !canSend || !canSend()) return;
+    if (now < nextAt_ || outbox_.Waiting() == 0 || !canSend || !canSend()) return;
     const std::vector<Outbox::Item> batch = outbox_.Oldest(kBatchSize);
     if (batch.empty()) return;
     json events = json::array();

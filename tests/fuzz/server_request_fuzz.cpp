@@ -99,6 +99,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         default: {
+            if (data[0] & 0x80) {
+                WritePlayerEventsRequest r;
+                e = DecodeWritePlayerEvents(j, r);
+                if (!e) {
+                    SERVER_FUZZ_CHECK(!r.events.empty() && r.events.size() <= kMaxEventsPerRequest);
+                    for (const auto& ev : r.events) {
+                        SERVER_FUZZ_CHECK(!ev.name.empty() && ev.name.size() <= kMaxEventNameLength);
+                        SERVER_FUZZ_CHECK(ev.body.size() <= kMaxEventBodyBytes && ev.body.front() == '{');
+                        SERVER_FUZZ_CHECK(ev.originalId.size() <= kMaxIdLength);
+                    }
+                }
+                break;
+            }
             PushRegistrationRequest r;
             e = DecodePushRegistration(j, r);
             if (!e) SERVER_FUZZ_CHECK(!r.deviceToken.empty());

@@ -33,13 +33,19 @@ void Outbox::Open() {
         return;
     }
     db_ = storage_detail::OpenConnection(Storage::DatabasePath());
-    if (!db_) FallBackToMemory("the store cannot be opened");
+    if (!db_) {
+        FallBackToMemory("the store cannot be opened");
+        return;
+    }
+    Statement st(db_, "SELECT COUNT(*) FROM outbox WHERE queue = ?1 AND refused IS NULL", "Outbox: count");
+    if (st.BindText(1, queue_) && st.Step()) stored_ = static_cast<size_t>(st.ColumnInt(0));
 }
 
 void Outbox::FallBackToMemory(const char* why) {
     TLOG_ERROR("Outbox \"" << queue_ << "\": " << why << "; what waits is kept in memory for this session");
     storage_detail::CloseConnection(db_);
     db_ = nullptr;
+    stored_ = 0;  // still in the file for a later session, out of reach of this one
     for (std::string& text : added_) memory_.push_back({nextMemorySeq_++, std::move(text)});
     added_.clear();
 }
@@ -68,6 +74,7 @@ bool Outbox::Commit() {
         FallBackToMemory("a write failed");
         return false;
     }
+    stored_ += added_.size();
     added_.clear();
     return true;
 }
@@ -75,7 +82,7 @@ bool Outbox::Commit() {
 std::vector<Outbox::Item> Outbox::Oldest(size_t limit) {
     Commit();
     std::vector<Item> out;
-    if (db_ && limit > 0) {
+    if (db_ && stored_ > 0 && limit > 0) {
         Statement st(db_, "SELECT seq, payload FROM outbox WHERE queue = ?1 AND refused IS NULL ORDER BY seq LIMIT ?2",
                      "Outbox: read");
         if (st.BindText(1, queue_) && st.BindInt(2, static_cast<int64_t>(limit))) {
@@ -105,7 +112,11 @@ void Outbox::Remove(const std::vector<int64_t>& seqs) {
         return true;
     });
     // Rows that stay would be delivered again; the receiver knows them by their own ids.
-    if (!ok) FallBackToMemory("a delivered item could not be removed");
+    if (!ok) {
+        FallBackToMemory("a delivered item could not be removed");
+        return;
+    }
+    stored_ -= std::min(stored_, stored.size());
 }
 
 void Outbox::SetAside(const std::vector<int64_t>& seqs, const std::string& why) {
@@ -132,17 +143,16 @@ void Outbox::SetAside(const std::vector<int64_t>& seqs, const std::string& why) 
         }
         return true;
     });
-    if (!ok) FallBackToMemory("a refused item could not be set aside");
+    if (!ok) {
+        FallBackToMemory("a refused item could not be set aside");
+        return;
+    }
+    stored_ -= std::min(stored_, stored.size());
 }
 
 size_t Outbox::Waiting() {
     Open();
-    size_t n = added_.size() + memory_.size();
-    if (db_) {
-        Statement st(db_, "SELECT COUNT(*) FROM outbox WHERE queue = ?1 AND refused IS NULL", "Outbox: count");
-        if (st.BindText(1, queue_) && st.Step()) n += static_cast<size_t>(st.ColumnInt(0));
-    }
-    return n;
+    return stored_ + added_.size() + memory_.size();
 }
 
 }  // namespace tessera

@@ -43,7 +43,8 @@ public:
     std::vector<Item> Oldest(size_t limit);
     void Remove(const std::vector<int64_t>& seqs);
     void SetAside(const std::vector<int64_t>& seqs, const std::string& why);
-    // Items waiting, in the file and in memory.
+    // Items waiting, in the file and in memory (counted once at open, then kept up to date, so
+    // asking costs nothing).
     size_t Waiting();
     // True while items reach the file.
     bool Durable() const { return db_ != nullptr; }
@@ -58,6 +59,7 @@ private:
     std::vector<std::string> added_;  // not yet committed
     std::deque<Item> memory_;         // the queue when it cannot reach the file
     int64_t nextMemorySeq_ = 0;
+    size_t stored_ = 0;  // rows of this queue in the file, not set aside
 };
 
 }  // namespace tessera
