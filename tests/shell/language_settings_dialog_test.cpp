@@ -1,7 +1,9 @@
-// The language dialog: a button per offered language in its own name, the current one marked;
-// choosing another sets it, stores it and redraws the game's texts at once; choosing the current
-// one changes nothing.
+// The language of the game: the first start follows the system's language, and the language
+// dialog (a button per offered language in its own name, the current one marked) sets another,
+// stores it and redraws the game's texts at once; choosing the current one changes nothing.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "config/localization_service.h"
 #include "game/dialog_ids.h"
@@ -30,6 +32,31 @@ protected:
         return l ? l->text : "(none)";
     }
 };
+
+TEST_F(LanguageSettingsDialogTest, TheFirstStartFollowsTheSystemLanguageOrShowsEnglish) {
+    struct Case {
+        const char* system;  // LANGUAGE
+        const char* shown;
+        const char* stored;
+        const char* consentTitle;
+    };
+    const Case cases[] = {
+        {"zh_CN", "Chinese", "Chinese", "开始游戏前"},
+        {"ru_RU", "Russian", "Russian", "Перед игрой"},
+        // No file for Dutch: English texts, and Dutch stays stored for the next start to try.
+        {"nl_NL", "English", "Dutch", "Before you play"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.system);
+        ::setenv("LANGUAGE", c.system, 1);
+        Prefs::DeleteAll();  // a first start: no consent, no language stored
+        Restart();
+        EXPECT_EQ(LocalizationService::Instance().Localization(), c.shown);
+        EXPECT_EQ(Prefs::GetString(LocalizationService::kStoredKey), c.stored);
+        EXPECT_EQ(Text("ConsentTitle"), c.consentTitle);
+    }
+    ::setenv("LANGUAGE", "en", 1);
+}
 
 TEST_F(LanguageSettingsDialogTest, ChoosingALanguageSetsItStoresItAndRedrawsTheTexts) {
     RunScript("tap AcceptButton\nwait 3\n");
