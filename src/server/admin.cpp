@@ -47,6 +47,15 @@ int RunAdmin(const AdminCommand& cmd, Store& store, const Title& title, const Cl
                                  static_cast<long long>(keys[i].version));
             return 0;
         }
+        case AdminCommand::Kind::Events: {
+            if (!store.GetAccount(cmd.player)) {
+                std::fprintf(err, "no player %s\n", cmd.player.c_str());
+                return 1;
+            }
+            for (const auto& e : store.ReadPlayerEvents(cmd.player, 0, cmd.limit))
+                std::fprintf(out, "%s\t%s\t%s\n", FormatUtc(e.timestampMs).c_str(), e.name.c_str(), e.body.c_str());
+            return 0;
+        }
         case AdminCommand::Kind::Leaderboard: {
             const auto* def = title.Find(cmd.statistic);
             if (!def) {

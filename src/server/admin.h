@@ -1,5 +1,5 @@
-// Admin commands on the store, for a studio: list players, set a prize, look at a player or a
-// board. They act on the store directly, so they need no title secret, only access to the data.
+// Admin commands on the store, for a studio: list players, set a prize, look at a player, a
+// board or a player's analytics events. They act on the store directly, so they need no title secret, only access to the data.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 namespace tessera::server {
 
 struct AdminCommand {
-    enum class Kind { None, Players, Grant, Stats, Leaderboard } kind = Kind::None;
+    enum class Kind { None, Players, Grant, Stats, Leaderboard, Events } kind = Kind::None;
     std::string player;
     std::string statistic;
     long long value = 0;

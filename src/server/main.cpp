@@ -90,6 +90,9 @@ int main(int argc, char** argv) {
     auto* board = app.add_subcommand("leaderboard", "show the top of a leaderboard");
     board->add_option("STATISTIC", admin.statistic, "statistic name")->required();
     board->add_option("--count", admin.limit, "entries")->capture_default_str();
+    auto* events = app.add_subcommand("events", "show a player's analytics events, oldest first (time, name, body)");
+    events->add_option("PLAYER", admin.player, "PlayFab id")->required();
+    events->add_option("--limit", admin.limit, "at most this many")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
     std::string error;
@@ -119,6 +122,7 @@ int main(int argc, char** argv) {
     else if (grant->parsed()) admin.kind = AdminCommand::Kind::Grant;
     else if (stats->parsed()) admin.kind = AdminCommand::Kind::Stats;
     else if (board->parsed()) admin.kind = AdminCommand::Kind::Leaderboard;
+    else if (events->parsed()) admin.kind = AdminCommand::Kind::Events;
     if (admin.kind != AdminCommand::Kind::None) return RunAdmin(admin, *store, *title, clock, stdout, stderr);
 
     if (!ReadSecret(secretFile, serviceOpts.secretKey, error)) {

@@ -40,7 +40,7 @@ TEST(CommandLine, HelpListsEveryOptionAndCommand) {
     EXPECT_EQ(code, 0);
     for (const char* option : {"--db", "--redis", "--title", "--host", "--port", "--threads", "--secret-file",
                                "--google-test-codes", "--rate-session", "--rate-address", "--quiet", "players", "grant",
-                               "stats", "leaderboard"})
+                               "stats", "leaderboard", "events"})
         EXPECT_NE(out.find(option), std::string::npos) << option;
     auto [bad, why] = RunToEnd({TESSERA_SERVER_BINARY, "--title", "/nonexistent/title.json"}, TempDir() + "/bad.log");
     EXPECT_EQ(bad, 2);
@@ -54,6 +54,9 @@ TEST(CommandLine, AdminCommandsSeeAndSetWhatPlayersHave) {
         auto s = Serve("admin-serve", {"--db", db});
         auto login = Post(s.port, "/Client/LoginWithCustomID", {{"TitleId", "7E55A"}, {"CustomId", "admin-me"}, {"CreateAccount", true}});
         player = login["data"]["PlayFabId"];
+        Post(s.port, "/Client/WritePlayerEvents",
+             {{"Events", {{{"EventName", "game_over"}, {"Timestamp", "2026-03-04T12:00:00Z"}, {"Body", {{"game_score", "7"}}}}}}},
+             {{"X-Authorization", login["data"]["SessionTicket"].get<std::string>()}});
         s.process->Signal(SIGTERM);
         EXPECT_EQ(s.process->Wait(), 0);
     }
@@ -66,15 +69,18 @@ TEST(CommandLine, AdminCommandsSeeAndSetWhatPlayersHave) {
     EXPECT_EQ(granted, 0) << out;
     auto [shown, stats] = RunToEnd({TESSERA_SERVER_BINARY, "stats", player, "--db", db}, log);
     EXPECT_NE(stats.find("COINS\t250"), std::string::npos) << stats;
+    auto [eventsCode, events] = RunToEnd({TESSERA_SERVER_BINARY, "events", player, "--db", db}, log);
+    EXPECT_EQ(eventsCode, 0);
+    EXPECT_EQ(events, "2026-03-04T12:00:00Z\tgame_over\t{\"game_score\":\"7\"}\n");
 
     struct Refused {
         std::vector<std::string> args;
     };
     for (const auto& r : {Refused{{"grant", player, "NOPE", "1"}}, Refused{{"grant", player, "COINS", "-5"}},
-                          Refused{{"grant", "0000000000000000", "COINS", "1"}}}) {
+                          Refused{{"grant", "0000000000000000", "COINS", "1"}}, Refused{{"events", "0000000000000000"}}}) {
         std::vector<std::string> args = {TESSERA_SERVER_BINARY, "--db", db};
         args.insert(args.end(), r.args.begin(), r.args.end());
-        EXPECT_EQ(RunToEnd(args, log).first, 1) << r.args[2];
+        EXPECT_EQ(RunToEnd(args, log).first, 1) << r.args[1];
     }
 
     // The prize is what the player sees at the next sign-in.
