@@ -440,27 +440,36 @@ void IconShare(Canvas& c) {
                   Capsule(b, d, 9)}));
 }
 
-// A gloved hand pointing up with its index finger; the fingertip is at (46, 8), which is where
-// the game puts the point it shows.
-void TutorialHand(Canvas& c) {
-  const Shape finger = Capsule({46, 20}, {46, 70}, 22);
-  const Shape palm = RoundRect(32, 58, 64, 50, 18);
-  const Shape curled = Union({Capsule({58, 62}, {84, 62}, 18), Capsule({60, 78}, {88, 78}, 18),
-                              Capsule({58, 94}, {84, 94}, 17)});
-  const Shape thumb = Capsule({38, 88}, {20, 68}, 19);
+// A gloved hand pointing up with its index finger, the fingertip at (46, 8), which is where
+// the game puts the point it shows; `down` draws it upside down (fingertip at (46, 120)) for
+// buttons at the foot of the screen.
+void DrawHand(Canvas& c, bool down) {
+  auto at = [down](Shape s) -> Shape {
+    if (!down) return s;
+    return [s](Vec2 p) { return s({p.x, 128 - p.y}); };
+  };
+  const Shape finger = at(Capsule({46, 20}, {46, 70}, 22));
+  const Shape palm = at(RoundRect(32, 58, 64, 50, 18));
+  const Shape curled = at(Union({Capsule({58, 62}, {84, 62}, 18), Capsule({60, 78}, {88, 78}, 18),
+                                 Capsule({58, 94}, {84, 94}, 17)}));
+  const Shape thumb = at(Capsule({38, 88}, {20, 68}, 19));
   const Shape hand = Union({finger, palm, curled, thumb});
-  const Shape cuff = RoundRect(40, 104, 54, 20, 6);
+  const Shape cuff = at(RoundRect(40, 104, 54, 20, 6));
+  const float top = down ? 4 : 8, bottom = down ? 120 : 112;
   c.Shadow(Union(hand, cuff), {2, 4}, 6, 0.3f);
   c.Fill(Grow(cuff, 2.5f), kInk);
-  c.Fill(cuff, Vertical(104, 124, Rgb(0x5B8DEF), Rgb(0x3A62C4)));
+  c.Fill(cuff, down ? Vertical(4, 24, Rgb(0x3A62C4), Rgb(0x5B8DEF)) : Vertical(104, 124, Rgb(0x5B8DEF), Rgb(0x3A62C4)));
   c.Fill(Grow(hand, 3.0f), kInk);
-  c.Fill(hand, Vertical(8, 112, Rgb(0xFFFFFF), Rgb(0xE1E6F0)));
-  // Creases between the curled fingers and along the thumb.
-  c.Fill(Capsule({62, 70}, {82, 70}, 2.5f), Rgb(0x1B2233, 0.45f));
-  c.Fill(Capsule({62, 86}, {84, 86}, 2.5f), Rgb(0x1B2233, 0.45f));
-  c.Fill(Capsule({40, 84}, {30, 74}, 2.5f), Rgb(0x1B2233, 0.35f));
-  c.Fill(Turn(Ellipse({42, 24}, {4, 9}), {42, 24}, 0), Rgb(0xFFFFFF, 0.8f));
+  c.Fill(hand, Vertical(top, bottom, Rgb(0xFFFFFF), Rgb(0xE1E6F0)));
+  // Creases between the curled fingers and along the thumb, and a shine on the finger.
+  c.Fill(at(Capsule({62, 70}, {82, 70}, 2.5f)), Rgb(0x1B2233, 0.45f));
+  c.Fill(at(Capsule({62, 86}, {84, 86}, 2.5f)), Rgb(0x1B2233, 0.45f));
+  c.Fill(at(Capsule({40, 84}, {30, 74}, 2.5f)), Rgb(0x1B2233, 0.35f));
+  c.Fill(at(Ellipse({42, 24}, {4, 9})), Rgb(0xFFFFFF, 0.8f));
 }
+
+void TutorialHand(Canvas& c) { DrawHand(c, false); }
+void TutorialHandDown(Canvas& c) { DrawHand(c, true); }
 
 // ---- Registry ---------------------------------------------------------------------------
 
@@ -520,6 +529,7 @@ const Sprite kSprites[] = {
     {"icon_gift", 128, 128, IconGift},
     {"icon_heart", 128, 128, IconHeart},
     {"tutorial_hand", 128, 128, TutorialHand},
+    {"tutorial_hand_down", 128, 128, TutorialHandDown},
     {"icon_lock", 128, 128, IconLock},
     {"icon_check", 128, 128, IconCheck},
     {"icon_timer", 128, 128, IconTimer},

@@ -16,10 +16,15 @@ namespace tessera {
 namespace {
 
 constexpr float kPointerSize = 150;
-// The fingertip of the hand picture (tutorial_hand), as a pivot: the point it shows.
+// The fingertip of the hand pictures (tutorial_hand, tutorial_hand_down), as a pivot: the point
+// it shows.
 constexpr Vec2 kFingertip{46.0f / 128.0f, 1.0f - 8.0f / 128.0f};
-// On a button the hand points from below at its right end (a mode button's play arrow).
+constexpr Vec2 kFingertipDown{46.0f / 128.0f, 8.0f / 128.0f};
+// On a button the hand points from below at its right end (a mode button's play arrow); on a
+// button low on the screen it points down at its top from above, so it stays on the screen.
 constexpr Vec2 kOnButton{0.9f, 0.3f};
+constexpr Vec2 kOnLowButton{0.5f, 0.85f};
+constexpr float kLowOnScreen = 0.8f;
 
 // Keeps a pointer over a world position, or moving between two, on its UI layer.
 class TutorialPointerMotion : public Component {
@@ -135,12 +140,24 @@ void TutorialManager::SetTutorialItem(Object* location) {
     Object* hand = CreatePointer(location);
     if (!hand) return;
     RectTransform* rt = hand->GetComponent<RectTransform>();
-    rt->SetAnchors(kOnButton, kOnButton);
+    bool low = false;
+    if (RectTransform* target = location->GetComponent<RectTransform>()) {
+        if (!target->IsLaidOut()) UILayout::UpdateAll();
+        const Vec2 screen = Camera::ScreenSize();
+        low = target->IsLaidOut() && screen.y > 0 && target->ScreenCenter().y > kLowOnScreen * screen.y;
+    }
+    const Vec2 anchor = low ? kOnLowButton : kOnButton;
+    rt->SetAnchors(anchor, anchor);
     rt->SetAnchoredPosition({0, 0});
+    if (low) {
+        if (auto* image = hand->GetComponent<UIImage>()) image->sprite = "tutorial_hand_down";
+        rt->SetPivot(kFingertipDown);
+    }
     // A small tap in place, so the eye finds it.
+    const float tap = low ? 18.0f : -18.0f;
     Ref<RectTransform> rtRef = rt;
-    Tweens::Value(0.0f, 1.0f, 0.6f, [rtRef](float v) {
-        if (rtRef) rtRef->SetAnchoredPosition({0, -18.0f * v});
+    Tweens::Value(0.0f, 1.0f, 0.6f, [rtRef, tap](float v) {
+        if (rtRef) rtRef->SetAnchoredPosition({0, tap * v});
     }, hand).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
 }
 
@@ -222,8 +239,16 @@ std::string TutorialManager::StepText() const {
 
 void TutorialManager::RefreshText() {
     const std::string key = StepTextKey();
+    if (key == shownKey_ && textPanel_ && textPanel_->ActiveSelf() == !key.empty()) return;
+    shownKey_ = key;
     if (textLabel_ && !key.empty()) Localize(textLabel_.get(), key);
     if (textPanel_) textPanel_->SetActive(!key.empty());
+}
+
+void TutorialManager::LateUpdate() {
+    // The step changes at moments no event marks (a step's end, a step left), so the line
+    // follows the state itself.
+    RefreshText();
 }
 
 // ---- TutorialLocatorItem -------------------------------------------------------------------

@@ -70,6 +70,7 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    void LateUpdate() override;
 
 private:
     Object* CreatePointer(Object* parent);
@@ -81,6 +82,7 @@ private:
     Ref<UILabel> textLabel_;
     bool powerUpSelected_ = false;
     bool pointerMoves_ = false;
+    std::string shownKey_;
     SubscriptionBag subscriptions_;
 };
 
