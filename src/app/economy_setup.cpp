@@ -84,7 +84,7 @@ public:
     std::optional<Vec3> WalletPosition() const override { return CoinManager::CoinsWalletPosition; }
 };
 
-void InstallEconomyHooks() {
+void WireWallet() {
     static EconomyWallet wallet;
     Wired<Wallet>::Set(&wallet);
     // The all-clear bonus and other score rewards arrive with the coin animation.
@@ -146,7 +146,7 @@ void BuildEconomy() {
     Object::Create("DevConsoleOverlay")->AddComponent<DevConsoleOverlay>();
 #endif
 
-    InstallEconomyHooks();
+    WireWallet();
     ScenarioDriver::RegisterCommand("console", ConsoleCommand);
     ScenarioDriver::RegisterDumpField("inventory", InventoryField);
 }

@@ -4,7 +4,7 @@
 
 namespace tessera {
 // Coins, the player profile, reward granting and the developer console: their managers, the
-// GameHooks entries they fill, scenario commands and dump fields.
+// wallet they hand to the game, scenario commands and dump fields.
 void BuildEconomy();
 
 // Scene values of the economy, from the asset "Configs/EconomyConfig" (built-in values when it

@@ -125,7 +125,7 @@ public:
     }
 };
 
-void InstallHooks() {
+void WireGameCore() {
     static BarSupply supply;
     Wired<PieceSupply>::Set(&supply);
 
@@ -250,7 +250,7 @@ void BuildGameScene(Host& host, const GameSceneTuning& tuning) {
         score->defaultScoreMultiplerPosition = [multiplierAt] { return multiplierAt ? multiplierAt->Position() : Vec3{}; };
     }
 
-    InstallHooks();
+    WireGameCore();
     RegisterGameCommands();
 
     BuildEconomy();

@@ -1,6 +1,6 @@
 #pragma once
-// Local reminders and the daily reward timer they read, and sharing a result: their managers, the GameHooks entries
-// the saved game calls, the scenario command that opens the app from a reminder and the dump
+// Local reminders and the daily reward timer they read, and sharing a result: their managers, what they do when
+// the saved game is written or deleted, the scenario command that opens the app from a reminder and the dump
 // field "notifications".
 #include <string>
 

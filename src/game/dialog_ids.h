@@ -9,7 +9,7 @@
 //       inline static Event<DIALOGS>& OnDialogPushEvent = DialogEvents::OnDialogPushEvent;
 //   };
 //
-// Earlier subsystems push and test dialogs through GameHooks::pushDialog / isShowingDialog.
+// Earlier subsystems open dialogs through GameDialogs (game/game_dialogs.h).
 #include <cstdint>
 
 #include "platform/enum_util.h"

@@ -27,7 +27,6 @@
 namespace tessera {
 namespace {
 
-GameHooks& Hooks() { return GameHooks::Get(); }
 
 bool IsNamedMode(GameMode mode) {
     return mode == GameMode::Match3 || mode == GameMode::MatchLine || mode == GameMode::None;
@@ -387,10 +386,6 @@ void GameManager::PentoUnitReturnToPool(PentominoUnit* pentominoUnit) {
 // ---- hooks ---------------------------------------------------------------------------------
 
 void GameManager::PlayerController_PlayerDied() {
-    if (Hooks().playerDied) {
-        Hooks().playerDied();
-        return;
-    }
     if (!GetObject()->ActiveInHierarchy()) return;
     StartRoutine(PreOutOfMoves());
 }
@@ -642,10 +637,6 @@ void GameManager::OnAPentominoHasSetInPlace(GridUnit* gridUnit) {
 
 void GameManager::CheckGetPoint() {
     ++clearCheckCount;
-    if (Hooks().checkGetPoint) {
-        Hooks().checkGetPoint();
-        return;
-    }
     // The board decides what goes: every power-up resting on it, then the mode's rule from the
     // cells the drop landed on. The power-ups' effects show where they fired.
     const Board board = GetBoard();

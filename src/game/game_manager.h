@@ -6,8 +6,7 @@
 //
 // Subsystems that come later in the include order listen to its events or answer through the
 // interfaces app/ wires in (ScoreKeeper, PieceSupply, PowerUpSelection, Wallet, GameDialogs,
-// GameSounds); the tutorial still answers through GameHooks (game/game_hooks.h). The board
-// reaches this class through BoardHost (board/board_host.h), which it implements.
+// GameSounds). The board reaches this class through BoardHost (board/board_host.h), which it implements.
 //
 // States (all changes go through SetGameState):
 //   any but Playing -> Prepare          PrepareGameMode
@@ -31,7 +30,6 @@
 #include "config/game_enums.h"
 #include "game/analytics.h"
 #include "game/game_events.h"
-#include "game/game_hooks.h"
 #include "game/placement_rules.h"
 #include "game/rotate_enums.h"
 #include "game/screen_events.h"

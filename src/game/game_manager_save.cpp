@@ -19,8 +19,6 @@
 namespace tessera {
 namespace {
 
-GameHooks& Hooks() { return GameHooks::Get(); }
-
 bool IsStoredColour(pentominoColor c) {
     const int32_t v = static_cast<int32_t>(c);
     return v >= 1 && v <= 6;
@@ -147,10 +145,6 @@ int32_t LoadFromSaveStateCoroutinue(GameManager& gm, const std::vector<PentoUnit
 // ---- GameManager ---------------------------------------------------------------------------
 
 void GameManager::SaveGamePlayState(bool value) {
-    if (Hooks().saveGame) {
-        Hooks().saveGame(value);
-        return;
-    }
     if (!value || GetGameState() != GameState::Playing || gridUnitList.empty()) return;
     // The prepared board of an in-game tutorial is not a game to resume.
     if (TutRunning && tutState_ != TUTState::powerup_tut) return;
@@ -200,10 +194,6 @@ void GameManager::SaveGamePlayState(bool value) {
 }
 
 void GameManager::LoadFromSaveState() {
-    if (Hooks().loadSavedGame) {
-        Hooks().loadSavedGame();
-        return;
-    }
     const GameMode mode = CurrGameMode;
     const std::string key = SavedGameKeys::RecordKey(mode);
     if (key.empty()) return;
@@ -265,10 +255,6 @@ void GameManager::LoadFromSaveState() {
 
 void GameManager::ClearGamePlaySave() {
     if (restoredFromRecord == CurrGameMode) restoredFromRecord.reset();
-    if (Hooks().clearSave) {
-        Hooks().clearSave();
-        return;
-    }
     const std::string key = SavedGameKeys::RecordKey(CurrGameMode);
     if (!key.empty()) {
         SaveSystem::Delete(key, [key](bool ok) {

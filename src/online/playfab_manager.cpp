@@ -6,7 +6,6 @@
 #include "config/localization_service.h"
 #include "economy/reward_granting.h"
 #include "game/analytics.h"
-#include "game/game_hooks.h"
 #include "game/screen_events.h"
 #include "online/playfab_client.h"
 #include "platform/log.h"

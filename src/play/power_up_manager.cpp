@@ -2,7 +2,6 @@
 
 #include "game/analytics.h"
 #include "game/game_dialogs.h"
-#include "game/game_hooks.h"
 #include "game/wallet.h"
 #include "game/game_manager.h"
 #include "platform/log.h"
@@ -11,7 +10,6 @@
 namespace tessera {
 namespace {
 
-GameHooks& Hooks() { return GameHooks::Get(); }
 
 }  // namespace
 

@@ -5,7 +5,6 @@
 #include "config/localization_service.h"
 #include "shell/rewards/daily_reward_controller.h"
 #include "game/analytics.h"
-#include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "platform/enum_util.h"
 #include "platform/log.h"

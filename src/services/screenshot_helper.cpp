@@ -4,7 +4,6 @@
 
 #include "config/localization_service.h"
 #include "game/analytics.h"
-#include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "platform/gfx/jpeg_file.h"
 #include "platform/log.h"

@@ -3,7 +3,6 @@
 #include "config/game_enums.h"
 #include "config/ui_localization.h"
 #include "game/analytics.h"
-#include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "platform/enum_util.h"
 #include "platform/gfx/jpeg_file.h"

@@ -29,7 +29,6 @@
 namespace tessera {
 namespace {
 
-GameHooks& Hooks() { return GameHooks::Get(); }
 
 constexpr float kSnapBackSeconds = 0.33f;
 constexpr float kFinishedFitDelay = 0.3f;

@@ -8,7 +8,6 @@
 #include "game/ad_events.h"
 #include "game/analytics.h"
 #include "game/coin_events.h"
-#include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "game/power_up_events.h"
 #include "game/tutorial_pointer.h"
@@ -25,7 +24,6 @@
 namespace tessera {
 namespace {
 
-GameHooks& Hooks() { return GameHooks::Get(); }
 
 void Show(const Ref<Object>& o, bool shown) {
     if (o) o->SetActive(shown);

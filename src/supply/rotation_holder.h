@@ -18,7 +18,7 @@
 // so hiding and showing it never hands out fresh rotations.
 //
 // Coins go through the wired Wallet, videos through RewardedVideos, reachability through the
-// platform's device information; tutorial states through GameHooks.
+// platform's device information.
 #include <cstdint>
 #include <string>
 

@@ -8,6 +8,7 @@
 #include "config/sprite_config_manager.h"
 #include "game/game_fixture.h"
 #include "platform/tween.h"
+#include "support/out_of_moves_counter.h"
 
 namespace tessera {
 namespace {
@@ -18,7 +19,6 @@ class PentominoUnitTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        GameHooks::Get().playerDied = [this] { ++playerDied; };
         gm->timeoutDuration = 1.0f;
     }
 
@@ -34,7 +34,8 @@ protected:
         return unit;
     }
 
-    int playerDied = 0;
+    testing::OutOfMovesCounter outOfMoves;
+    int& playerDied = outOfMoves.count;
 };
 
 TEST_F(PentominoUnitTest, TimeBombEndsTheGameUnlessClearedFirst) {

@@ -17,7 +17,6 @@
 #include "config/game_config_manager.h"
 #include "economy/coin_manager.h"
 #include "economy/user_profile_manager.h"
-#include "game/game_hooks.h"
 #include "platform/main_thread.h"
 #include "platform/services/dev_console.h"
 #include "platform/storage/prefs.h"
@@ -49,7 +48,6 @@ protected:
         ASSERT_NE(made, nullptr);
         dataDir = made;
         ASSERT_TRUE(Storage::Open(dataDir));
-        GameHooks::Reset();
         DevConsole::Clear();
         recorder.emplace([this](const std::string& name, const LoggedParams& params) { events.push_back({name, params}); });
         UsePowerUps({{60, PowerUpType::ROCKET, 300, 2}, {80, PowerUpType::BOMB, 600, 0}, {40, PowerUpType::REFRESH, 150, 5}});
@@ -61,7 +59,6 @@ protected:
         MainThread::RunPending();
         Storage::Close();
         MainThread::Clear();
-        GameHooks::Reset();
         DevConsole::Clear();
         CoinManager::CoinsWalletPosition.reset();
         GameConfigManager::SetInstanceForTests(nullptr);

@@ -12,7 +12,6 @@
 #include "economy/reward_granting.h"
 #include "economy/user_profile_manager.h"
 #include "game/wallet.h"
-#include "game/game_hooks.h"
 #include "platform/input_events.h"
 #include "platform/platform_context.h"
 #include "platform/services/dev_console.h"
@@ -30,7 +29,6 @@ class EconomyScenarioTest : public AppHarness {
 protected:
     void TearDown() override {
         AppHarness::TearDown();
-        GameHooks::Reset();
     }
     // The whole app's start-up balance comes from the shipped asset.
     int32_t Initial() const { return EconomyTuning::Load().initialCoins; }

@@ -12,7 +12,6 @@
 #include "board/pentomino_holder_events.h"
 #include "board/pentomino_unit.h"
 #include "config/game_config_manager.h"
-#include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "platform/storage/prefs.h"
 #include "game/object_pool.h"
@@ -25,7 +24,6 @@ class GameTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        GameHooks::Reset();
         Prefs::DeleteKey(GameManager::kGamesPlayedKey);
         GameManager::isRestart = false;
         std::vector<ObjectToPool> rows = DefaultObjectToPools();
@@ -39,7 +37,6 @@ protected:
     }
     void TearDown() override {
         EngineTest::TearDown();
-        GameHooks::Reset();
         GameConfigManager::SetInstanceForTests(nullptr);
     }
 

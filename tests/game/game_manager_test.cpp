@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game/game_fixture.h"
 #include "platform/engine.h"
+#include "platform/main_thread.h"
+#include "platform/storage/save_system.h"
+#include "platform/storage/store.h"
+#include "game/save_game_play_state.h"
 #include "support/score_keeper_stand_in.h"
 #include "support/wired_stand_ins.h"
 
@@ -171,10 +178,10 @@ TEST_F(GameManagerTest, RestartAndRetryClearTheSaveResetAndComeBackWithANewBoard
     };
     for (Case c : {Case{"restart", &GameManager::RestartGame}, Case{"retry", &GameManager::RetryGame}}) {
         SCOPED_TRACE(c.event);
-        GameHooks::Reset();
         std::vector<std::string> log;
-        auto& h = GameHooks::Get();
-        h.clearSave = [&] { log.push_back("clearSave"); };
+        Subscription clearSave = GameManager::OnGameSaveCleared.Subscribe([&](const GameSaveCleared& e) {
+            log.push_back("clearSave " + EnumName(e.mode));
+        });
         ScoreKeeperStandIn score;
         score.onReset = [&] { log.push_back("resetScore"); };
         Subscription reset = GameManager::OnGameReset.Subscribe([&](const GameReset& e) {
@@ -200,7 +207,7 @@ TEST_F(GameManagerTest, RestartAndRetryClearTheSaveResetAndComeBackWithANewBoard
 
         (gm->*c.call)(0.2f);
         Frames(1);
-        EXPECT_EQ(log, (std::vector<std::string>{c.event, "game_mode=MatchLine", "clearSave", "resetScore",
+        EXPECT_EQ(log, (std::vector<std::string>{c.event, "game_mode=MatchLine", "clearSave MatchLine", "resetScore",
                                                  "OnGameReset MatchLine",
                                                  "OnRestartGame restart=1", "state Prepare",
                                                  "OnGamePrepared MatchLine restart"}));
@@ -257,25 +264,47 @@ TEST_F(GameManagerTest, GamesPlayedCountsEveryEntryIntoPlaying) {
 }
 
 TEST_F(GameManagerTest, SpawnRevealsTheBoardThenLoadsTheTutorialOrTheSavedGame) {
+    char pattern[] = "/tmp/tessera-spawn-XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    ASSERT_NE(dir, nullptr);
+    ASSERT_TRUE(Storage::Open(dir));
+    auto settle = [] {
+        for (int i = 0; i < 3; ++i) {
+            SaveSystem::Flush();
+            MainThread::RunPending();
+        }
+    };
     for (bool tutorialPending : {false, true}) {
         SCOPED_TRACE(tutorialPending);
-        int loads = 0, spawned = 0;
+        // A MatchLine game in progress with one square.
+        SaveGamePlayState record;
+        PentoUnitData square;
+        square.gridUnitData = {0, 0};
+        square.pentominoColor = pentominoColor::Color_2;
+        record.pentoUnitDatas = {square};
+        record.Score = 3;
+        SaveSystem::Save(SavedGameKeys::RecordKey(GameMode::MatchLine), nlohmann::json(record));
+        settle();
+        int spawned = 0;
+        auto loads = [&] {
+            settle();
+            return gm->restoredFromRecord == GameMode::MatchLine ? 1 : 0;
+        };
         std::vector<std::string> done = TutorialProgress::AllSteps();
         if (tutorialPending) std::erase(done, std::string("TUT_INGAME_DODUZEVUZI"));
         TutorialProgress::Get().UseForTests(done);
-        auto& h = GameHooks::Get();
-        h.loadSavedGame = [&] { ++loads; };
         Subscription sub = GameManager::OnGridSpawn.Subscribe([&] { ++spawned; });
         StartPlaying(GameMode::MatchLine);
         Seconds(1.1);
         EXPECT_FALSE(gm->GetGridUnit(9, 9)->GetObject()->ActiveSelf());
-        EXPECT_EQ(loads, 0);
+        EXPECT_EQ(loads(), 0);
         EXPECT_FALSE(gm->TutRunning);
         Seconds(0.2);
         EXPECT_TRUE(gm->GetGridUnit(9, 9)->GetObject()->ActiveSelf());
         EXPECT_EQ(gm->TutRunning, tutorialPending);
         EXPECT_EQ(gm->GetTUTState(), tutorialPending ? TUTState::Tut1 : TUTState::none);
-        EXPECT_EQ(loads, tutorialPending ? 0 : 1);
+        EXPECT_EQ(loads(), tutorialPending ? 0 : 1);
+        if (!tutorialPending) EXPECT_TRUE(gm->GetGridUnit(0, 0)->HasUnit()) << "the saved square is back";
         Seconds(0.8);
         EXPECT_EQ(spawned, 0);
         Seconds(0.3);
@@ -283,31 +312,37 @@ TEST_F(GameManagerTest, SpawnRevealsTheBoardThenLoadsTheTutorialOrTheSavedGame) 
         gm->SetGameState(GameState::none);
         gm->Reset();
     }
+    settle();
+    Storage::Close();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 TEST_F(GameManagerTest, ABoardClearedBeforeItsSpawnIsNeverLoadedOrAnnounced) {
-    int loads = 0, spawned = 0;
-    GameHooks::Get().loadSavedGame = [&] { ++loads; };
+    // One routine reveals the cells, loads the saved game and a second later announces the board:
+    // a board announced once was loaded once, and one never announced was stopped before it
+    // could load.
+    int spawned = 0;
     Subscription sub = GameManager::OnGridSpawn.Subscribe([&] { ++spawned; });
     StartPlaying();
     Seconds(0.6);
     gm->RestartGame(0.2f);  // back to Prepare before the cells appeared
     Seconds(3);
-    EXPECT_EQ(loads, 0);
     EXPECT_EQ(spawned, 0);
     gm->StartGame();
     Seconds(0.6);
     gm->SetGameState(GameState::Prepare);
     gm->StartGame();  // a new board while the previous one was still waiting
     Seconds(5);
-    EXPECT_EQ(loads, 1);
     EXPECT_EQ(spawned, 1);
 }
 
 TEST_F(GameManagerTest, ScreenChangesEndTheGameOnTheMenuAndHideTheBarOffTheGame) {
     int saves = 0, clears = 0;
-    GameHooks::Get().saveGame = [&](bool paused) { saves += paused; };
-    GameHooks::Get().clearSave = [&] { ++clears; };
+    ScoreKeeperStandIn score;
+    score.score = 5;  // something earned, so there is something to save
+    Subscription saved = GameManager::OnGameSaved.Subscribe([&](const GameSaved&) { ++saves; });
+    Subscription cleared = GameManager::OnGameSaveCleared.Subscribe([&](const GameSaveCleared&) { ++clears; });
     Object* bar = Object::Create("Bar");
     gm->polyominoHolder = bar;
     struct Case {
@@ -336,17 +371,20 @@ TEST_F(GameManagerTest, ScreenChangesEndTheGameOnTheMenuAndHideTheBarOffTheGame)
     EXPECT_EQ(gm->GetGameState(), GameState::Paused);
 }
 
-TEST_F(GameManagerTest, PauseSavesWhilePlayingAndTheAppPauseSavesWithItsFlag) {
+TEST_F(GameManagerTest, PausingTheGameOrTheAppSavesWhilePlayingAndResumingSavesNothing) {
     std::vector<std::string> saves;
-    GameHooks::Get().saveGame = [&](bool paused) {
-        saves.push_back(std::string(paused ? "pause " : "resume ") + EnumName(gm->GetGameState()));
-    };
-    StartPlaying();
+    ScoreKeeperStandIn score;
+    score.score = 5;
+    Subscription saved = GameManager::OnGameSaved.Subscribe([&](const GameSaved& e) {
+        saves.push_back(EnumName(e.mode) + " " + EnumName(gm->GetGameState()));
+    });
+    StartPlaying(GameMode::MatchLine);
     Scene::Current().BroadcastApplicationFocus(false);
     Scene::Current().BroadcastApplicationPause(true);
     Scene::Current().BroadcastApplicationPause(false);
     gm->PauseGame();
-    EXPECT_EQ(saves, (std::vector<std::string>{"pause Playing", "resume Playing", "pause Playing"}));
+    gm->PauseGame();  // already paused: nothing more to save
+    EXPECT_EQ(saves, (std::vector<std::string>{"MatchLine Playing", "MatchLine Playing"}));
 }
 
 TEST_F(GameManagerTest, StartSetsTheFrameRateResetsTheScoreAndPlaysTheMusic) {

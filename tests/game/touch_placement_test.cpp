@@ -174,26 +174,24 @@ TEST_F(TouchPlacementTest, APowerUpSquareTakesTheNearestCellEvenWhenItIsTaken) {
 
 TEST_F(TouchPlacementTest, ALandedDropScoresOnceUnlessATutorialRunsAndPlaysItsSound) {
     std::vector<int32_t> scored;
-    int clearChecks = 0;
     // Landings of a tutorial's drop say so; the score leaves them out.
     Subscription landings = GameManager::OnPieceLanded.Subscribe([&](const PieceLanded& e) {
         if (!e.tutorial) scored.push_back(e.squares);
     });
     testing::SoundRecorder recorder;
-    GameHooks::Get().checkGetPoint = [&] { ++clearChecks; };
     for (bool tutorial : {false, true}) {
         SCOPED_TRACE(tutorial ? "tutorial" : "game");
-        StartPlaying();
+        StartPlaying(GameMode::MatchLine);  // three squares fill no line: nothing clears
         scored.clear();
         recorder.sounds.clear();
-        clearChecks = 0;
+        const int32_t checksBefore = gm->clearCheckCount;
         gm->TutRunning = tutorial;
         FakeHolder* h = MakeHolder({CellAt(6, 1) + Vec3{0, 0, -3}, CellAt(6, 2) + Vec3{0, 0, -3}, CellAt(7, 2) + Vec3{0, 0, -3}});
         PentominoHolderEvents::PentominoHolderMoved.Raise(h->GetObject());
         PentominoHolderEvents::pentominoSnapToGrid.Raise(h->GetObject());
         EXPECT_EQ(gm->numberOfMinoHaveToSetInPlace, 3);
         Seconds(0.2);
-        EXPECT_EQ(clearChecks, 1);
+        EXPECT_EQ(gm->clearCheckCount, checksBefore + 1);
         EXPECT_EQ(scored, tutorial ? std::vector<int32_t>{} : std::vector<int32_t>{3});
         EXPECT_EQ(recorder.sounds, std::vector<std::string>{"BLOCK_PLACED"});
         EXPECT_EQ(gm->GetGridUnit(7, 2)->pentominoUnitAtThisPosition.get(), h->squares[2].get());
@@ -203,21 +201,26 @@ TEST_F(TouchPlacementTest, ALandedDropScoresOnceUnlessATutorialRunsAndPlaysItsSo
 }
 
 TEST_F(TouchPlacementTest, APowerUpDroppedOnATakenCellCompletesItsDrop) {
-    int clearChecks = 0;
-    GameHooks::Get().checkGetPoint = [&] {
-        ++clearChecks;
-        EXPECT_EQ(gm->gridUnitHasChanged.size(), 1u) << "squares placed before the drop are not its cells";
-    };
     StartPlaying();
     PentominoUnit* occupant = PlaceSquare(4, 4);
+    // What the clear check that follows the landing finds.
+    int landings = 0;
+    std::optional<PowerUpType> markOnTheCell;
+    Subscription landed = GameManager::OnPieceLanded.Subscribe([&](const PieceLanded&) {
+        ++landings;
+        EXPECT_EQ(gm->gridUnitHasChanged.size(), 1u) << "squares placed before the drop are not its cells";
+        PentominoUnit* onCell = gm->GetGridUnit(4, 4)->pentominoUnitAtThisPosition.get();
+        EXPECT_EQ(onCell, occupant);
+        if (onCell && onCell->GetPowerUp()) markOnTheCell = onCell->GetPowerUp()->powerUpType;
+    });
+    const int32_t checksBefore = gm->clearCheckCount;
     FakeHolder* h = MakeHolder({CellAt(4, 4) + Vec3{0.2f, 0, -3}}, true);
     PentominoHolderEvents::PentominoHolderMoved.Raise(h->GetObject());
     PentominoHolderEvents::pentominoSnapToGrid.Raise(h->GetObject());
     Seconds(0.2);
-    EXPECT_EQ(clearChecks, 1) << "count 1 of 1";
-    EXPECT_EQ(gm->GetGridUnit(4, 4)->pentominoUnitAtThisPosition.get(), occupant);
-    ASSERT_TRUE(occupant->GetPowerUp().has_value());
-    EXPECT_EQ(occupant->GetPowerUp()->powerUpType, PowerUpType::BOMB);
+    EXPECT_EQ(landings, 1) << "count 1 of 1";
+    EXPECT_EQ(gm->clearCheckCount, checksBefore + 1);
+    EXPECT_EQ(markOnTheCell, PowerUpType::BOMB);
 }
 
 TEST_F(TouchPlacementTest, EndOfGameWithAnEmptyBarOrOutsideTheTwoModes) {

@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "game/game_hooks.h"
 #include "online/playfab_auth_service.h"
 #include "online/playfab_client.h"
 #include "online/playfab_manager.h"
@@ -71,7 +70,6 @@ protected:
         PlayFabAuthService::ResetForTests();
         PlayFabManager::PushToken.clear();
         Services::ResetAll();
-        GameHooks::Reset();
         StopServer();
         if (HasFailure()) {
             std::cerr << "---- server log\n" << server::testing::ReadFile(serverDir + "/server.log") << "---- events\n";
@@ -202,7 +200,6 @@ protected:
             true);
     }
     void RestartApp() {
-        GameHooks::Reset();
         Restart();
         events.clear();
         RecordAnalytics();

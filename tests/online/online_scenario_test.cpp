@@ -390,7 +390,6 @@ TEST_F(OnlineScenarioTest, AGoogleAccountOfAnotherPlayerSignsInToThatPlayer) {
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
     PlayFabAuthService::ResetForTests();
-    GameHooks::Reset();
     Boot();
     RecordAnalytics();
     ToMainMenu();

@@ -12,7 +12,6 @@
 #include "game/coin_events.h"
 #include "game/dialog_ids.h"
 #include "game/game_dialogs.h"
-#include "game/game_hooks.h"
 #include "game/power_up_selection.h"
 #include "game/wallet.h"
 #include "game/game_manager.h"

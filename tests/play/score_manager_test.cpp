@@ -10,7 +10,6 @@
 
 #include "config/config_test_support.h"
 #include "config/game_config_manager.h"
-#include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "platform/assets.h"
 #include "platform/scene/sprite_renderer.h"
@@ -48,7 +47,6 @@ class ScoreTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        GameHooks::Reset();
         Prefs::DeleteKey(ScoreManager::kMatch3HighScoreKey);
         Prefs::DeleteKey(ScoreManager::kMatchLineHighScoreKey);
         ScoreManager::grantReward = nullptr;
@@ -65,7 +63,6 @@ protected:
     }
     void TearDown() override {
         EngineTest::TearDown();
-        GameHooks::Reset();
         ScoreManager::grantReward = nullptr;
         ScoreManager::startRotateRefill = nullptr;
         GameConfigManager::SetInstanceForTests(nullptr);

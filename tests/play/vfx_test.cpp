@@ -11,7 +11,6 @@
 
 #include "config/config_test_support.h"
 #include "config/localization_service.h"
-#include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "game/screen_events.h"
 #include "platform/assets.h"
@@ -46,7 +45,6 @@ protected:
     }
     void TearDown() override {
         EngineTest::TearDown();
-        GameHooks::Reset();
         VFXManager::playSfx = nullptr;
         Time::SetTimeScale(1);
     }
@@ -54,7 +52,6 @@ protected:
     // A fresh world: pool, controller, camera with a shaker, and the board's effects.
     void Build() {
         Engine::ResetWorld();
-        GameHooks::Reset();
         sounds.clear();
         VFXManager::playSfx = [this](const std::string& s) { sounds.push_back(s); };
         std::vector<ObjectToPool> rows = EffectObjectToPools();

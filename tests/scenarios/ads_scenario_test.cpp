@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "game/ad_events.h"
-#include "game/game_hooks.h"
 #include "platform/services/desktop_ad_network.h"
 #include "platform/services/services.h"
 #include "platform/storage/prefs.h"

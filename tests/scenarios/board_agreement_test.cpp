@@ -27,12 +27,6 @@ using CellSet = std::set<std::pair<int32_t, int32_t>>;
 
 class BoardAgreementTest : public HookedScenarioTest {
 protected:
-    void AfterBoot() override {
-        HookedScenarioTest::AfterBoot();
-        // The end of moves would take the board away between drops.
-        GameHooks::Get().playerDied = [] {};
-    }
-
     // Per cell: the square on it and its health.
     struct Snapshot {
         std::vector<std::vector<std::pair<const PentominoUnit*, int32_t>>> cells;

@@ -292,7 +292,7 @@ TEST_F(ClearScenarioTest, PausingDuringTheCountdownCancelsItInTheRealScene) {
 
 TEST_F(ClearScenarioTest, NothingLeftToPlayEndsTheGameThreeSecondsLaterAndDeletesTheSave) {
     int clearSaves = 0, triggered = 0, died = 0;
-    GameHooks::Get().clearSave = [&] { ++clearSaves; };
+    subs += GameManager::OnGameSaveCleared.Subscribe([&](const GameSaveCleared&) { ++clearSaves; });
     testing::WalletStandIn wallet;
     wallet.balance = 0;  // a player who cannot pay for a revive
     subs += GameManager::OnAutoGameOverTriggered.Subscribe([&] { ++triggered; });
@@ -355,7 +355,7 @@ TEST_F(ClearScenarioTest, OneReviveClearsTheMiddleCrossAndTheSecondEndOfMovesEnd
         r.ReviveScoreConfig = {0, 0};
     });
     int clearSaves = 0;
-    GameHooks::Get().clearSave = [&] { ++clearSaves; };
+    subs += GameManager::OnGameSaveCleared.Subscribe([&](const GameSaveCleared&) { ++clearSaves; });
     RunScript("revive accept\nmode Match3\nwait 3\n" + BoardArgs(Checker));
     const int32_t scoreBefore = Score();
     Game()->PlayerController_PlayerDied();

@@ -9,6 +9,7 @@
 #include "platform/storage/prefs.h"
 #include "scenarios/game_scenario_fixture.h"
 #include "shell/screen_manager.h"
+#include "support/out_of_moves_counter.h"
 
 namespace tessera {
 namespace {
@@ -32,7 +33,6 @@ protected:
     // A MatchLine game whose first piece carries a time bomb of `seconds`; the out-of-moves
     // sequence is only counted.
     Ref<Object> DealABomb(float seconds) {
-        GameHooks::Get().playerDied = [this] { ++died; };
         RunScript("mode MatchLine\nwait 3\ndeal 10:0:4 10:0:4 10:0:4\n");
         Game()->timeoutDuration = seconds;
         PentominoHolder* holder = HolderInSlot(0);
@@ -41,7 +41,8 @@ protected:
         bomb->IsTimeBombEnabled = true;
         return bomb->GetObject();
     }
-    int died = 0;
+    testing::OutOfMovesCounter outOfMoves;
+    int& died = outOfMoves.count;
 };
 
 TEST_F(CountdownTest, ASpentTimeBombStaysASquareOnTheCellItIsDrawnOn) {

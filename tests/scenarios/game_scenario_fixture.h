@@ -13,7 +13,6 @@
 #include "board/grid_unit.h"
 #include "board/pentomino_unit.h"
 #include "config/game_config_manager.h"
-#include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "game/power_up_events.h"
 #include "support/analytics_recorder.h"
@@ -33,7 +32,6 @@ protected:
     }
     void TearDown() override {
         AppHarness::TearDown();
-        GameHooks::Reset();
     }
 
     GameManager* Game() const { return GameManager::Instance(); }
@@ -95,7 +93,6 @@ protected:
         AfterBoot();
     }
     void RestartApp() {
-        GameHooks::Reset();
         Restart();
         AfterBoot();
     }

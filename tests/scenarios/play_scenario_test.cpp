@@ -13,6 +13,7 @@
 #include "platform/math.h"
 #include "scenarios/game_scenario_fixture.h"
 #include "supply/rotation_holder.h"
+#include "support/out_of_moves_counter.h"
 
 namespace tessera {
 namespace {
@@ -25,24 +26,24 @@ TEST_F(GameScenarioTest, AFiveSquareDropLandsFiveSquaresAndRunsOneClearCheck) {
     int landed = 0;
     Subscription sub = GridUnit::aPentominoHasSetInPlace.Subscribe([&](GridUnit*) { ++landed; });
     std::vector<std::pair<int32_t, Vec3>> scored;
+    std::string rowAtLanding;
     Subscription landings = GameManager::OnPieceLanded.Subscribe([&](const PieceLanded& e) {
         scored.emplace_back(e.squares, e.position);
-    });
-    int clearChecks = 0;
-    GameHooks::Get().checkGetPoint = [&] {
-        ++clearChecks;
         EXPECT_EQ(Game()->gridUnitHasChanged.size(), 5u) << "the clear check sees the drop's cells";
-    };
+        rowAtLanding = Board()[5];
+    });
+    std::vector<int32_t> cleared;
+    Subscription clears = GameManager::OnCleared.Subscribe([&](const Cleared& e) { cleared.push_back(e.squares); });
 
     auto dumps = RunScript(std::string("mode Match3\nwait 3\ndeal 10:0:4 0 0\ndrag slot 0 to cell 5 2\nwait 0.3\ndump\n"));
     ASSERT_EQ(dumps.size(), 1u);
     EXPECT_EQ(landed, 5);
-    EXPECT_EQ(clearChecks, 1);
     EXPECT_EQ(Game()->clearCheckCount, 1);
     EXPECT_EQ(dumps[0]["clearChecks"], 1);
     ASSERT_EQ(scored.size(), 1u);
     EXPECT_EQ(scored[0].first, 5);
-    EXPECT_EQ(dumps[0]["board"][5], "..44444...");
+    EXPECT_EQ(rowAtLanding, "..44444...");
+    EXPECT_EQ(cleared, std::vector<int32_t>{5}) << "five of one colour make a Match3 group";
     EXPECT_EQ(Count("BLOCK_SELECTED"), 1);
     EXPECT_EQ(Count("BLOCK_PLACED"), 1);
     EXPECT_EQ(Game()->numberOfPentominiUnitHasSetInPlace, 0);
@@ -148,8 +149,7 @@ TEST_F(GameScenarioTest, APieceWhoseOriginIsOffTheBoardStillFitsAndDrops) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         Restart();
-        int died = 0;
-        GameHooks::Get().playerDied = [&] { ++died; };
+        testing::OutOfMovesCounter outOfMoves;
         std::string rows;
         for (const std::string& r : c.rows) rows += " " + r;
         auto dumps = RunScript("mode MatchLine\nwait 3\nboard" + rows + "\n" + c.deal + "\ndump\n");
@@ -158,15 +158,14 @@ TEST_F(GameScenarioTest, APieceWhoseOriginIsOffTheBoardStillFitsAndDrops) {
         for (const auto& piece : dumps[0]["bar"]) EXPECT_EQ(piece["fits"], true);
         RunScript(std::string(c.drag) + "\nwait 1\n");
         EXPECT_EQ(Game()->clearCheckCount, 1) << "the drop was taken";
-        EXPECT_EQ(died, 0);
+        EXPECT_EQ(outOfMoves.count, 0);
         EXPECT_EQ(Bar()->Holders().size(), 2u);
-        GameHooks::Get().playerDied = nullptr;
     }
 }
 
 TEST_F(GameScenarioTest, ARefusedDropThatLeavesNothingToPlayEndsTheGame) {
-    int died = 0;
-    GameHooks::Get().playerDied = [&] { ++died; };
+    testing::OutOfMovesCounter outOfMoves;
+    const int& died = outOfMoves.count;
     std::string rows;
     for (int r = 0; r < 10; ++r) rows += (r >= 2 && r <= 6) ? " 1111.11111" : " 1111111111";
     RunScript("mode MatchLine\nwait 3\nboard" + rows + "\ndeal 10:0:2 10:0:3 10:0:4\ndrag slot 0 to cell 2 4\nwait 0.5\n");

@@ -9,7 +9,6 @@
 #include "app/shell_setup.h"
 #include "game/ad_events.h"
 #include "game/dialog_ids.h"
-#include "game/game_hooks.h"
 #include "game/power_up_events.h"
 #include "platform/scene/camera.h"
 #include "supply/rotation_holder_events.h"
@@ -36,7 +35,6 @@ protected:
     }
     void TearDown() override {
         AppHarness::TearDown();
-        GameHooks::Reset();
     }
     // Analytics events with their first parameter, from now on (a restart needs it again).
     void Record() {

@@ -9,7 +9,6 @@
 
 #include "shell/rewards/daily_reward_controller.h"
 #include "config/localization_service.h"
-#include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "platform/services/services.h"
 #include "platform/storage/prefs.h"

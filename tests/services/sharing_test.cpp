@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "game/dialog_ids.h"
-#include "game/game_hooks.h"
 #include "game/game_manager.h"
 #include "platform/object.h"
 #include "platform/services/services.h"
@@ -59,7 +58,6 @@ protected:
     void TearDown() override {
         Services::SetShareSheet(nullptr);
         AppHarness::TearDown();
-        GameHooks::Reset();
     }
 
     // A fresh game-over screen for a game that ended on `score` with `previousBest` stored

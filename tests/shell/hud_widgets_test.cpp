@@ -6,7 +6,6 @@
 
 #include "game/coin_events.h"
 #include "game/game_fixture.h"
-#include "game/game_hooks.h"
 #include "platform/ui/ui.h"
 #include "play/score_manager.h"
 #include "shell/coin_balance.h"
@@ -35,7 +34,6 @@ class CoinBalanceTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        GameHooks::Reset();
         Object* o = CreateUICanvas("Canvas")->GetObject();
         label = CreateUILabel(o, "CoinText", "");
         coins = o->AddComponent<CoinBalance>();
@@ -44,7 +42,6 @@ protected:
     }
     void TearDown() override {
         EngineTest::TearDown();
-        GameHooks::Reset();
     }
     // Changes the balance and records every text the label shows until the count settles.
     std::vector<std::string> CountTo(int32_t to, std::vector<double>* changedAt = nullptr) {

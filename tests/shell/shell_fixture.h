@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "game/game_hooks.h"
 #include "platform/object.h"
 #include "platform/storage/prefs.h"
 #include "platform/time.h"
@@ -88,7 +87,6 @@ class ShellFixture : public Base {
 protected:
     void SetUp() override {
         Base::SetUp();
-        GameHooks::Reset();
         lifecycle.clear();
         analytics.clear();
         recorder.emplace([this](const std::string& event, const testing::LoggedParams& params) {
@@ -99,7 +97,6 @@ protected:
     }
     void TearDown() override {
         Base::TearDown();
-        GameHooks::Reset();
         Prefs::DeleteKey(ScreenManager::kConsentKey);
     }
 
