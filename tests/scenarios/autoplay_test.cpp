@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/autoplay.h"
+#include "game/tutorial_progress.h"
 #include "scenarios/game_scenario_fixture.h"
 
 namespace tessera {
@@ -39,6 +40,23 @@ protected:
         Boot();
     }
 };
+
+class AutoplayOnAFreshInstallTest : public AutoplayTest {
+protected:
+    AutoplayOnAFreshInstallTest() { withTutorials = true; }
+};
+
+TEST_F(AutoplayOnAFreshInstallTest, TheBotSkipsTheTutorialsAndPlaysAPlainGame) {
+    ASSERT_TRUE(TutorialProgress::Get().IsInGameTutorialPending(GameMode::MatchLine));
+    bool tutorialStep = false;
+    Subscription sub = GameManager::OnTutorialStepStarted.Subscribe([&](TUTState) { tutorialStep = true; });
+    const auto lines = Play(GameMode::MatchLine, 3);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_FALSE(tutorialStep) << "no tutorial step ran";
+    EXPECT_GT(lines[0]["moves"].get<int>(), 5);
+    EXPECT_GT(lines[0]["score"].get<int>(), lines[0]["moves"].get<int>()) << "its drops score as in any game";
+    EXPECT_FALSE(TutorialProgress::Get().IsInGameTutorialPending(GameMode::Match3));
+}
 
 TEST_F(AutoplayTest, TheBotPlaysAWholeGameAndTheSameSeedReplaysIt) {
     for (GameMode mode : {GameMode::MatchLine, GameMode::Match3}) {
