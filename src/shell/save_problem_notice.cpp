@@ -13,7 +13,17 @@ constexpr int kSortOrder = 9000;
 }  // namespace
 
 std::string SaveProblemNotice::TextFor(const std::string& reason) {
-    return TranslateFormat("saveProblem", {reason});
+    // The store's reasons in the player's language; one it has no words for stays as it is.
+    static const std::pair<const char*, const char*> kReasons[] = {
+        {Storage::kDiskFull, "saveReasonDiskFull"},     {Storage::kReadOnly, "saveReasonReadOnly"},
+        {Storage::kCannotOpen, "saveReasonCannotOpen"}, {Storage::kCannotWrite, "saveReasonCannotWrite"},
+        {Storage::kInUse, "saveReasonInUse"},
+    };
+    std::string why = reason;
+    for (const auto& [text, key] : kReasons) {
+        if (reason == text) why = Translate(key);
+    }
+    return TranslateFormat("saveProblem", {why});
 }
 
 std::string SaveProblemNotice::Showing() {

@@ -78,11 +78,11 @@ WriteHealth& Health() {
 // In words for the player: why the game cannot keep their progress right now.
 std::string DescribeFailure(int code) {
     const int primary = code & 0xff;
-    if (primary == SQLITE_FULL || code == SQLITE_IOERR_SHMSIZE || code == SQLITE_IOERR_SHMMAP) return "the disk is full";
-    if (primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_AUTH) return "the save file is read-only";
-    if (primary == SQLITE_CANTOPEN) return "the save file cannot be opened";
-    if (primary == SQLITE_IOERR) return "the disk cannot be written";
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return "the save file is in use";
+    if (primary == SQLITE_FULL || code == SQLITE_IOERR_SHMSIZE || code == SQLITE_IOERR_SHMMAP) return Storage::kDiskFull;
+    if (primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_AUTH) return Storage::kReadOnly;
+    if (primary == SQLITE_CANTOPEN) return Storage::kCannotOpen;
+    if (primary == SQLITE_IOERR) return Storage::kCannotWrite;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return Storage::kInUse;
     return std::string("storage error: ") + sqlite3_errstr(code);
 }
 

@@ -61,7 +61,13 @@ public:
     // Main thread, once a frame is plenty: when writes are waiting (a full disk, a read-only
     // file), tries them again every few seconds of real time; `now` skips the wait.
     static void RetryWrites(bool now = false);
-    // Why writes are not reaching the file right now ("" when they are).
+    // Why writes are not reaching the file right now ("" when they are): one of these, or
+    // "storage error: " and the library's words.
+    static constexpr const char* kDiskFull = "the disk is full";
+    static constexpr const char* kReadOnly = "the save file is read-only";
+    static constexpr const char* kCannotOpen = "the save file cannot be opened";
+    static constexpr const char* kCannotWrite = "the disk cannot be written";
+    static constexpr const char* kInUse = "the save file is in use";
     static std::string WriteProblem();
     // Raised on the main thread when writes start failing (with why, in words a player
     // understands) and when they reach the file again.
