@@ -9,6 +9,7 @@
 
 #include "app/game_scene.h"
 #include "app/scenario.h"
+#include "config/localization_service.h"
 #include "game/ad_events.h"
 #include "game/dialog_ids.h"
 #include "game/game_manager.h"
@@ -169,6 +170,7 @@ void BuildShell(Host& /*host*/, const GameSceneTuning& tuning, ShellTemplates& t
     shell->AddComponent<UIManager>();
     shell->AddComponent<AndroidBackButtonHandler>();
     shell->AddComponent<SaveProblemNotice>();
+    ScenarioDriver::RegisterDumpField("language", [] { return nlohmann::json(LocalizationService::Instance().Localization()); });
     ScenarioDriver::RegisterDumpField("saveProblem", [] {
         const std::string text = SaveProblemNotice::Showing();
         return text.empty() ? nlohmann::json() : nlohmann::json(text);

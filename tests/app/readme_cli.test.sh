@@ -57,6 +57,9 @@ check "--analytics-report FILE" 0 "game_over +2$" -- "$TESSERA" --analytics-repo
 check "--no-analytics" 0 "analytics is off" -- "$TESSERA" --headless --frames 5 --no-analytics --data-dir "$WORK/d10"
 [ ! -e "$WORK/d10/analytics.jsonl" ] || { echo "FAIL --no-analytics: an analytics file was written"; failures=$((failures + 1)); }
 
+# A new data folder starts in the system's language.
+check "LANGUAGE=ja" 0 '"language":"Japanese"' -- env LANGUAGE=ja "$TESSERA" --headless --frames 5 --dump-state --data-dir "$WORK/d11"
+
 check "--scene gallery" 0 "ran 5 frames" -- "$TESSERA" --scene gallery --headless --frames 5 --data-dir "$WORK/d7"
 check "--scene gallery --screenshot" 0 "screenshot written" -- \
     "$TESSERA" --scene gallery --screenshot "$WORK/gallery.png" --data-dir "$WORK/d7"
