@@ -263,7 +263,11 @@ void TutorialLocatorItem::OnEnable() {
 }
 
 void TutorialLocatorItem::OnDisable() {
-    registration_.Unsubscribe();
+    if (TutorialManager* tm = TutorialManager::Instance()) {
+        tm->UnRegisterTut(registration_);
+    } else {
+        registration_.Unsubscribe();
+    }
 }
 
 void TutorialLocatorItem::UpdateTutorial(TUT_STEP step) {
