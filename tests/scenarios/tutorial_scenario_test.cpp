@@ -2,11 +2,14 @@
 // steps of each mode, the turn of MatchLine's last step and the power-up step.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "game/game_manager.h"
 #include "game/tutorial_progress.h"
+#include "platform/assets.h"
 #include "platform/scene/camera.h"
 #include "platform/storage/prefs.h"
 #include "platform/storage/save_system.h"
@@ -17,6 +20,7 @@
 #include "shell/screen_manager.h"
 #include "shell/tutorial_manager.h"
 #include "supply/pentomino_holder.h"
+#include "support/error_log.h"
 
 namespace tessera {
 namespace {
@@ -235,6 +239,28 @@ TEST_F(TutorialScenarioTest, ThePowerUpTutorialRunsOnceAtTheFirstUnlockAndEndsWi
     RunScript("mode Match3\nwait 2\ndeal 0:0:1 0:0:2 0:0:3\ndrag slot 0 to cell 0 0\nwait 0.3\ndrag slot 1 to cell 9 9\nwait 0.5\n"
               "tap UnlockedOkButton\nframes 2\n");
     EXPECT_EQ(Game()->GetTUTState(), TUTState::none);
+}
+
+TEST_F(TutorialScenarioTest, AStepFileThatCannotBeReadSkipsTheTutorialForThisRunAndThePlayerGetsAPlainGame) {
+    // A root searched first that holds a broken last step; everything else comes from the game's.
+    const std::filesystem::path broken = std::filesystem::path(dataDir) / "broken-assets";
+    std::filesystem::create_directories(broken / "DoduZevuzi");
+    std::ofstream(broken / "DoduZevuzi" / "tut3.json") << R"({"holderPentoUnit": [1, 2], "rotatePosition": 7})";
+    const std::vector<std::string> roots = Assets::Roots();
+    std::vector<std::string> withBroken = roots;
+    withBroken.insert(withBroken.begin(), broken.string());
+    Assets::SetRoots(withBroken);
+    testing::ErrorLog errors;
+    RunScript("mode MatchLine\nwait 2.5\n");
+    Assets::SetRoots(roots);
+    EXPECT_EQ(errors.Count("DoduZevuzi/tut3"), 1) << "one clear line names the file";
+    EXPECT_FALSE(Game()->TutRunning);
+    EXPECT_EQ(Bar()->Holders().size(), Bar()->DefaultPositionList().size()) << "a full bar of a plain game";
+    EXPECT_TRUE(TutorialProgress::Get().IsInGameTutorialPending(GameMode::MatchLine)) << "offered again next run";
+    // With the file mended the next game of the mode is the tutorial.
+    MenuPointer();
+    RunScript("mode MatchLine\nwait 1.3\n");
+    EXPECT_EQ(Game()->GetTUTState(), TUTState::Tut1);
 }
 
 }  // namespace
