@@ -39,10 +39,18 @@ measure() {
     echo "$out"
 }
 
-# A profile that has accepted the consent screen, so that a start shows the loading screen and
-# then the main menu.
+# A returning player's profile: the consent screen accepted (a start shows the loading screen and
+# then the main menu) and the tutorials done, so that the menu's pointer does not move and a mode
+# starts a plain game. The store is SQLite; python3 writes the one setting.
 printf 'mode MatchLine\n' > "$work/first.txt"
 "$bin" --headless --script "$work/first.txt" --data-dir "$work/data" --seed 1 > /dev/null 2>&1
+python3 - "$work/data/tessera.db" <<'PY'
+import sqlite3, sys
+steps = "TUT_MAINMENU_DODU_ZEVUZI,TUT_MAINMENU_ZEZAR_URAV,TUT_INGAME_DODUZEVUZI,TUT_INGAME_ZEZARURAV,TUT_POWERUP,"
+db = sqlite3.connect(sys.argv[1])
+db.execute("insert or replace into prefs(key, value) values (?, ?)", ("tut_steps", steps))
+db.commit()
+PY
 
 {
     printf 'mode MatchLine\nwait 2\n'
