@@ -39,6 +39,10 @@ prepare() {
 # Starts a long headless run of SCRIPT on DATA in the background (a run of minutes, far longer
 # than any wait here, however fast frames get; the test ends it); sets $pid.
 start_long() {
+    # Emptied here, not by the background job's redirection: that one may run after
+    # wait_running has already looked, and the last section's output would pass for this one's.
+    : > "$WORK/long.out"
+    : > "$WORK/long.err"
     "$BIN" --headless --script "$2" --data-dir "$1" --max-game-time 10000000 > "$WORK/long.out" 2> "$WORK/long.err" &
     pid=$!
 }

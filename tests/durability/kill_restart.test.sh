@@ -188,6 +188,8 @@ printf 'tap AcceptButton\nwait 1\ntutorials skip\nmode MatchLine\nwait 2\ndrag s
 record=$(stored MatchLine)
 [[ $record == \{* ]] || fail "no saved game to restore ($record)"
 printf 'mode MatchLine\nwait 2\ndump\nframes 1000000\n' > "$WORK/restore.txt"
+# Emptied before the start: the loop below must not take the last round's log for this run's.
+: > "$WORK/log"
 "$BIN" --headless --script "$WORK/restore.txt" --data-dir "$RDATA" --max-game-time 100000 > "$WORK/log" 2> "$WORK/err" &
 pid=$!
 for _ in $(seq 1 400); do [[ -s $WORK/log ]] && break; sleep 0.05; done
