@@ -26,6 +26,7 @@
 #include "app/scenario.h"
 #include "app/scenes.h"
 #include "game/game_manager.h"
+#include "game/tutorial_progress.h"
 #include "platform/engine.h"
 #include "platform/enum_util.h"
 #include "platform/input.h"
@@ -120,7 +121,9 @@ double Percentile(std::vector<double> v, double p) {
 
 int Drag() {
     App app;
-    if (!app.Boot() || !app.Run("mode MatchLine\nwait 1")) {
+    // A plain game, not the first game's lesson.
+    if (app.Boot()) TutorialProgress::Get().SkipAll();
+    if (!app.host || !app.Run("mode MatchLine\nwait 1")) {
         std::fprintf(stderr, "drag: could not start a game\n");
         return 1;
     }
