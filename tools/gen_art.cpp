@@ -7,6 +7,7 @@
 // cannot drift apart. Output is deterministic: the same binary writes the same bytes.
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -471,6 +472,194 @@ void DrawHand(Canvas& c, bool down) {
 void TutorialHand(Canvas& c) { DrawHand(c, false); }
 void TutorialHandDown(Canvas& c) { DrawHand(c, true); }
 
+// ---- Themes -----------------------------------------------------------------------------
+
+// Greyscale versions of the board frame and the cell: a theme's colour tints them.
+void BoardFrameTint(Canvas& c) {
+  const Shape outer = RoundRect(6, 4, 500, 500, 40);
+  c.Shadow(outer, {0, 3}, 6, 0.30f);
+  c.Fill(outer, Vertical(4, 504, Rgb(0xF4F4F4), Rgb(0xD6D6D6)));
+  c.Fill(Subtract(outer, Move(outer, {0, 4})), Rgb(0xFFFFFF, 0.5f));
+  const Shape inner = RoundRect(18, 16, 476, 476, 30);
+  c.Fill(inner, Vertical(16, 492, Rgb(0x8A8A8A), Rgb(0x9A9A9A)));
+  c.Fill(Subtract(inner, Move(inner, {0, 6})), Rgb(0x000000, 0.25f));
+  c.Fill(Outline(inner, 2), Rgb(0xFFFFFF, 0.35f));
+}
+
+void CellTint(Canvas& c) {
+  const Shape body = RoundRect(3, 3, 122, 122, 20);
+  c.Fill(body, Vertical(3, 125, Rgb(0xFFFFFF, 0.34f), Rgb(0xF2F2F2, 0.30f)));
+  c.Fill(Subtract(body, Move(body, {0, 5})), Rgb(0x000000, 0.22f));
+  c.Fill(Subtract(body, Move(body, {0, -3})), Rgb(0xFFFFFF, 0.18f));
+}
+
+// Full-screen backgrounds (stretched to the screen, portrait): a soft vertical gradient with a
+// light scatter of the theme's motif.
+void BackgroundWith(Canvas& c, Color top, Color bottom, Color motif,
+                    const std::function<Shape(Vec2, float)>& shape) {
+  c.FillAll(Vertical(0, static_cast<float>(c.Height()), top, bottom));
+  c.FillAll(Radial({135, 170}, 260, {{0, Rgb(0xFFFFFF, 0.16f)}, {1, Rgb(0xFFFFFF, 0)}}));
+  // A fixed scatter, so the output stays the same from build to build.
+  const Vec2 spots[] = {{30, 40},  {210, 70},  {120, 130}, {250, 190}, {40, 230}, {170, 270},
+                        {80, 330}, {230, 360}, {20, 420},  {140, 440}, {260, 470}, {100, 20}};
+  const float sizes[] = {10, 14, 8, 12, 15, 9, 13, 10, 12, 8, 11, 9};
+  for (int i = 0; i < 12; ++i) c.Fill(shape(spots[i], sizes[i]), motif);
+}
+
+Shape HeartAt(Vec2 at, float r) {
+  return Union({Circle({at.x - r * 0.5f, at.y - r * 0.2f}, r * 0.55f),
+                Circle({at.x + r * 0.5f, at.y - r * 0.2f}, r * 0.55f),
+                Polygon({{at.x - r * 1.02f, at.y}, {at.x, at.y + r * 1.0f}, {at.x + r * 1.02f, at.y},
+                         {at.x, at.y - r * 0.3f}})});
+}
+
+Shape PawAt(Vec2 at, float r) {
+  return Union({Ellipse({at.x, at.y + r * 0.35f}, {r * 0.62f, r * 0.5f}),
+                Circle({at.x - r * 0.62f, at.y - r * 0.3f}, r * 0.24f),
+                Circle({at.x - r * 0.22f, at.y - r * 0.62f}, r * 0.24f),
+                Circle({at.x + r * 0.22f, at.y - r * 0.62f}, r * 0.24f),
+                Circle({at.x + r * 0.62f, at.y - r * 0.3f}, r * 0.24f)});
+}
+
+Shape SpotAt(Vec2 at, float r) {
+  return Union({Ellipse(at, {r * 1.1f, r * 0.8f}), Circle({at.x + r * 0.8f, at.y + r * 0.4f}, r * 0.5f),
+                Circle({at.x - r * 0.7f, at.y - r * 0.45f}, r * 0.45f)});
+}
+
+void BgBunny(Canvas& c) { BackgroundWith(c, Rgb(0xF48FB1), Rgb(0xB83B7A), Rgb(0xFFFFFF, 0.16f), HeartAt); }
+void BgTeddy(Canvas& c) { BackgroundWith(c, Rgb(0xC48A5A), Rgb(0x6B4226), Rgb(0xFFF1DC, 0.13f), PawAt); }
+void BgCow(Canvas& c) { BackgroundWith(c, Rgb(0x7CC4E8), Rgb(0x3C8F5A), Rgb(0x1E2A30, 0.12f), SpotAt); }
+
+// The characters of the themes, 384x384, looking at the player: big head, dot eyes with a
+// glint, a small smile. Each is recognisable by its outline alone (long ears, round ears,
+// horns and a muzzle).
+void Eyes(Canvas& c, Vec2 left, Vec2 right, float r) {
+  for (Vec2 e : {left, right}) {
+    c.Fill(Circle(e, r), kInk);
+    c.Fill(Circle({e.x - r * 0.35f, e.y - r * 0.38f}, r * 0.36f), Rgb(0xFFFFFF, 0.95f));
+  }
+}
+
+void Smile(Canvas& c, Vec2 at, float r, float width) {
+  c.Fill(Arc({at.x - r, at.y}, r, 20, 160, width), kInk);
+  c.Fill(Arc({at.x + r, at.y}, r, 20, 160, width), kInk);
+}
+
+void Cheeks(Canvas& c, Vec2 left, Vec2 right, float r, Color color) {
+  c.Fill(Ellipse(left, {r, r * 0.62f}), color, 1, 6);
+  c.Fill(Ellipse(right, {r, r * 0.62f}), color, 1, 6);
+}
+
+void CharacterBunny(Canvas& c) {
+  const Color fur = Rgb(0xFFFFFF);
+  const Color shade = Rgb(0xF1DDE6);
+  const Color pink = Rgb(0xFF8FB8);
+  const Shape earL = Turn(Ellipse({146, 104}, {34, 92}), {146, 180}, -12);
+  const Shape earR = Turn(Ellipse({238, 104}, {34, 92}), {238, 180}, 12);
+  const Shape innerL = Turn(Ellipse({146, 112}, {17, 68}), {146, 180}, -12);
+  const Shape innerR = Turn(Ellipse({238, 112}, {17, 68}), {238, 180}, 12);
+  const Shape body = Ellipse({192, 340}, {92, 62});
+  const Shape head = Ellipse({192, 246}, {112, 96});
+  const Shape all = Union({earL, earR, body, head});
+  c.Shadow(all, {0, 8}, 12, 0.28f);
+  c.Fill(Grow(all, 5), Rgb(0xD7A9BE));  // soft outline
+  c.Fill(Union(earL, earR), Vertical(10, 200, fur, shade));
+  c.Fill(Union(innerL, innerR), Vertical(40, 190, Rgb(0xFFC2D8), pink));
+  c.Fill(body, Vertical(280, 402, fur, shade));
+  c.Fill(Ellipse({192, 352}, {52, 36}), Rgb(0xFFF3F7));  // tummy
+  c.Fill(head, Vertical(150, 342, fur, shade));
+  Eyes(c, {150, 236}, {234, 236}, 14);
+  Cheeks(c, {122, 276}, {262, 276}, 20, Rgb(0xFF8FB8, 0.55f));
+  c.Fill(Rounded({{180, 262}, {204, 262}, {192, 276}}, 5), pink);  // nose
+  Smile(c, {192, 280}, 11, 4);
+  // Two front teeth under the smile.
+  c.Fill(RoundRect(183, 290, 8, 11, 2), Rgb(0xFFFFFF));
+  c.Fill(RoundRect(193, 290, 8, 11, 2), Rgb(0xFFFFFF));
+  c.Fill(Outline(Union(RoundRect(183, 290, 8, 11, 2), RoundRect(193, 290, 8, 11, 2)), 2), Rgb(0xD7A9BE));
+}
+
+void CharacterTeddy(Canvas& c) {
+  const Color fur = Rgb(0xB07848);
+  const Color dark = Rgb(0x8A5A32);
+  const Color tan = Rgb(0xE9C8A0);
+  const Shape earL = Circle({104, 130}, 50);
+  const Shape earR = Circle({280, 130}, 50);
+  const Shape body = Ellipse({192, 338}, {100, 66});
+  const Shape head = Ellipse({192, 228}, {124, 112});
+  const Shape all = Union({earL, earR, body, head});
+  c.Shadow(all, {0, 8}, 12, 0.3f);
+  c.Fill(Grow(all, 5), Rgb(0x5E3B1F));
+  c.Fill(Union(earL, earR), Vertical(80, 180, fur, dark));
+  c.Fill(Union(Circle({104, 132}, 27), Circle({280, 132}, 27)), tan);
+  c.Fill(body, Vertical(272, 404, fur, dark));
+  c.Fill(Ellipse({192, 350}, {56, 38}), tan);  // tummy
+  c.Fill(head, Vertical(116, 340, Lighter(fur, 0.08f), dark));
+  c.Fill(Ellipse({192, 272}, {56, 44}), Vertical(228, 316, Lighter(tan, 0.2f), tan));  // muzzle
+  Eyes(c, {144, 214}, {240, 214}, 15);
+  c.Fill(Ellipse({192, 256}, {20, 14}), Rgb(0x3A2414));  // nose
+  c.Fill(Ellipse({186, 252}, {6, 3.5f}), Rgb(0xFFFFFF, 0.6f));
+  c.Fill(Capsule({192, 268}, {192, 280}, 4), Rgb(0x3A2414));
+  Smile(c, {192, 280}, 13, 4);
+  Cheeks(c, {118, 262}, {266, 262}, 18, Rgb(0xFF8F7A, 0.35f));
+  // A little heart patch on the tummy.
+  c.Fill(Grow(Union({Circle({184, 344}, 8), Circle({200, 344}, 8),
+                     Polygon({{176, 348}, {192, 364}, {208, 348}})}), 1), Rgb(0xE05A6A));
+}
+
+void CharacterCow(Canvas& c) {
+  const Color white = Rgb(0xFFFFFF);
+  const Color shade = Rgb(0xE3E8EE);
+  const Color spot = Rgb(0x2A2E36);
+  const Color pink = Rgb(0xFFB3C1);
+  const Shape hornL = Rounded({{118, 96}, {96, 42}, {136, 86}}, 6);
+  const Shape hornR = MirrorX(hornL, 192);
+  const Shape earL = Turn(Ellipse({72, 160}, {46, 22}), {72, 160}, 20);
+  const Shape earR = MirrorX(earL, 192);
+  const Shape body = Ellipse({192, 344}, {96, 60});
+  const Shape head = Ellipse({192, 200}, {104, 100});
+  const Shape muzzle = Ellipse({192, 282}, {84, 52});
+  const Shape all = Union({hornL, hornR, earL, earR, body, head, muzzle});
+  c.Shadow(all, {0, 8}, 12, 0.28f);
+  c.Fill(Grow(all, 5), Rgb(0x59606C));
+  c.Fill(Union(hornL, hornR), Vertical(40, 100, Rgb(0xFFF6DA), Rgb(0xE8CF96)));
+  c.Fill(Union(earL, earR), Vertical(136, 184, white, shade));
+  c.Fill(Union(Turn(Ellipse({76, 162}, {26, 10}), {76, 162}, 20),
+               MirrorX(Turn(Ellipse({76, 162}, {26, 10}), {76, 162}, 20), 192)), pink);
+  c.Fill(body, Vertical(284, 404, white, shade));
+  c.Fill(Intersect(body, Ellipse({250, 350}, {40, 28})), spot);
+  c.Fill(head, Vertical(100, 300, white, shade));
+  // Black patches on the head: one over an eye, one on the crown.
+  c.Fill(Intersect(head, Turn(Ellipse({136, 180}, {44, 36}), {136, 180}, -20)), spot);
+  c.Fill(Intersect(head, Ellipse({236, 118}, {34, 24})), spot);
+  c.Fill(muzzle, Vertical(230, 334, Rgb(0xFFD3DC), pink));
+  c.Fill(Ellipse({164, 286}, {10, 13}), Rgb(0xC96E82));  // nostrils
+  c.Fill(Ellipse({220, 286}, {10, 13}), Rgb(0xC96E82));
+  // Eyes: white rims so the one on the patch still reads.
+  c.Fill(Circle({146, 192}, 19), white);
+  c.Fill(Circle({238, 192}, 19), white);
+  Eyes(c, {146, 194}, {238, 194}, 13);
+  c.Fill(Arc({192, 296}, 26, 40, 140, 4), Rgb(0xA4475E));  // smile
+  // A small bell on a collar.
+  c.Fill(Arc({192, 250}, 92, 62, 118, 8), Rgb(0xE05A6A));
+  c.Fill(Circle({192, 340}, 13), Vertical(328, 352, Rgb(0xFFE27A), Rgb(0xF2A11F)));
+  c.Fill(Capsule({192, 342}, {192, 350}, 3), Rgb(0x8A5A10));
+}
+
+// Colour symbols for colour-blind play: white shapes with a dark rim, distinct by outline alone.
+void SymbolWith(Canvas& c, const Shape& s) {
+  c.Fill(Grow(s, 9), Rgb(0x10141C, 0.55f), 1, 2);
+  c.Fill(s, kWhite);
+}
+
+void Symbol1(Canvas& c) { SymbolWith(c, Circle(kMid, 30)); }
+void Symbol2(Canvas& c) { SymbolWith(c, Rounded({{64, 28}, {100, 94}, {28, 94}}, 4)); }
+void Symbol3(Canvas& c) { SymbolWith(c, RoundRect(36, 36, 56, 56, 5)); }
+void Symbol4(Canvas& c) {
+  SymbolWith(c, Union(RoundRect(52, 26, 24, 76, 4), RoundRect(26, 52, 76, 24, 4)));
+}
+void Symbol5(Canvas& c) { SymbolWith(c, Grow(Star({64, 68}, 5, 40, 17), 2)); }
+void Symbol6(Canvas& c) { SymbolWith(c, Rounded({{64, 26}, {100, 64}, {64, 102}, {28, 64}}, 3)); }
+
 // ---- Registry ---------------------------------------------------------------------------
 
 struct Sprite {
@@ -534,6 +723,20 @@ const Sprite kSprites[] = {
     {"icon_check", 128, 128, IconCheck},
     {"icon_timer", 128, 128, IconTimer},
     {"icon_share", 128, 128, IconShare},
+    {"board_frame_tint", 512, 512, BoardFrameTint},
+    {"cell_tint", 128, 128, CellTint},
+    {"bg_bunny", 270, 480, BgBunny},
+    {"bg_teddy", 270, 480, BgTeddy},
+    {"bg_cow", 270, 480, BgCow},
+    {"character_bunny", 384, 384, CharacterBunny},
+    {"character_teddy", 384, 384, CharacterTeddy},
+    {"character_cow", 384, 384, CharacterCow},
+    {"symbol_1", 128, 128, Symbol1},
+    {"symbol_2", 128, 128, Symbol2},
+    {"symbol_3", 128, 128, Symbol3},
+    {"symbol_4", 128, 128, Symbol4},
+    {"symbol_5", 128, 128, Symbol5},
+    {"symbol_6", 128, 128, Symbol6},
 };
 
 }  // namespace

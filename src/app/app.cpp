@@ -261,6 +261,8 @@ int RunApp(int argc, char** argv) {
 
     // Reminders show on the desktop only from a window; headless runs log them.
     if (!host->Headless()) Services::SetNotifications(std::make_shared<DesktopNotifications>(CreateDesktopNotificationDisplay()));
+    // With a window, questions (quit?) are the system's message box over it.
+    if (host->SdlWindow()) Services::SetNativeAlerts(std::make_shared<SdlNativeAlerts>(host->SdlWindow()));
 
     std::string sceneName = opt.scene.empty() ? std::string(kDefaultScene) : opt.scene;
     if (!BuildScene(sceneName, *host)) {

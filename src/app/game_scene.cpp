@@ -11,6 +11,9 @@
 #include "app/progression_setup.h"
 #include "app/services_setup.h"
 #include "app/shell_setup.h"
+#include "app/theme_setup.h"
+#include "shell/theme/theme_components.h"
+#include "shell/theme/theme_manager.h"
 #include "app/host.h"
 #include "app/scenario.h"
 #include "config/localization_service.h"
@@ -145,6 +148,10 @@ void BuildGameScene(Host& host, const GameSceneTuning& tuning) {
     BuildAnalytics();
     // The stored language of this data folder (or the system's), before any text is made.
     LocalizationService::Restart();
+    // Before anything themed: the cells, squares and effects read the theme's values as they are built.
+    BuildThemes();
+    BuildSettings();
+    const Theme* theme = CurrentTheme();
     const float boardWidth = 20.0f;  // 10 cells at spacing 2
     // The mark of what a drop would clear lies over the squares it marks (their marks and labels
     // stay on top); cells are built per game, so this applies from the first board on.
@@ -154,17 +161,24 @@ void BuildGameScene(Host& host, const GameSceneTuning& tuning) {
     Object* cameraObject = Object::Create("Main Camera");
     cameraObject->SetLocalPosition({0, 0, -10});
     auto* camera = cameraObject->AddComponent<Camera>();
-    camera->backgroundColor = tuning.background;
+    camera->backgroundColor = theme ? theme->cameraBackground : tuning.background;
     Object* reference = Object::Create("CameraSizeReference");
     SpriteRenderer* referenceSprite = Sprite(reference, "", {tuning.cameraWidth, 1}, -100, Color::Clear());
     camera->FitWidth(tuning.cameraWidth);  // right for the first frame too
     cameraObject->AddComponent<CameraSize>(referenceSprite);
     cameraObject->AddComponent<CameraShake>();
 
+    // The theme's picture behind the game, taller than any phone's screen.
+    Object* scenery = Object::Create("InGameBackground");
+    scenery->SetPosition({0, 0, 8});
+    Sprite(scenery, "white", {tuning.cameraWidth + 1, 2.4f * tuning.cameraWidth}, -30, tuning.background);
+    scenery->AddComponent<ThemeBgInGame>();
+
     // Backdrop: a soft light behind the board and the bar.
     Object* glow = Object::Create("Backdrop");
     glow->SetPosition(tuning.boardCenter + Vec3{0, 0, 5});
-    Sprite(glow, "glow", {40, 40}, -20, Color::FromHex(0x3A4A8C, 0.45f))->minQuality = EffectsLook::glowQuality;
+    Sprite(glow, "glow", {40, 40}, -20, theme ? Color{1, 1, 1, 0.16f} : Color::FromHex(0x3A4A8C, 0.45f))->minQuality =
+        EffectsLook::glowQuality;
 
     // The pool first: the controller and the holders take squares from it.
     Object* poolObject = Object::Create("ObjectPool");
@@ -180,6 +194,7 @@ void BuildGameScene(Host& host, const GameSceneTuning& tuning) {
     const float frameSide = boardWidth + 2 * tuning.boardFrameMargin;
     SpriteRenderer* frameSprite = Sprite(frame, "board_frame", {frameSide, frameSide}, -5);
     frameSprite->nineSliceBorder = 52;
+    frame->AddComponent<ThemeBgBoard>();
     Ref<Object> frameRef = frame;
     SceneAnimation("GridLineEffect", frame, 0.94f, 1.0f, 0.45f, Ease::OutBack, [frameRef](float v) {
         if (frameRef) frameRef->SetLocalScale(v);
@@ -196,6 +211,12 @@ void BuildGameScene(Host& host, const GameSceneTuning& tuning) {
     effectsOptions.backgroundObject = frame;
     BoardEffects fx = BuildBoardEffects(nullptr, gridPosition->Position(), effectsOptions);
     gm->VFX = fx.vfx ? fx.vfx->GetObject() : vfx;
+    if (fx.vfx) {
+        if (Object* o = fx.vfx->GridBGFlashMidObject.get()) o->AddComponent<ThemeGridBgFlashMidColor>();
+        if (Object* o = fx.vfx->GridBGFlashHighObject.get()) o->AddComponent<ThemeGridBgFlashHighColor>();
+        if (Object* o = fx.vfx->GridBGFlashGameOverObject.get()) o->AddComponent<ThemeGridBgFlashGameOverColor>();
+    }
+    if (theme) gm->gridDefaultColor = theme->gridDefaultColor;
     gm->targetFrameRate = tuning.targetFrameRate;
     gm->touchOrDragThresHold = tuning.touchOrDragThresHold;
     gm->callTimeOutOnClearing = tuning.callTimeOutOnClearing;
@@ -206,6 +227,7 @@ void BuildGameScene(Host& host, const GameSceneTuning& tuning) {
     panel->SetPosition(tuning.barPanelCenter + Vec3{0, 0, 3});
     SpriteRenderer* panelSprite = Sprite(panel, "panel_dark", tuning.barPanelSize, -6, Color{1, 1, 1, 0.92f});
     panelSprite->nineSliceBorder = 56;
+    panel->AddComponent<ThemeBgInGameHolder>();
     Ref<SpriteRenderer> panelRef = panelSprite;
     SceneAnimation("HolderSprite", panel, 0.0f, 0.92f, 0.35f, Ease::OutQuad, [panelRef](float v) {
         if (panelRef) panelRef->color.a = v;
@@ -214,6 +236,7 @@ void BuildGameScene(Host& host, const GameSceneTuning& tuning) {
     sparkle->SetPosition(tuning.barPanelCenter + Vec3{0, 0, 2.5f});
     SpriteRenderer* sparkleSprite = Sprite(sparkle, "glow", {26, 12}, -5, Color{0.6f, 0.75f, 1.0f, 0});
     sparkleSprite->minQuality = EffectsLook::glowQuality;
+    sparkle->AddComponent<ThemeHolderLineEffectColor>();
     Ref<SpriteRenderer> sparkleRef = sparkleSprite;
     SceneAnimation("HolderParitcle", sparkle, 0.5f, 0.0f, 0.9f, Ease::OutQuad, [sparkleRef](float v) {
         if (sparkleRef) sparkleRef->color.a = v;

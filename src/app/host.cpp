@@ -6,7 +6,9 @@
 #include "platform/services/services.h"
 #include "platform/storage/save_system.h"
 #include "platform/storage/store.h"
+#include "platform/scene_loading.h"
 #include "platform/stop_signals.h"
+#include "app/scenes.h"
 
 #include "platform/audio/audio_device.h"
 #include "platform/audio/deferred_audio.h"
@@ -246,6 +248,7 @@ void Host::Step() {
     const double startedCpu = frameTimed ? ThreadCpuMicros() : 0;
     engine_->Step();
     ++framesStepped_;
+    if (SceneLoading::Pending()) LoadRequestedScene();
     if (audio_) audio_->Update(Time::unscaledDeltaTime());
     if (frameTimed) {
         frameTimed(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count(),
@@ -277,6 +280,24 @@ void Host::RunUntilQuit() {
         }
     }
     if (onDemand) MainThread::SetWakeHandler(nullptr);
+}
+
+SDL_Window* Host::SdlWindow() const { return window_ ? window_->sdlWindow() : nullptr; }
+
+void Host::LoadRequestedScene() {
+    const std::optional<std::string> name = SceneLoading::Take();
+    if (!name) return;
+    TLOG_INFO("scene: loading " << *name);
+    Scene::Current().Unload();
+    // What the scene that went wrote (the game in progress, the profile) reaches the store
+    // before the new scene reads it back.
+    SaveSystem::Flush();
+    if (!BuildScene(*name, *this)) {
+        TLOG_ERROR("scene: no scene '" << *name << "'; loading '" << kDefaultScene << "' instead");
+        BuildScene(kDefaultScene, *this);
+    }
+    SceneLoading::CountLoad();
+    mustDraw_ = true;
 }
 
 void Host::Quit() {

@@ -7,6 +7,8 @@
 
 #include "platform/engine.h"
 
+struct SDL_Window;
+
 namespace tessera {
 
 class Window;
@@ -54,6 +56,8 @@ public:
     Engine& GetEngine() { return *engine_; }
     InputEvents& Input() { return *input_; }
     bool Headless() const { return options_.headless; }
+    // The window's SDL handle, or null (headless, offscreen).
+    SDL_Window* SdlWindow() const;
     // The run was stopped by maxGameTime.
     bool TimedOut() const { return timedOut_; }
     // Extra work right after input is gathered and the UI has seen it.
@@ -73,6 +77,8 @@ public:
 
 private:
     void GatherInput();
+    // A scene load the game asked for during the frame just stepped (platform/scene_loading.h).
+    void LoadRequestedScene();
     void Draw();
     void DrawIfChanged();
     // Seconds to sleep before the next frame; 0 for a full-rate frame.

@@ -126,7 +126,11 @@ void ScenarioDriver::Fail(const std::string& message) {
     TLOG_ERROR("scenario line " << number << ": " << message);
 }
 
-void ScenarioDriver::Awake() { instance_ = this; }
+void ScenarioDriver::Awake() {
+    instance_ = this;
+    // A script goes on across a scene load (a theme choice rebuilds the scene).
+    GetObject()->SetKeepOnSceneLoad(true);
+}
 
 void ScenarioDriver::OnDestroy() {
     if (instance_.get() == this) instance_.reset();

@@ -3,6 +3,7 @@
 #include "app/gallery_scene.h"
 #include "app/game_scene.h"
 #include "app/host.h"
+#include "shell/theme/scene_loader.h"
 #include "platform/object.h"
 #include "platform/scene/camera.h"
 #include "platform/scene/sprite_renderer.h"
@@ -18,7 +19,8 @@ void BuildEmptyScene() {
 }  // namespace
 
 bool BuildScene(const std::string& name, Host& host) {
-    if (name == "game") {
+    // The theme's scene is the game's one scene, under the name a theme choice loads.
+    if (name == "game" || name == SceneConstants::SCENE_GENERIC_THEME) {
         BuildGameScene(host);
         return true;
     }

@@ -32,6 +32,7 @@
 #include "shell/rewards/daily_reward_dialog.h"
 #include "shell/rewards/milestone_reward_dialog.h"
 #include "shell/rewards/reward_dialog.h"
+#include "shell/settings_dialog.h"
 #include "shell/shell_scene_data.h"
 #include "shell/ui_manager.h"
 #include "supply/rotation_holder_events.h"
@@ -65,7 +66,9 @@ void AddShellTemplates(ShellTemplates& t) {
                                   {DIALOGS::LOADING_CIRCLE, &LoadingCircleDialogTemplate, {}},
                                   {DIALOGS::LANGUAGE_SETTINGS, &LanguageSettingsDialogTemplate, {}},
                                   {DIALOGS::LEADERBOARD, &LeaderboardDialogTemplate, {}},
-                                  {DIALOGS::LEADERBOARD_GAMEOVER, &LeaderboardDialogGameOverTemplate, {}}};
+                                  {DIALOGS::LEADERBOARD_GAMEOVER, &LeaderboardDialogGameOverTemplate, {}},
+                                  {DIALOGS::SETTINGS, &SettingsDialogTemplate, {}},
+                                  {DIALOGS::EXIT_QUESTION, &ExitQuestionDialogTemplate, {}}};
     for (const DialogData& d : dialogs) {
         if (!HasDialog(t, d.dIALOGS)) t.dialogs.push_back(d);
     }

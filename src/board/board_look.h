@@ -1,7 +1,11 @@
 #pragma once
 // How cells and squares look: sizes, layers and tints a designer may tune. The templates read
 // these when they build an object, so a change applies to objects built afterwards.
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "config/board_enums.h"
 
 #include "platform/math.h"
 
@@ -51,6 +55,28 @@ struct BoardLook {
     inline static std::string squareSprite = "mino_white";
     inline static std::string timeOutSprite = "icon_timer";
     inline static std::string alarmSprite = "ring";
+
+    // The theme's piece colours, Color_1 first. When set, a coloured square is themedSquareSprite
+    // tinted with its colour; empty keeps the sprite catalogue's coloured squares.
+    inline static std::vector<Color> squareColors;
+    inline static std::string themedSquareSprite = "mino_white";
+    // The tint of a colour under squareColors; none when the list does not give one.
+    static std::optional<Color> SquareTint(pentominoColor color) {
+        const int32_t i = static_cast<int32_t>(color) - 1;
+        if (i < 0 || i >= static_cast<int32_t>(squareColors.size())) return std::nullopt;
+        return squareColors[static_cast<size_t>(i)];
+    }
+
+    // Colour-blind help: in Match3 each colour also shows its own symbol on its squares.
+    inline static bool colourSymbols = false;
+    inline static float symbolMarkSize = 1.2f;
+    // Beside a collectable the symbol moves to the square's top-left corner, smaller.
+    inline static float symbolCornerSize = 0.72f;
+    inline static Vec3 symbolCornerOffset{-0.5f, 0.5f, 0};
+    // "symbol_1" ... "symbol_6" (assets/Art), one per colour.
+    static std::string SymbolSprite(pentominoColor color) {
+        return "symbol_" + std::to_string(static_cast<int32_t>(color));
+    }
 
     // Tag of the cell objects (GridUnit::gridUnitTag reads it back from a live cell).
     inline static std::string cellTag = "GridUnit";

@@ -40,6 +40,8 @@ Object* BuildSquare(Object* parent, ObjectPoolType kind) {
     label->SetLocalPosition({0, 0, BoardLook::labelZ});
     label->AddComponent<WorldText>("", BoardLook::healthLabelSize, BoardLook::squareLabelOrder);
 
+    AddMark(root, PentominoUnit::kSymbolMarkName, "", BoardLook::symbolMarkSize, Color::White(),
+            BoardLook::squareMarkOrder);
     AddMark(root, PentominoUnit::kCollectableMarkName, "", BoardLook::collectableMarkSize, Color::White(),
             BoardLook::squareMarkOrder);
     AddMark(root, PentominoUnit::kTimeOutMarkName, BoardLook::timeOutSprite, BoardLook::timeOutMarkSize,

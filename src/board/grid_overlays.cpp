@@ -21,6 +21,12 @@ void PentominoUnitShadow::Awake() {
 
 void PentominoUnitShadow::AddShadowOnGrid(pentominoColor pentominoUnitColor) {
     if (!renderer_) return;
+    if (std::optional<Color> tint = BoardLook::SquareTint(pentominoUnitColor)) {
+        renderer_->SetSprite(BoardLook::themedSquareSprite);
+        renderer_->color = BoardLook::shadowTint * *tint;
+        Show(renderer_, true);
+        return;
+    }
     std::optional<std::string> sprite = SpriteConfigManager::Instance().GetSprite(pentominoUnitColor);
     renderer_->SetSprite(sprite ? *sprite : BoardLook::shadowSprite);
     renderer_->color = BoardLook::shadowTint;

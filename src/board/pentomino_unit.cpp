@@ -35,6 +35,10 @@ void PentominoUnit::Awake() {
     if (!collectableMark) {
         if (Object* o = self->FindChild(kCollectableMarkName)) collectableMark = o->GetComponent<SpriteRenderer>();
     }
+    if (!symbolMark) {
+        if (Object* o = self->FindChild(kSymbolMarkName)) symbolMark = o->GetComponent<SpriteRenderer>();
+    }
+    if (symbolMark) symbolMark->GetObject()->SetActive(false);
     if (!timeOutMark) timeOutMark = self->FindChild(kTimeOutMarkName);
     if (!alarmMark) alarmMark = self->FindChild(kAlarmMarkName);
     if (collectableMark) collectableMark->GetObject()->SetActive(false);
@@ -76,6 +80,7 @@ void PentominoUnit::SetCOLLECTABLE(::tessera::COLLECTABLE value) {
         TLOG_ERROR("PentominoUnit: no sprite for collectable " << EnumName(value));
     }
     mark->SetActive(true);
+    RefreshSymbolMark();
 }
 
 void PentominoUnit::SetHealthCount(int32_t value) {
@@ -131,6 +136,14 @@ void PentominoUnit::SetPentominoUnitSprite() {
     SpriteRenderer* r = spriteRenderer_.get();
     if (!r) return;
     r->color = Color::White();
+    RefreshSymbolMark();
+    if (!powerUp_) {
+        if (std::optional<Color> tint = BoardLook::SquareTint(PentominoUnitColor)) {
+            r->SetSprite(BoardLook::themedSquareSprite);
+            r->color = *tint;
+            return;
+        }
+    }
     std::optional<std::string> sprite = powerUp_ ? SpriteConfigManager::Instance().GetSprite(powerUp_->powerUpType)
                                                  : SpriteConfigManager::Instance().GetSprite(PentominoUnitColor);
     if (sprite) {
@@ -139,6 +152,28 @@ void PentominoUnit::SetPentominoUnitSprite() {
         // Colour 0 is a square nobody has coloured yet; anything else should be in the catalogue.
         TLOG_ERROR("PentominoUnit: no sprite for this square");
     }
+}
+
+void PentominoUnit::RefreshSymbolMark() {
+    SpriteRenderer* mark = symbolMark.get();
+    if (!mark) return;
+    const int32_t color = static_cast<int32_t>(PentominoUnitColor);
+    BoardHost* host = BoardHost::Current();
+    const bool show = BoardLook::colourSymbols && !powerUp_ && color >= 1 && color <= 6 && host &&
+                      host->BoardGameMode() == GameMode::Match3;
+    Object* o = mark->GetObject();
+    if (!show) {
+        o->SetActive(false);
+        return;
+    }
+    mark->SetSprite(BoardLook::SymbolSprite(PentominoUnitColor));
+    // A collectable takes the middle; the symbol steps aside so both stay readable.
+    const bool aside = collectable_ != ::tessera::COLLECTABLE::NONE;
+    const float size = aside ? BoardLook::symbolCornerSize : BoardLook::symbolMarkSize;
+    mark->size = {size, size};
+    const Vec3 at = aside ? BoardLook::symbolCornerOffset : Vec3{};
+    o->SetLocalPosition({at.x, at.y, BoardLook::markZ});
+    o->SetActive(true);
 }
 
 void PentominoUnit::DisablePentominoUnit() {

@@ -6,7 +6,7 @@
 //
 // The square's object (see board/board_templates.h) has a SpriteRenderer and a BoxCollider2D,
 // and children found by name: "HealthLabel" (WorldText), "CollectableMark" (SpriteRenderer),
-// "TimeOutMark" and "AlarmMark" (time-bomb pictures).
+// "TimeOutMark" and "AlarmMark" (time-bomb pictures), "SymbolMark" (the colour's symbol).
 #include <optional>
 #include <string_view>
 
@@ -36,6 +36,7 @@ public:
     static constexpr std::string_view kCollectableMarkName = "CollectableMark";
     static constexpr std::string_view kTimeOutMarkName = "TimeOutMark";
     static constexpr std::string_view kAlarmMarkName = "AlarmMark";
+    static constexpr std::string_view kSymbolMarkName = "SymbolMark";
     // Share of timeoutDuration after which the alarm replaces the countdown picture.
     static constexpr float kAlarmShare = 0.555f;
 
@@ -56,6 +57,8 @@ public:
     Ref<Object> alarmMark;
     Ref<WorldText> healthLabel;
     Ref<SpriteRenderer> collectableMark;
+    // The colour's symbol (BoardLook::colourSymbols, Match3 only).
+    Ref<SpriteRenderer> symbolMark;
 
     // Collectable carried; anything but NONE shows the mark with that collectable's sprite.
     ::tessera::COLLECTABLE GetCOLLECTABLE() const { return collectable_; }
@@ -89,6 +92,9 @@ public:
     void SetPentominoUnitSprite();
     // Greyed out: the default square sprite in grey (a piece that fits nowhere).
     void DisablePentominoUnit();
+    // Shows the colour's symbol when colour-blind help is on, the game is Match3 and the square
+    // has a colour and no power-up; hides it otherwise.
+    void RefreshSymbolMark();
 
     // Handler of the holder's accepted drop: a square of that holder, not yet settled, detaches
     // from it and glides onto its cell, then settles (see Settle).

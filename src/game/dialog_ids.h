@@ -35,6 +35,8 @@ enum class DIALOGS : int32_t {
     LEADERBOARD_GAMEOVER = 15,
     ADS_BREAK_REWARDED_INTERSTITIAL = 16,
     LOADING_CIRCLE = 17,
+    // The exit question of the back key, when the platform has no alert of its own to ask with.
+    EXIT_QUESTION = 18,
 };
 
 TESSERA_ENUM_NAMES(DIALOGS, {DIALOGS::PAUSE, "PAUSE"}, {DIALOGS::REVIVE, "REVIVE"},
@@ -46,7 +48,7 @@ TESSERA_ENUM_NAMES(DIALOGS, {DIALOGS::PAUSE, "PAUSE"}, {DIALOGS::REVIVE, "REVIVE
                    {DIALOGS::POWERUP_UNLOCKED, "POWERUP_UNLOCKED"}, {DIALOGS::DAILY_REWARD, "DAILY_REWARD"},
                    {DIALOGS::LEADERBOARD, "LEADERBOARD"}, {DIALOGS::LEADERBOARD_GAMEOVER, "LEADERBOARD_GAMEOVER"},
                    {DIALOGS::ADS_BREAK_REWARDED_INTERSTITIAL, "ADS_BREAK_REWARDED_INTERSTITIAL"},
-                   {DIALOGS::LOADING_CIRCLE, "LOADING_CIRCLE"})
+                   {DIALOGS::LOADING_CIRCLE, "LOADING_CIRCLE"}, {DIALOGS::EXIT_QUESTION, "EXIT_QUESTION"})
 
 struct DialogEvents {
     // Raised while a dialog is popped (it is already out of the list), with its id.

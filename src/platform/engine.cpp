@@ -3,6 +3,7 @@
 #include "platform/main_thread.h"
 #include "platform/object.h"
 #include "platform/routine.h"
+#include "platform/scene_loading.h"
 #include "platform/tween.h"
 
 namespace tessera {
@@ -34,6 +35,7 @@ void Engine::Run(int frames) {
 }
 
 void Engine::ResetWorld() {
+    SceneLoading::Take();
     Routines::Reset();
     Tweens::Reset();
     Scene::Current().Clear();

@@ -576,6 +576,14 @@ double Scene::NextDelayedDestroy() const {
     return next;
 }
 
+void Scene::Unload() {
+    for (Object* root : std::vector<Object*>(roots_)) {
+        if (!root->KeepOnSceneLoad()) QueueDestroy(root);
+    }
+    FlushDestroys();
+    SweepHoles(true);
+}
+
 void Scene::Clear() {
     for (Object* root : std::vector<Object*>(roots_)) QueueDestroy(root);
     FlushDestroys();

@@ -120,6 +120,9 @@ public:
     bool ActiveInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
     bool IsDestroyQueued() const { return destroyQueued_; }
+    // A root object so marked outlives Scene::Unload (a scene load); its children go with it.
+    void SetKeepOnSceneLoad(bool keep) { keepOnSceneLoad_ = keep; }
+    bool KeepOnSceneLoad() const { return keepOnSceneLoad_; }
 
     Object* Parent() const { return parent_; }
     // With worldPositionStays the object keeps its world transform; otherwise its local one.
@@ -223,6 +226,7 @@ private:
     uint64_t id_ = 0;
     size_t sceneSlot_ = 0;  // index in the scene's object list
     bool activeSelf_ = true;
+    bool keepOnSceneLoad_ = false;
     bool activeInHierarchy_ = true;
     bool destroyQueued_ = false;
     bool tweened_ = false;
@@ -271,6 +275,9 @@ public:
 
     // Destroys everything at once, calling OnDisable and OnDestroy (tests, shutdown).
     void Clear();
+    // Destroys at once every root object not kept across scene loads, with its children, as
+    // loading a scene does; what is kept stays as it is.
+    void Unload();
 
     // Game time of the earliest delayed destroy, or a negative value when none is waiting.
     double NextDelayedDestroy() const;

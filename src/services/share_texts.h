@@ -3,12 +3,9 @@
 // "{1}", "{2}" in a text stand for the arguments.
 #include <string>
 
-namespace tessera {
+#include "config/app_info.h"
 
-struct AppInfo {
-    inline static std::string APP_NAME = "Tessera";
-    inline static std::string PLAYSTORE_SHARE_LINK;
-};
+namespace tessera {
 
 struct ShareTexts {
     // Caption under the picture; {0} = the score.

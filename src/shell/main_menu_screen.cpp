@@ -17,6 +17,8 @@
 #include "shell/shell_look.h"
 #include "shell/show_dialog.h"
 #include "shell/tutorial_manager.h"
+#include "shell/theme/theme_components.h"
+#include "shell/theme/theme_manager.h"
 #include "shell/ui_extensions.h"
 
 namespace tessera {
@@ -141,6 +143,12 @@ Object* MainMenuScreenTemplate(Object* parent) {
     auto* screen = root->AddComponent<MainMenuScreen>();
     Ref<MainMenuScreen> ref = screen;
 
+    // The screen's background takes the theme's picture; its light from the top stays soft on it.
+    if (Object* background = root->FindChild("Background")) background->AddComponent<ThemeBgMainMenu>();
+    if (Object* glow = root->FindChild("BackgroundGlow"); glow && CurrentTheme()) {
+        glow->GetComponent<UIImage>()->color = Color{1, 1, 1, 0.18f};
+    }
+
     AddCorner(root, "CornerTopLeft", UIAnchor::TopLeft, {-52, -230}, {1, -1}, "mino_5", "mino_1");
     AddCorner(root, "CornerTopRight", UIAnchor::TopRight, {52, -230}, {-1, -1}, "mino_3", "mino_6");
     AddCorner(root, "CornerBottomLeft", UIAnchor::BottomLeft, {-52, -52}, {1, 1}, "mino_4", "mino_2");
@@ -174,7 +182,14 @@ Object* MainMenuScreenTemplate(Object* parent) {
     Object* logo = BuildGameLogo(root, {0, 0});
     logo->GetComponent<RectTransform>()->Place(UIAnchor::Top, {0, -210}, {900, 620});
     logo->SetLocalScale(0.9f);
+    if (Object* title = logo->FindChild("Title")) title->AddComponent<ThemeTextShadowColor>();
+    if (Object* tagline = logo->FindChild("Tagline")) tagline->AddComponent<ThemeTextColor>();
     PlayLogoEntrance(logo);
+
+    // The theme's character beside the title.
+    Object* character = CreateUIObject("Characters", root);
+    character->GetComponent<RectTransform>()->Place(UIAnchor::TopRight, {-24, -150}, {290, 290});
+    character->AddComponent<UICharacters>();
 
     // The two modes, a little below the middle.
     Object* modes = CreateUIObject("Modes", root);

@@ -151,10 +151,9 @@ TEST_F(ShellFlowTest, TheMenuShowsEachModesBestTheCoinsAndTheGreyedGift) {
     EXPECT_EQ(Text("MainMenuScreen", "CoinText"), "740");
     EXPECT_TRUE(Shown("DailyGiftNotAvailable"));
     EXPECT_FALSE(Shown("DailyGiftButton"));
-    // Settings has no dialog yet: the tap lands and opens nothing.
     auto dumps = RunScript("tap SettingsButton\nframes 2\ndump\n");
     ASSERT_EQ(dumps.size(), 1u);
-    EXPECT_EQ(dumps[0]["dialogs"], nlohmann::json::array());
+    EXPECT_EQ(dumps[0]["dialogs"], nlohmann::json{"SETTINGS"});
     EXPECT_EQ(dumps[0]["screen"], "MAINMENU");
 }
 
@@ -168,7 +167,7 @@ TEST_F(ShellFlowTest, TapsAndTheBackKeyWorkTheDialogStackNewestFirst) {
     EXPECT_EQ(dumps[0]["dialogs"], (nlohmann::json{"OUT_OF_COINS", "LOADING_CIRCLE"}));
     EXPECT_EQ(dumps[1]["dialogs"], (nlohmann::json{"OUT_OF_COINS"}));
     EXPECT_EQ(dumps[2]["dialogs"], nlohmann::json::array());
-    EXPECT_EQ(dumps[3]["screen"], "MAINMENU") << "back on the menu with nothing open changes nothing";
+    EXPECT_EQ(dumps[3]["screen"], "MAINMENU") << "back on the menu with nothing open asks; it does not leave";
     EXPECT_FALSE(Engine::QuitRequested());
 }
 

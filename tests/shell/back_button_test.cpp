@@ -1,7 +1,9 @@
 // The back key: the newest dialog first, then what the screen on show says.
 #include <gtest/gtest.h>
 
+#include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/services/services.h"
 #include "shell/back_button.h"
 #include "shell_fixture.h"
 
@@ -54,7 +56,8 @@ TEST_F(BackKeyTest, WithoutDialogsTheScreenDecides) {
         {"game over: menu", SCREENS::GAMEOVER, false, false, SCREENS::MAINMENU, {}},
         {"loading: nothing", SCREENS::LOADING, false, false, SCREENS::LOADING, {}},
         {"consent: nothing", SCREENS::CONSENT, false, false, SCREENS::CONSENT, {}},
-        {"menu: nothing yet", SCREENS::MAINMENU, false, false, SCREENS::MAINMENU, {}},
+        {"menu: asks whether to quit (no system alert here)", SCREENS::MAINMENU, false, false, SCREENS::MAINMENU,
+         {DIALOGS::EXIT_QUESTION}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,6 +70,42 @@ TEST_F(BackKeyTest, WithoutDialogsTheScreenDecides) {
         EXPECT_EQ(Current(), c.after);
         EXPECT_EQ(Open(), c.dialogs);
     }
+}
+
+// A platform whose alert asks the player itself, answering as the test says.
+class AnsweringAlerts : public LocalNativeAlerts {
+public:
+    explicit AnsweringAlerts(bool yes) : yes_(yes) {}
+    bool Ask(const NativeQuestion& question, std::function<void(bool)> onAnswer) override {
+        asked.push_back(question);
+        onAnswer(yes_);
+        return true;
+    }
+    std::vector<NativeQuestion> asked;
+
+private:
+    bool yes_;
+};
+
+TEST_F(BackKeyTest, OnTheMenuTheSystemAlertAsksAndYesQuits) {
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        Engine::ClearQuit();
+        auto alerts = std::make_shared<AnsweringAlerts>(yes);
+        Services::SetNativeAlerts(alerts);
+        sm->ShowScreen(SCREENS::MAINMENU);
+        PressBack();
+        ASSERT_EQ(alerts->asked.size(), 1u);
+        EXPECT_EQ(alerts->asked[0].title, "Exit Game");
+        EXPECT_EQ(alerts->asked[0].message, "Are you sure you want to exit?");
+        EXPECT_EQ(alerts->asked[0].yesButton, "Yes");
+        EXPECT_EQ(alerts->asked[0].noButton, "No");
+        EXPECT_TRUE(Open().empty()) << "the system asked: no dialog of the game's own";
+        EXPECT_EQ(Engine::QuitRequested(), yes);
+        EXPECT_EQ(Current(), SCREENS::MAINMENU);
+    }
+    Engine::ClearQuit();
+    Services::SetNativeAlerts(nullptr);
 }
 
 }  // namespace

@@ -202,7 +202,8 @@ protected:
     void EachDialog(const std::string& where, bool smallest) {
         for (DIALOGS id : {DIALOGS::PAUSE, DIALOGS::REVIVE, DIALOGS::OUT_OF_COINS, DIALOGS::PRE_OUT_OF_MOVES,
                            DIALOGS::SETTINGS, DIALOGS::POWERUP_UNLOCKED, DIALOGS::DAILY_REWARD,
-                           DIALOGS::MILESTONE_REWARD, DIALOGS::REWARD, DIALOGS::LANGUAGE_SETTINGS}) {
+                           DIALOGS::MILESTONE_REWARD, DIALOGS::REWARD, DIALOGS::LANGUAGE_SETTINGS,
+                           DIALOGS::EXIT_QUESTION}) {
             DialogManager* dm = DialogManager::Instance();
             ASSERT_NE(dm, nullptr);
             if (!dm->PushDialog(id)) continue;

@@ -81,6 +81,7 @@ inline constexpr char kGameOverName[] = "GameOverView";
 inline constexpr char kPauseName[] = "PauseView";
 inline constexpr char kReviveName[] = "ReviveView";
 inline constexpr char kSettingsName[] = "SettingsView";
+inline constexpr char kExitQuestionName[] = "ExitQuestionView";
 
 template <typename Base>
 class ShellFixture : public Base {
@@ -110,6 +111,7 @@ protected:
         dm->dialogDataList = {{DIALOGS::PAUSE, &NoteDialog<kPauseName>, {}},
                               {DIALOGS::REVIVE, &NoteDialog<kReviveName>, {}},
                               {DIALOGS::SETTINGS, &NoteDialog<kSettingsName>, {}},
+                              {DIALOGS::EXIT_QUESTION, &NoteDialog<kExitQuestionName>, {}},
                               {DIALOGS::LOADING_CIRCLE, &FramedDialog, {}}};
         dialogsObject->SetActive(true);
         if (!withScreens) return;

@@ -87,14 +87,17 @@ TEST_F(HolderTest, APieceThatFitsNowhereIsGreyedAfterItIsDealtAndRestoredWhenItF
         ASSERT_NE(holder, nullptr);
         SpriteRenderer* first = holder->pentominoUnitList[0]->Renderer();
         Seconds(0.2);
-        EXPECT_EQ(first->sprite, "mino_3") << "not before 0.3 s";
+        // Its colour's look (a sprite of its own, or the theme's square in the theme's colour).
+        const std::string dealt = first->sprite;
+        const Color dealtTint = first->color;
+        EXPECT_NE(dealt, "mino_grey") << "not before 0.3 s";
         Seconds(0.15);
-        EXPECT_EQ(first->sprite, c.greyed ? "mino_grey" : "mino_3");
+        EXPECT_EQ(first->sprite, c.greyed ? "mino_grey" : dealt);
         EXPECT_EQ(first->color == (Color{0.5f, 0.5f, 0.5f, 1}), c.greyed);
         // An empty board makes room for it; the next fit test restores its colour.
         RunScript(std::string("board ") + ".......... .......... .......... .......... .......... .......... .......... .......... .......... ..........\nframes 2\n");
-        EXPECT_EQ(first->sprite, "mino_3");
-        EXPECT_EQ(first->color, Color::White());
+        EXPECT_EQ(first->sprite, dealt);
+        EXPECT_EQ(first->color, dealtTint);
     }
 }
 

@@ -16,6 +16,8 @@
 #include "shell/dialog_manager.h"
 #include "shell/ingame/out_of_moves_dialog.h"
 #include "shell/ingame/ingame_look.h"
+#include "shell/theme/theme_components.h"
+#include "shell/theme/theme_manager.h"
 #include "shell/sound/utilities.h"
 #include "shell/ui_high_score.h"
 #include "supply/pentomino_bar.h"
@@ -288,6 +290,13 @@ Object* InGameScreenTemplate(Object* parent) {
 
     UILabel* hint = CreateUILabel(hud, "TopHint", "", InGameLook::kHintSize, InGameLook::HintColor());
     hint->rectTransform()->Place(UIAnchor::Top, {0, -172}, {1000, 56});
+    // On a theme's bright picture the hint reads in the theme's text colour, over a soft shadow.
+    if (CurrentTheme()) {
+        hint->shadow = true;
+        hint->shadowOffset = {0, 2};
+        hint->GetObject()->AddComponent<ThemeTextColor>();
+        hint->GetObject()->AddComponent<ThemeTextShadowColor>();
+    }
     parts.TopHint = hint;
 
     // Coins, top right.
