@@ -181,7 +181,9 @@ void InputEvents::PollSdl() {
                 break;
             case SDL_KEYDOWN: {
                 SDL_Keycode k = ev.key.keysym.sym;
-                if ((k == SDLK_ESCAPE || k == SDLK_AC_BACK) && !ev.key.repeat) key(InputKey::Back);
+                // Android's back key arrives as the AC_BACK scancode, whatever keycode a layout gives it.
+                const bool back = k == SDLK_ESCAPE || k == SDLK_AC_BACK || ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK;
+                if (back && !ev.key.repeat) key(InputKey::Back);
                 else if (k == SDLK_BACKSPACE) key(InputKey::Backspace);
                 else if (k == SDLK_DELETE) key(InputKey::Delete);
                 else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) key(InputKey::Enter);
