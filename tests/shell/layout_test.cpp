@@ -201,6 +201,7 @@ protected:
     }
     void EachDialog(const std::string& where, bool smallest) {
         for (DIALOGS id : {DIALOGS::PAUSE, DIALOGS::REVIVE, DIALOGS::OUT_OF_COINS, DIALOGS::PRE_OUT_OF_MOVES,
+                           DIALOGS::SCREENSHOT_SHARE, DIALOGS::ADS_BREAK_REWARDED_INTERSTITIAL,
                            DIALOGS::SETTINGS, DIALOGS::POWERUP_UNLOCKED, DIALOGS::DAILY_REWARD,
                            DIALOGS::MILESTONE_REWARD, DIALOGS::REWARD, DIALOGS::LANGUAGE_SETTINGS,
                            DIALOGS::EXIT_QUESTION}) {
