@@ -210,13 +210,23 @@ TEST_F(ThemeManagerTest, ComponentsApplyTheirValueOnceAndOnlyWhereTheirGraphicIs
     EXPECT_FLOAT_EQ(sprite->color.a, 0.4f);
 }
 
-TEST_F(ThemeManagerTest, WithoutAManagerThemedObjectsKeepTheirLook) {
-    UIImage* image = CreateUIImage(CreateUIObject("Menu", nullptr), "Background", "white", Color::FromHex(0x18203A));
-    image->GetObject()->AddComponent<ThemeBgMainMenu>();
-    image->GetObject()->AddComponent<UICharacters>();
-    EXPECT_EQ(image->color, Color::FromHex(0x18203A));
-    EXPECT_EQ(image->GetObject()->ChildCount(), 0u);
-    EXPECT_EQ(CurrentTheme(), nullptr);
+TEST_F(ThemeManagerTest, WithoutAManagerOrWithoutThemesThemedObjectsKeepTheirLook) {
+    for (bool manager : {false, true}) {
+        SCOPED_TRACE(manager ? "a manager without themes (the file was missing)" : "no manager");
+        Engine::ResetWorld();
+        if (manager) Build({});
+        UIImage* image = CreateUIImage(CreateUIObject("Menu", nullptr), "Background", "white", Color::FromHex(0x18203A));
+        image->GetObject()->AddComponent<ThemeBgMainMenu>();
+        image->GetObject()->AddComponent<UICharacters>();
+        Object* scenery = Object::Create("InGameBackground");
+        auto* sprite = scenery->AddComponent<SpriteRenderer>("white", Vec2{1, 1}, 0);
+        sprite->color = Color::FromHex(0x18203A);
+        scenery->AddComponent<ThemeBgInGame>();
+        EXPECT_EQ(image->color, Color::FromHex(0x18203A));
+        EXPECT_EQ(sprite->color, Color::FromHex(0x18203A)) << "not a white screen";
+        EXPECT_EQ(image->GetObject()->ChildCount(), 0u);
+        EXPECT_EQ(CurrentTheme(), nullptr);
+    }
 }
 
 }  // namespace

@@ -38,7 +38,9 @@ void ThemeManager::OnThemeSelected(const std::string& themeName) {
 
 const Theme* CurrentTheme() {
     ThemeManager* tm = ThemeManager::Instance();
-    return tm ? &tm->Theme() : nullptr;
+    // No themes (a missing or unreadable file): nothing is themed, rather than everything
+    // dressed in a record's plain white.
+    return tm && !tm->themes.empty() ? &tm->Theme() : nullptr;
 }
 
 void SceneLoader::OnThemeSelected(const std::string& themeName) {

@@ -33,7 +33,8 @@ private:
     size_t current_ = 0;
 };
 
-// The current theme, or null without a manager: theme components then leave their graphic as it is.
+// The current theme, or null without a manager or without configured themes: theme components
+// then leave their graphic as it is.
 const Theme* CurrentTheme();
 
 }  // namespace tessera
