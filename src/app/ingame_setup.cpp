@@ -7,7 +7,7 @@
 
 #include "app/scenario.h"
 #include "app/shell_setup.h"
-#include "game/dialog_ids.h"
+#include "shell/dialog_ids.h"
 #include "config/sprite_config_manager.h"
 #include "game/game_dialogs.h"
 #include "game/game_sounds.h"

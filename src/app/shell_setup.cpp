@@ -11,7 +11,7 @@
 #include "app/scenario.h"
 #include "config/localization_service.h"
 #include "game/ad_events.h"
-#include "game/dialog_ids.h"
+#include "shell/dialog_ids.h"
 #include "game/game_manager.h"
 #include "game/power_up_events.h"
 #include "online/playfab_manager.h"

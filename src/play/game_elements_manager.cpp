@@ -5,7 +5,6 @@
 #include "board/pentomino_unit.h"
 #include "config/game_config_manager.h"
 #include "game/analytics.h"
-#include "game/dialog_ids.h"
 #include "game/game_dialogs.h"
 #include "game/game_manager.h"
 #include "platform/log.h"

@@ -7,7 +7,7 @@
 
 #include "platform/routine.h"
 
-#include "game/dialog_ids.h"
+#include "shell/dialog_ids.h"
 #include "platform/event.h"
 #include "platform/object.h"
 #include "platform/ref.h"

@@ -1,6 +1,6 @@
 #pragma once
 // ShowDialog: a control that opens one dialog (settings, leaderboards, power-up selection).
-#include "game/dialog_ids.h"
+#include "shell/dialog_ids.h"
 #include "platform/object.h"
 
 namespace tessera {

@@ -10,7 +10,7 @@
 
 #include "config/game_config_manager.h"
 #include "game/coin_events.h"
-#include "game/dialog_ids.h"
+#include "shell/dialog_ids.h"
 #include "game/game_dialogs.h"
 #include "game/power_up_selection.h"
 #include "game/wallet.h"

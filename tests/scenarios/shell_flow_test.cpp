@@ -8,7 +8,8 @@
 #include "app/game_scene.h"
 #include "app/shell_setup.h"
 #include "game/ad_events.h"
-#include "game/dialog_ids.h"
+#include "shell/dialog_ids.h"
+#include "game/game_manager.h"
 #include "game/power_up_events.h"
 #include "platform/scene/camera.h"
 #include "supply/rotation_holder_events.h"
@@ -218,6 +219,19 @@ TEST_F(ShellFlowTest, TheCountdownCancellersAreThePowerUpsRotationThePauseOrCoin
         // countdown that runs, so this test's counter is what is checked.
         EXPECT_EQ(cancels, c.cancels);
     }
+}
+
+TEST_F(ShellFlowTest, ACancellerStopsTheCountdownOfTheControllerInPlayAfterARestart) {
+    Restart();  // a second scene: its controller, not the first one, must hear the cancel
+    RunScript("tap AcceptButton\nmode MatchLine\nwait 1\n");
+    GameManager* gm = GameManager::Instance();
+    ASSERT_NE(gm, nullptr);
+    int stopped = 0;
+    Subscription sub = GameManager::OnStopAutoGameOverTriggered.Subscribe([&] { ++stopped; });
+    gm->autoGameOverCoroutine = RoutineHandle{};  // a countdown runs
+    PowerUpEvents::PowerUpSelected.Raise(PowerUpType::BOMB);
+    EXPECT_EQ(stopped, 1);
+    EXPECT_FALSE(gm->autoGameOverCoroutine.has_value());
 }
 
 TEST_F(ShellFlowTest, TheMenuAndConsentFitOnScreensOfAnyShape) {

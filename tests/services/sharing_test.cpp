@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/dialog_ids.h"
+#include "shell/dialog_ids.h"
 #include "game/game_manager.h"
 #include "platform/object.h"
 #include "platform/services/services.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "config/localization_service.h"
-#include "game/dialog_ids.h"
+#include "shell/dialog_ids.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/ui.h"
 #include "scenarios/game_scenario_fixture.h"

@@ -11,7 +11,7 @@
 
 #include "config/localization_service.h"
 #include "config/ui_localization.h"
-#include "game/dialog_ids.h"
+#include "shell/dialog_ids.h"
 #include "platform/storage/prefs.h"
 #include "platform/gfx/renderer.h"
 #include "platform/platform_context.h"

@@ -1,8 +1,7 @@
 #pragma once
-// The dialog ids and the dialog stack's events, declared here because the game controller, the
-// power-ups and the rotation button open dialogs or listen for them, while the dialog manager
-// (shell/) comes later in the include order. DialogManager exposes the same events under its
-// own names:
+// The dialog ids and the dialog stack's events, apart from the dialog manager so that the
+// composition root, the services and tests can name dialogs without the whole stack.
+// DialogManager exposes the same events under its own names:
 //
 //   class DialogManager : public Component {
 //       inline static Event<DIALOGS>& PopDialogEvent = DialogEvents::PopDialogEvent;
