@@ -12,6 +12,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/ui/ui.h"
 #include "shell/dialog_look.h"
+#include "shell/dialog_manager.h"
 #include "shell/ingame/sound_switches.h"
 #include "shell/sound/play_sound_effects.h"
 #include "shell/theme/theme_manager.h"
@@ -46,6 +47,12 @@ void SettingsDialog::SelectTheme(const std::string& themeName) {
     if (!tm) return;
     if (EnumName(tm->currThemeID()) == themeName) return;
     tm->OnThemeSelected(themeName);
+}
+
+void SettingsDialog::ChooseLanguage() {
+    DialogManager* dm = DialogManager::Instance();
+    if (dm && dm->PushDialog(DIALOGS::LANGUAGE_SETTINGS)) return;
+    NextLanguage();
 }
 
 void SettingsDialog::NextLanguage() {
@@ -154,7 +161,7 @@ Object* SettingsDialogTemplate(Object* parent) {
     symbols->rectTransform()->Place(UIAnchor::TopRight, {-60, -805}, {170, 86});
     dialog->subscriptions += symbols->onValueChanged.Subscribe([](bool on) { ColourSymbolsSetting::Set(on); });
 
-    // Language: the current one's own name; a tap goes to the next.
+    // Language: the current one's own name; a tap opens the list of languages.
     RowCaption(panel, "LanguageCaption", "settingsLanguage", -985);
     UIButton* language = CreateUIButton(panel, "LanguageButton", "");
     language->rectTransform()->Place(UIAnchor::TopRight, {-60, -965}, {360, 112});
@@ -172,7 +179,7 @@ Object* SettingsDialogTemplate(Object* parent) {
         show();
         dialog->subscriptions += LocalizationService::OnChangeLocalization.Subscribe(show);
     }
-    language->AddListener([ref] { if (ref) ref->NextLanguage(); });
+    language->AddListener([ref] { if (ref) ref->ChooseLanguage(); });
 
     UIButton* rate = LinkButton(panel, "RateButton", "settingsRate", AppInfo::PLAYSTORE_LINK, DialogLook::WarningButton(),
                                 {0, 250}, {620, 140});

@@ -35,6 +35,9 @@ public:
     void OpenTwitterPage();   // AppInfo::TWITTER_LINK
     // The current theme does nothing (no reload for nothing); any other reloads the scene.
     void SelectTheme(const std::string& themeName);
+    // The language row: the language dialog over this one (LANGUAGE_SETTINGS), or, in a scene
+    // without it, the next offered language.
+    void ChooseLanguage();
     // The next offered language after the current one (the last wraps to the first).
     void NextLanguage();
 };

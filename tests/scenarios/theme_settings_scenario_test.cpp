@@ -107,11 +107,15 @@ TEST_F(ThemeSettingsTest, TheSettingsDialogOffersThemesSymbolsLanguageAndLinks) 
     auto* version = FindUIObjectByName("VersionText")->GetComponent<UILabel>();
     EXPECT_EQ(version->text, std::string("Version ") + TESSERA_VERSION);
 
-    // The language row goes to the next offered language.
-    const auto& offered = LocalizationService::OfferedLanguages();
-    ASSERT_GE(offered.size(), 1u);
-    RunScript("tap LanguageButton\nframes 2\n");
-    EXPECT_EQ(LocalizationService::Instance().Localization(), offered[offered.size() > 1 ? 1 : 0].name);
+    // The language row opens the languages over the settings; the row then names the choice in
+    // its own language, and back closes only the languages.
+    dumps = RunScript("tap LanguageButton\nwait 1\ndump\ntap Language_German\nframes 2\nkey back\nframes 2\ndump\n");
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_EQ(dumps[0]["dialogs"], (nlohmann::json{"SETTINGS", "LANGUAGE_SETTINGS"}));
+    EXPECT_EQ(dumps[1]["dialogs"], nlohmann::json{"SETTINGS"});
+    EXPECT_EQ(LocalizationService::Instance().Localization(), "German");
+    Object* languageLabel = FindUIObjectByName("LanguageButton")->FindChild("Label");
+    EXPECT_EQ(languageLabel->GetComponent<UILabel>()->text, "Deutsch");
     LocalizationService::Instance().SetLocalization("English");
 
     // Colour symbols: stored, and applied from now on.
