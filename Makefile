@@ -2,7 +2,8 @@
 #   make play   install what is missing, build Release into build/, start the game
 #   make test   the same set-up, then every test
 # Other targets: make build, make debug, make bench, make fuzz, make deps, make clean,
-#   make server (tessera-server on 127.0.0.1:8080 with its data in server-data/).
+#   make server (tessera-server on 127.0.0.1:8080 with its data in server-data/),
+#   make web (the browser build in build-web/), make web-serve (serves it on 127.0.0.1).
 
 SHELL := /bin/bash
 BUILD ?= build
@@ -16,11 +17,12 @@ PACKAGES := build-essential cmake pkg-config \
 	nlohmann-json3-dev libsqlite3-dev libcli11-dev libtweeny-dev libstb-dev libnotify-dev xdg-utils \
 	libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-droid-fallback \
 	xvfb xauth imagemagick file time \
-	libcpp-httplib-dev libhiredis-dev libssl-dev redis-server
+	libcpp-httplib-dev libhiredis-dev libssl-dev redis-server \
+	emscripten chromium
 
 SUDO := $(shell [ "$$(id -u)" = "0" ] || echo sudo)
 
-.PHONY: play test build debug bench fuzz deps clean server
+.PHONY: play test build debug bench fuzz deps clean server web web-serve
 
 deps:
 	@missing=""; for p in $(PACKAGES); do \
@@ -71,5 +73,22 @@ fuzz: deps
 	cmake --build build-fuzz -j $(JOBS)
 	cmake --build build-fuzz --target fuzz
 
+# The browser build: the page, its script, the wasm and the packed assets in build-web/. The art
+# and sounds are drawn by the desktop build's generators, so their targets are built first.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+# Debian's emscripten runs its JavaScript tools with the machine's node, which must find
+# Debian's node modules (acorn).
+WEB_ENV := NODE_PATH=/usr/share/nodejs$${NODE_PATH:+:$$NODE_PATH}
+web: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target tessera_assets tessera_art tessera_sounds
+	@[ -f $(WEB_BUILD)/CMakeCache.txt ] || $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+		-DTESSERA_WEB_ASSETS=$(abspath $(BUILD))/assets $(CMAKE_FLAGS)
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@ls -l $(WEB_BUILD)/tessera.html $(WEB_BUILD)/tessera.js $(WEB_BUILD)/tessera.wasm $(WEB_BUILD)/tessera.data
+
+web-serve: web
+	python3 tools/web_serve.py --dir $(WEB_BUILD) --port $(WEB_PORT)
+
 clean:
-	rm -rf $(BUILD) build-debug build-fuzz
+	rm -rf $(BUILD) build-debug build-fuzz $(WEB_BUILD)

@@ -270,7 +270,8 @@ int RunApp(int argc, char** argv) {
         return 2;
     }
 
-    ScenarioDriver::screenshot = [&host](const std::string& path) { return host->SaveScreenshot(path); };
+    // The host itself, not the pointer on this stack: a browser's loop outlives this frame.
+    ScenarioDriver::screenshot = [running = host.get()](const std::string& path) { return running->SaveScreenshot(path); };
     ScenarioDriver* driver = nullptr;
     if (!opt.script.empty()) {
         driver = Object::Create("ScenarioDriver")->AddComponent<ScenarioDriver>();

@@ -14,7 +14,14 @@
 #include "platform/audio/deferred_audio.h"
 #include "platform/gfx/frame_fingerprint.h"
 #include "platform/gfx/renderer.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "platform/web/web_page.h"
+#include "platform/web/webgl_renderer.h"
+#else
 #include "platform/gfx/sdl_renderer.h"
+#endif
 #include "platform/input.h"
 #include "platform/input_events.h"
 #include "platform/log.h"
@@ -36,6 +43,9 @@ namespace tessera {
 Host::Host(const HostOptions& options) : options_(options) {}
 
 Host::~Host() {
+#ifdef __EMSCRIPTEN__
+    web::SetHiddenHandler(nullptr);
+#endif
     Engine::ResetWorld();
     EventSystem::Reset();
     ui_.reset();
@@ -62,7 +72,11 @@ bool Host::Init() {
     if (!options_.headless) {
         window_ = Window::Create();
         if (!window_) return false;
+#ifdef __EMSCRIPTEN__
+        renderer_ = WebGlRenderer::Create();
+#else
         renderer_ = SdlRenderer::CreateForWindow(*window_);
+#endif
         if (!renderer_) return false;
         input_->AttachWindow(window_.get());
         window_->SetKeepScreenOn(true);
@@ -77,8 +91,14 @@ bool Host::Init() {
         realClock_->SetMaxDelta(std::max(0.1, options_.idleSeconds + 0.1));
         engine_ = std::make_unique<Engine>(std::move(clock));
     } else {
+#ifdef __EMSCRIPTEN__
+        // A page always has its canvas; headless runs belong to the desktop build.
+        renderer_ = WebGlRenderer::Create();
+        if (!renderer_) return false;
+#else
         if (options_.offscreen) renderer_ = SdlRenderer::CreateOffscreen({options_.width, options_.height});
         if (!renderer_) renderer_ = std::make_unique<NullRenderer>(Vec2i{options_.width, options_.height});
+#endif
         AudioOptions silent;
         silent.silent = true;
         audio_ = CreateAudioDevice(silent);
@@ -108,6 +128,17 @@ bool Host::Init() {
         return renderer_->ReadPixels(out);
     };
     engine_->pollInput = [this] { GatherInput(); };
+#ifdef __EMSCRIPTEN__
+    // A page that is hidden may be closed or reloaded without another frame: the game goes to
+    // the background at once, as a phone app does when it leaves the screen, and what it saves
+    // reaches IndexedDB.
+    web::SetHiddenHandler([this] {
+        SetInBackground(true);
+        SaveSystem::Flush();
+        MainThread::RunPending();
+        web::PersistNow();
+    });
+#endif
     engine_->draw = [this] {
         drewThisFrame_ = false;
         if (!drawEveryFrame) return;
@@ -146,24 +177,21 @@ void Host::GatherInput() {
     // (on a desktop the player leaves by switching windows as often as by minimising); it comes
     // back when it is neither. wasMinimized_ records "in the background".
     const bool away = f.isMinimized || !f.hasFocus;
-    if (away && !wasMinimized_) {
-        wasMinimized_ = true;
-        PlatformContext::inBackground = true;
-        Time::SetAppInBackground(true);
-        Scene::Current().BroadcastApplicationPause(true);
-    }
-    if (!away && wasMinimized_) {
-        wasMinimized_ = false;
-        PlatformContext::inBackground = false;
-        Time::SetAppInBackground(false);
-        Scene::Current().BroadcastApplicationPause(false);
-    }
+    if (away != wasMinimized_) SetInBackground(away);
     if (f.focusLost) Scene::Current().BroadcastApplicationFocus(false);
     if (f.focusGained) Scene::Current().BroadcastApplicationFocus(true);
     if (f.quitRequested) Engine::RequestQuit();
     // The UI sees the pointer first and claims presses that start on it.
     EventSystem::Process();
     if (afterInput) afterInput();
+}
+
+void Host::SetInBackground(bool away) {
+    if (away == wasMinimized_) return;
+    wasMinimized_ = away;
+    PlatformContext::inBackground = away;
+    Time::SetAppInBackground(away);
+    Scene::Current().BroadcastApplicationPause(away);
 }
 
 void Host::Draw() {
@@ -265,6 +293,11 @@ void Host::RunFrames(int frames) {
 }
 
 void Host::RunUntilQuit() {
+#ifdef __EMSCRIPTEN__
+    // The browser's frames drive the loop: one step per animation frame. This call never returns:
+    // the page keeps running the host (which lives on the heap) after the stack below it is gone.
+    emscripten_set_main_loop_arg([](void* self) { static_cast<Host*>(self)->BrowserFrame(); }, this, 0, 1);
+#endif
     FramePacer pacer(Engine::TargetFrameRate());
     const bool onDemand = window_ && drawOnDemand && drawEveryFrame;
     if (onDemand) MainThread::SetWakeHandler([] { Window::Wake(); });
@@ -299,6 +332,21 @@ void Host::LoadRequestedScene() {
     SceneLoading::CountLoad();
     mustDraw_ = true;
 }
+
+#ifdef __EMSCRIPTEN__
+void Host::BrowserFrame() {
+    if (!Engine::QuitRequested()) {
+        Step();
+        return;
+    }
+    // The game quit (a scenario ended): what it saves on leaving reaches the store, and the page
+    // keeps its last picture.
+    emscripten_cancel_main_loop();
+    Quit();
+    web::PersistNow();
+    TLOG_INFO("ran " << Time::frameCount() << " frames");
+}
+#endif
 
 void Host::Quit() {
     Scene::Current().BroadcastApplicationQuit();

@@ -45,7 +45,9 @@ public:
     // could be made (no display): the caller may fall back to headless.
     bool Init();
     void Step();
-    // Runs until the game quits or the window closes (windowed), or for `frames` frames.
+    // Runs until the game quits or the window closes (windowed), or for `frames` frames. In a
+    // browser the page's frames run it and the call does not return: keep nothing the loop
+    // needs on the caller's stack.
     void RunUntilQuit();
     // The app is leaving: every component hears OnApplicationQuit, then the writes it made reach
     // the store.
@@ -79,6 +81,11 @@ private:
     void GatherInput();
     // A scene load the game asked for during the frame just stepped (platform/scene_loading.h).
     void LoadRequestedScene();
+    // One frame of the browser's loop.
+    void BrowserFrame();
+    // The app goes to the background (minimised, the focus elsewhere, a hidden page) or comes
+    // back: every component hears OnApplicationPause.
+    void SetInBackground(bool away);
     void Draw();
     void DrawIfChanged();
     // Seconds to sleep before the next frame; 0 for a full-rate frame.

@@ -106,7 +106,8 @@ public:
     void SetTextInputActive(bool active);
 
 private:
-    void PollSdl();
+    // Applies the window's own reports (SDL on the desktop, the page's events in a browser).
+    void PollWindow();
     void ClearEdges();
 
     InputFrame frame_;

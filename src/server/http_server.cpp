@@ -4,13 +4,27 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
+#include <regex>
 #include <thread>
 
 #include "server/api_error.h"
 #include "server/requests.h"
 
 namespace tessera::server {
+
+bool IsAllowableOrigin(const std::string& origin, std::string& why) {
+    static const std::regex form(R"(^https?://[A-Za-z0-9.-]+(:[0-9]{1,5})?$|^https?://\[[0-9A-Fa-f:.]+\](:[0-9]{1,5})?$)");
+    if (std::regex_match(origin, form)) return true;
+    why = "'" + origin + "' is not an origin: give scheme, host and port, as http://127.0.0.1:8000 (no '*', no path)";
+    return false;
+}
+
+bool HttpServer::OriginAllowed(const std::string& origin) const {
+    return !origin.empty() &&
+           std::find(options_.allowedOrigins.begin(), options_.allowedOrigins.end(), origin) != options_.allowedOrigins.end();
+}
 
 HttpServer::HttpServer(Service& service, HttpOptions options)
     : service_(service), options_(std::move(options)), http_(std::make_unique<httplib::Server>()) {
@@ -30,11 +44,36 @@ HttpServer::HttpServer(Service& service, HttpOptions options)
                   req.remote_addr};
         Answer a = service_.Handle(r);
         res.status = a.status;
+        // A page of an allowed origin may read the answer; any other page's browser withholds it.
+        const std::string origin = req.get_header_value("Origin");
+        if (OriginAllowed(origin)) {
+            res.set_header("Access-Control-Allow-Origin", origin);
+            res.set_header("Vary", "Origin");
+        }
         if (a.retryAfterSeconds > 0) res.set_header("Retry-After", std::to_string(a.retryAfterSeconds));
         res.set_content(a.body, "application/json");
         const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
         LogLine(req.path.size() > 1 ? req.path.substr(1) : req.path, a.player, a.status,
                 static_cast<long long>(us.count()));
+    });
+    // A browser asks before a cross-origin POST with a JSON body. Only the listed origins hear
+    // yes, and only for the client's headers: the title secret never comes from a page.
+    s.Options(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+        const std::string origin = req.get_header_value("Origin");
+        if (!OriginAllowed(origin)) {
+            res.status = 403;
+            res.set_content(R"({"code":403,"status":"Forbidden","error":"OriginNotAllowed",)"
+                            R"("errorMessage":"This page's origin may not call the API."})",
+                            "application/json");
+            LogLine(req.path.size() > 1 ? req.path.substr(1) : req.path, "", res.status, 0);
+            return;
+        }
+        res.status = 204;
+        res.set_header("Access-Control-Allow-Origin", origin);
+        res.set_header("Access-Control-Allow-Methods", "POST");
+        res.set_header("Access-Control-Allow-Headers", "Content-Type, X-Authorization");
+        res.set_header("Access-Control-Max-Age", "600");
+        res.set_header("Vary", "Origin");
     });
     // Whatever httplib refuses itself (a body past the limit, a GET) still gets an envelope.
     s.set_error_handler([this](const httplib::Request& req, httplib::Response& res) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "server/service.h"
 
@@ -21,7 +22,14 @@ struct HttpOptions {
     int port = 8080;  // 0: any free port
     int threads = 32;
     FILE* log = stdout;  // nullptr: no request log
+    // Web pages that may call the API from another origin (the browser build's page), each
+    // exactly as a browser sends it: "http://127.0.0.1:8000". Empty: no cross-origin calls.
+    std::vector<std::string> allowedOrigins;
 };
+
+// Whether `origin` names a page's origin that can be allowed: http or https, a host, an optional
+// port, nothing else (no "*", no path). Says why not in `why`.
+bool IsAllowableOrigin(const std::string& origin, std::string& why);
 
 class HttpServer {
 public:
@@ -37,6 +45,7 @@ public:
 
 private:
     void LogLine(const std::string& op, const std::string& player, int status, long long micros);
+    bool OriginAllowed(const std::string& origin) const;
 
     Service& service_;
     HttpOptions options_;

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     std::string secretFile;
     std::string googleCodes;
     bool quiet = false;
+    std::vector<std::string> allowedOrigins;
     ServiceOptions serviceOpts;
 
     app.add_option("--db", storeOpts.sqlitePath, "SQLite file (the default store)")->capture_default_str();
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
     app.add_option("--rate-address", serviceOpts.requestsPerMinutePerAddress, "requests per minute per address (0: off)")
         ->capture_default_str();
     app.add_flag("--quiet", quiet, "no per-request log lines");
+    app.add_option("--allow-origin", allowedOrigins,
+                   "a web page's origin that may call the API from a browser, e.g. http://127.0.0.1:8000 "
+                   "(repeat for more; none: no cross-origin calls)");
     app.fallthrough();
 
     AdminCommand admin;
@@ -96,6 +100,12 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     std::string error;
+    for (const std::string& origin : allowedOrigins) {
+        if (!IsAllowableOrigin(origin, error)) {
+            std::fprintf(stderr, "tessera-server: --allow-origin %s\n", error.c_str());
+            return 2;
+        }
+    }
     auto title = Title::FromFile(titlePath, error);
     if (!title) {
         std::fprintf(stderr, "tessera-server: %s\n", error.c_str());
@@ -141,7 +151,7 @@ int main(int argc, char** argv) {
 
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Service service(*store, *title, clock, *google, serviceOpts);
-    HttpServer http(service, HttpOptions{host, port, threads, quiet ? nullptr : stdout});
+    HttpServer http(service, HttpOptions{host, port, threads, quiet ? nullptr : stdout, allowedOrigins});
     if (!http.Bind()) {
         std::fprintf(stderr, "tessera-server: cannot listen on %s:%d\n", host.c_str(), port);
         return 2;

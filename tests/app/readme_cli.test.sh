@@ -94,6 +94,10 @@ check "make test" 0 "ctest" -- make -n -s -C "$SRC" test
 check "make bench" 0 "benchmark_min_time" -- make -n -s -C "$SRC" bench
 check "make debug" 0 "TESSERA_SANITIZE=ON" -- make -n -s -C "$SRC" debug
 check "make fuzz" 0 "TESSERA_FUZZ=ON" -- make -n -s -C "$SRC" fuzz
+# The browser build for real: tests/web/browser_game.test.sh builds it with make web, serves it with
+# make web-serve and plays it in headless Chromium.
+check "make web" 0 "emcmake cmake" -- make -n -s -C "$SRC" web
+check "make web-serve" 0 "web_serve.py" -- make -n -s -C "$SRC" web-serve
 
 if [ "$failures" != 0 ]; then
     echo "$failures README command(s) failed"

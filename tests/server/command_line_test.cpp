@@ -39,12 +39,50 @@ TEST(CommandLine, HelpListsEveryOptionAndCommand) {
     auto [code, out] = RunToEnd({TESSERA_SERVER_BINARY, "--help"}, TempDir() + "/help.log");
     EXPECT_EQ(code, 0);
     for (const char* option : {"--db", "--redis", "--title", "--host", "--port", "--threads", "--secret-file",
-                               "--google-test-codes", "--rate-session", "--rate-address", "--quiet", "players", "grant",
-                               "stats", "leaderboard", "events"})
+                               "--google-test-codes", "--rate-session", "--rate-address", "--quiet", "--allow-origin",
+                               "players", "grant", "stats", "leaderboard", "events"})
         EXPECT_NE(out.find(option), std::string::npos) << option;
     auto [bad, why] = RunToEnd({TESSERA_SERVER_BINARY, "--title", "/nonexistent/title.json"}, TempDir() + "/bad.log");
     EXPECT_EQ(bad, 2);
     EXPECT_NE(why.find("cannot read"), std::string::npos) << why;
+}
+
+// A browser's page reaches the API only from an origin the server was given: the preflight and
+// the answer carry that origin back, and nothing opens the API to any other page.
+TEST(CommandLine, CrossOriginCallsOnlyFromAllowedOrigins) {
+    const std::string allowed = "http://127.0.0.1:8000";
+    auto s = Serve("cors", {"--allow-origin", allowed, "--allow-origin", "https://play.example"});
+    const std::string body = json{{"TitleId", "7E55A"}, {"CustomId", "cors-me"}, {"CreateAccount", true}}.dump();
+    struct Case {
+        const char* origin;
+        bool allowed;
+    } cases[] = {{"http://127.0.0.1:8000", true},  {"https://play.example", true}, {"http://127.0.0.1:8001", false},
+                 {"http://127.0.0.1:8000.evil", false}, {"null", false}, {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.origin);
+        httplib::Client client("127.0.0.1", s.port);
+        httplib::Headers headers;
+        if (*c.origin) headers.emplace("Origin", c.origin);
+        headers.emplace("Access-Control-Request-Method", "POST");
+        auto pre = client.Options("/Client/LoginWithCustomID", headers);
+        ASSERT_TRUE(pre);
+        EXPECT_EQ(pre->status, c.allowed ? 204 : 403);
+        EXPECT_EQ(pre->get_header_value("Access-Control-Allow-Origin"), c.allowed ? c.origin : "");
+        if (c.allowed) {
+            EXPECT_EQ(pre->get_header_value("Access-Control-Allow-Headers").find("X-SecretKey"), std::string::npos);
+        }
+        auto post = client.Post("/Client/LoginWithCustomID", headers, body, "application/json");
+        ASSERT_TRUE(post);
+        EXPECT_EQ(post->status, 200);  // the call itself is served either way; the browser decides who reads it
+        EXPECT_EQ(post->get_header_value("Access-Control-Allow-Origin"), c.allowed ? c.origin : "");
+    }
+    s.process->Signal(SIGTERM);
+    EXPECT_EQ(s.process->Wait(), 0);
+    for (const char* refused : {"*", "http://127.0.0.1:8000/", "127.0.0.1:8000", "http://a b"}) {
+        auto [code, why] = RunToEnd({TESSERA_SERVER_BINARY, "--allow-origin", refused}, TempDir() + "/cors-bad.log");
+        EXPECT_EQ(code, 2) << refused;
+        EXPECT_NE(why.find("is not an origin"), std::string::npos) << why;
+    }
 }
 
 TEST(CommandLine, AdminCommandsSeeAndSetWhatPlayersHave) {

@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_audio.h"
+#else
 #include "platform/audio/mixer_audio.h"
+#endif
 #include "platform/audio/silent_audio.h"
 #include "platform/log.h"
 
@@ -11,7 +15,11 @@ namespace tessera {
 
 std::unique_ptr<AudioDevice> CreateAudioDevice(const AudioOptions& options) {
     if (!options.silent) {
+#ifdef __EMSCRIPTEN__
+        if (auto page = WebAudio::Open(options)) return page;
+#else
         if (auto mixer = MixerAudio::Open(options)) return mixer;
+#endif
         TLOG_INFO("Audio: no sound device, continuing silent");
     }
     return std::make_unique<SilentAudio>();

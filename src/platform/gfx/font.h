@@ -1,5 +1,6 @@
 #pragma once
-// Fonts and text layout (SDL_ttf, DejaVu Sans by default).
+// Fonts and text layout (SDL_ttf on the desktop, stb_truetype in the browser; DejaVu Sans by
+// default).
 //
 // Characters the font lacks (Japanese and Chinese, which DejaVu does not cover) are drawn from a
 // fallback font, character by character: a line is cut into runs of one font each, measured and
@@ -17,6 +18,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/gfx/image.h"
 
 struct SDL_Surface;
 struct _TTF_Font;  // SDL_ttf's TTF_Font
@@ -80,6 +83,9 @@ public:
     // One line in white with alpha (ARGB8888); nullptr for an empty line or a missing font. The
     // caller frees it with SDL_FreeSurface.
     SDL_Surface* RenderLine(std::string_view line, int renderSize, bool bold);
+    // The same line as white RGBA pixels with alpha (the browser build, which has no SDL). False
+    // for an empty line or a missing font.
+    bool RenderLineImage(std::string_view line, int renderSize, bool bold, Image& out);
 
     size_t OpenFontCount() const { return fonts_.size(); }
 
@@ -101,6 +107,8 @@ private:
     _TTF_Font* Fallback(int renderSize, bool bold);
     int Measure(int renderSize, bool bold, std::string_view text);
     int MeasureWith(_TTF_Font* font, std::string_view text);
+    int LineSkip(_TTF_Font* font);
+    int FontHeight(_TTF_Font* font);
     const char* Terminated(std::string_view text);  // copies into scratch_, reused
 
     std::string paths_[2];

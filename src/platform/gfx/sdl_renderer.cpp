@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gfx/draw_geometry.h"
 #include "platform/gfx/font.h"
 #include "platform/gfx/texture_cache.h"
 #include "platform/log.h"
@@ -306,20 +307,10 @@ void SdlRenderer::Blit(SDL_Texture* texture, const RectF& src, float left, float
     SDL_RenderCopyExF(renderer_, texture, &s, &d, angle, &c, FlipOf(flipX, flipY));
 }
 
-namespace {
-bool Intersects(float l, float t, float r, float b, float W, float H) { return r > 0 && b > 0 && l < W && t < H; }
-}  // namespace
-
 void SdlRenderer::DrawSprite(const SpriteDraw& s) {
     ++sprites_;
-    if (!(s.tint.a > 0.001f)) return;
-    float w = s.w, h = s.h;
-    bool flipX = s.flipX, flipY = s.flipY;
-    Vec2 pivot = s.pivot;
-    // A negative size mirrors the sprite about its pivot.
-    if (w < 0) { w = -w; flipX = !flipX; pivot.x = 1 - pivot.x; }
-    if (h < 0) { h = -h; flipY = !flipY; pivot.y = 1 - pivot.y; }
-    if (!(w > 0) || !(h > 0)) return;
+    SpritePlacement p;
+    if (!PlaceSprite(s, frameSize_, p)) return;
 
     SDL_Texture* texture = white_;
     RectF src{0, 0, 1, 1};
@@ -331,82 +322,27 @@ void SdlRenderer::DrawSprite(const SpriteDraw& s) {
                                                  : RectF{0, 0, static_cast<float>(slot.w), static_cast<float>(slot.h)};
     }
     if (!texture) return;
-
-    float left = s.x - pivot.x * w, top = s.y - pivot.y * h;
-    float angle = std::fmod(s.rotation, 360.0f);
-    if (angle < 0) angle += 360.0f;
-    if (angle < 0.01f || angle > 359.99f) angle = 0;
-
-    // Cull what lies wholly outside the output (or the clip).
-    float W = static_cast<float>(frameSize_.x), H = static_cast<float>(frameSize_.y);
-    if (angle == 0) {
-        if (!Intersects(left, top, left + w, top + h, W, H)) return;
-        if (s.useClip && !Intersects(left - s.clip.x, top - s.clip.y, left + w - s.clip.x, top + h - s.clip.y,
-                                     s.clip.w, s.clip.h))
-            return;
-    } else {
-        float rx = std::max(pivot.x, 1 - pivot.x) * w, ry = std::max(pivot.y, 1 - pivot.y) * h;
-        float r = std::sqrt(rx * rx + ry * ry);
-        if (!Intersects(s.x - r, s.y - r, s.x + r, s.y + r, W, H)) return;
-    }
-    if (s.useClip && (s.clip.w <= 0 || s.clip.h <= 0)) return;
     ApplyClip(s.useClip, s.clip);
 
     if (s.useNineSlice && s.texture != 0 && !s.nineSlice.Empty()) {
         SetMod(texture, s.tint);
-        DrawNineSlice(texture, src, s, left, top, w, h, pivot, flipX, flipY);
+        NineSlicePatch patches[9];
+        const int n = NineSlicePatches(s, src, p, patches);
+        const float pivotX = p.pivot.x * p.w, pivotY = p.pivot.y * p.h;
+        for (int i = 0; i < n; ++i) {
+            const NineSlicePatch& q = patches[i];
+            Blit(texture, q.src, p.left + q.dx, p.top + q.dy, q.w, q.h, p.angle, Vec2{pivotX - q.dx, pivotY - q.dy},
+                 p.flipX, p.flipY);
+        }
         return;
     }
-    if (s.texture == 0 && angle == 0) {
-        FillRect(RectF{left, top, w, h}, s.tint);
+    if (s.texture == 0 && p.angle == 0) {
+        // A plain quad: a filled rectangle is far cheaper than a textured copy.
+        FillRect(RectF{p.left, p.top, p.w, p.h}, s.tint);
         return;
     }
     SetMod(texture, s.tint);
-    Blit(texture, src, left, top, w, h, angle, Vec2{pivot.x * w, pivot.y * h}, flipX, flipY);
-}
-
-void SdlRenderer::DrawNineSlice(SDL_Texture* texture, const RectF& src, const SpriteDraw& s, float left, float top,
-                                float w, float h, Vec2 pivot, bool flipX, bool flipY) {
-    const NineSlice& ns = s.nineSlice;
-    float L = std::clamp(ns.left, 0.0f, src.w), R = std::clamp(ns.right, 0.0f, src.w - L);
-    float T = std::clamp(ns.top, 0.0f, src.h), B = std::clamp(ns.bottom, 0.0f, src.h - T);
-    float scale = ns.scale > 0 ? ns.scale : 1.0f;
-    float dl = L * scale, dr = R * scale, dt = T * scale, db = B * scale;
-    // Borders wider than the sprite shrink together so the corners still meet.
-    if (dl + dr > w) { float f = w / (dl + dr); dl *= f; dr *= f; }
-    if (dt + db > h) { float f = h / (dt + db); dt *= f; db *= f; }
-    if (flipX) std::swap(dl, dr);
-    if (flipY) std::swap(dt, db);
-
-    float sx[4] = {src.x, src.x + L, src.x + src.w - R, src.x + src.w};
-    float sy[4] = {src.y, src.y + T, src.y + src.h - B, src.y + src.h};
-    float dx[4] = {0, dl, w - dr, w};
-    float dy[4] = {0, dt, h - db, h};
-
-    float angle = std::fmod(s.rotation, 360.0f);
-    if (angle < 0) angle += 360.0f;
-    if (angle < 0.01f || angle > 359.99f) angle = 0;
-    if (angle == 0) {
-        // Snap the cuts once so that the nine patches tile exactly.
-        for (float& x : dx) x = static_cast<float>(RoundPx(left + x)) - left;
-        for (float& y : dy) y = static_cast<float>(RoundPx(top + y)) - top;
-    }
-    float pivotX = pivot.x * w, pivotY = pivot.y * h;
-    for (int row = 0; row < 3; ++row) {
-        int srow = flipY ? 2 - row : row;
-        float ph = dy[row + 1] - dy[row];
-        float sh = sy[srow + 1] - sy[srow];
-        if (ph <= 0 || sh <= 0) continue;
-        for (int col = 0; col < 3; ++col) {
-            int scol = flipX ? 2 - col : col;
-            float pw = dx[col + 1] - dx[col];
-            float sw = sx[scol + 1] - sx[scol];
-            if (pw <= 0 || sw <= 0) continue;
-            RectF patch{sx[scol], sy[srow], sw, sh};
-            Blit(texture, patch, left + dx[col], top + dy[row], pw, ph, angle,
-                 Vec2{pivotX - dx[col], pivotY - dy[row]}, flipX, flipY);
-        }
-    }
+    Blit(texture, src, p.left, p.top, p.w, p.h, p.angle, Vec2{p.pivot.x * p.w, p.pivot.y * p.h}, p.flipX, p.flipY);
 }
 
 void SdlRenderer::DrawRect(const RectF& rect, Color color) {
@@ -447,10 +383,7 @@ void SdlRenderer::DrawTextPass(const TextEntry& entry, float scale, float top, c
     for (size_t i = 0; i < entry.lineTextures.size(); ++i) {
         const TextLineTexture& line = entry.lineTextures[i];
         if (!line.texture) continue;
-        float lw = entry.layout.lines[i].width * scale;
-        float lx = t.x;
-        if (t.alignH == TextAlignH::Center) lx -= lw * 0.5f;
-        else if (t.alignH == TextAlignH::Right) lx -= lw;
+        float lx = TextLineLeft(t, static_cast<float>(entry.layout.lines[i].width), scale);
         float ly = top + step * static_cast<float>(i);
         SetMod(line.texture, color);
         RectF src{0, 0, static_cast<float>(line.w), static_cast<float>(line.h)};
@@ -469,12 +402,7 @@ void SdlRenderer::DrawText(const TextDraw& t) {
     if (!entry || entry->layout.lines.empty()) return;
     text_->EnsureTextures(*entry, *fonts_, renderer_);
 
-    size_t n = entry->layout.lines.size();
-    float lineH = entry->layout.lineSkip * ts.scale;
-    float blockH = lineH * (1.0f + t.lineSpacing * static_cast<float>(n - 1));
-    float top = t.y;
-    if (t.alignV == TextAlignV::Middle) top -= blockH * 0.5f;
-    else if (t.alignV == TextAlignV::Bottom) top -= blockH;
+    const float top = TextBlockTop(t, entry->layout, ts.scale);
 
     if (t.useClip && (t.clip.w <= 0 || t.clip.h <= 0)) return;
     ApplyClip(t.useClip, t.clip);
@@ -486,8 +414,8 @@ void SdlRenderer::DrawText(const TextDraw& t) {
     if (t.outline && t.outlineWidth > 0) {
         Color c = t.outlineColor;
         c.a *= t.color.a;
-        float o = t.outlineWidth, d = o * 0.7071f;
-        const float offsets[8][2] = {{-o, 0}, {o, 0}, {0, -o}, {0, o}, {-d, -d}, {d, -d}, {-d, d}, {d, d}};
+        float offsets[8][2];
+        TextOutlineOffsets(t.outlineWidth, offsets);
         for (const auto& off : offsets) DrawTextPass(*entry, ts.scale, top, t, off[0], off[1], c);
     }
     DrawTextPass(*entry, ts.scale, top, t, 0, 0, t.color);

@@ -67,8 +67,6 @@ private:
     // about `center` (relative to the rectangle's top-left corner).
     void Blit(SDL_Texture* texture, const RectF& src, float left, float top, float w, float h, float angle,
               Vec2 center, bool flipX, bool flipY);
-    void DrawNineSlice(SDL_Texture* texture, const RectF& src, const SpriteDraw& s, float left, float top, float w,
-                       float h, Vec2 pivot, bool flipX, bool flipY);
     void DrawTextPass(const struct TextEntry& entry, float scale, float top, const TextDraw& t, float dx, float dy,
                       Color color);
     void FillRect(const RectF& rect, Color color);  // under the current clip

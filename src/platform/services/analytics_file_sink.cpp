@@ -24,7 +24,7 @@ AnalyticsFileSink::~AnalyticsFileSink() {
 }
 
 bool AnalyticsFileSink::Open(std::string& status) {
-    if (worker_.joinable()) {
+    if (worker_.joinable() || file_.is_open()) {
         status = "available";
         return true;
     }
@@ -40,7 +40,9 @@ bool AnalyticsFileSink::Open(std::string& status) {
     }
     const auto size = fs::file_size(Path(), ec);
     size_ = ec ? 0 : static_cast<int64_t>(size);
+#ifndef __EMSCRIPTEN__
     worker_ = std::thread([this] { Run(); });
+#endif
     status = "available";
     return true;
 }
@@ -61,6 +63,13 @@ std::string AnalyticsFileSink::Line(const AnalyticsRecord& record) {
 }
 
 void AnalyticsFileSink::Write(const AnalyticsRecord& record) {
+#ifdef __EMSCRIPTEN__
+    // No threads in the browser; the file is in memory until the page persists the folder.
+    if (!file_.is_open()) return;
+    Append(Line(record));
+    file_.flush();
+    return;
+#endif
     if (!worker_.joinable()) return;
     std::string line = Line(record);
     {

@@ -1,6 +1,10 @@
 #include "platform/services/browser.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <SDL.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -43,6 +47,11 @@ bool Browser::OpenUrl(const std::string& url) {
         return false;
     }
     if (Opener()) return Opener()(url);
+#ifdef __EMSCRIPTEN__
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+    TLOG_INFO("browser: opened " << url);
+    return true;
+#else
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         TLOG_INFO("browser: no window in this run; would open " << url);
         return true;
@@ -53,6 +62,7 @@ bool Browser::OpenUrl(const std::string& url) {
     }
     TLOG_INFO("browser: opened " << url);
     return true;
+#endif
 }
 
 }  // namespace tessera

@@ -94,7 +94,9 @@ private:
 DesktopAdNetwork::DesktopAdNetwork() : DesktopAdNetwork(Options{}) {}
 
 DesktopAdNetwork::DesktopAdNetwork(Options options) : options_(options) {
+#ifndef __EMSCRIPTEN__
     worker_ = std::thread([this] { Work(); });
+#endif
 }
 
 DesktopAdNetwork::~DesktopAdNetwork() {
@@ -103,7 +105,7 @@ DesktopAdNetwork::~DesktopAdNetwork() {
         stop_ = true;
     }
     wake_.notify_all();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
     if (DesktopAdVideo* video = showing_.get()) {
         video->onEnded = nullptr;
         video->onClosed = nullptr;
@@ -137,19 +139,24 @@ bool DesktopAdNetwork::HasDueJob() const {
     return std::any_of(jobs_.begin(), jobs_.end(), [this](const Job& j) { return j.due <= now_; });
 }
 
+DesktopAdNetwork::Job DesktopAdNetwork::TakeDueJob() {
+    // The earliest due report first; equal times in the order they were made.
+    auto it = std::min_element(jobs_.begin(), jobs_.end(), [this](const Job& a, const Job& b) {
+        const bool aDue = a.due <= now_, bDue = b.due <= now_;
+        if (aDue != bDue) return aDue;
+        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+    });
+    Job job = std::move(*it);
+    jobs_.erase(it);
+    return job;
+}
+
 void DesktopAdNetwork::Work() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
         wake_.wait(lock, [this] { return stop_ || HasDueJob(); });
         if (stop_) return;
-        // The earliest due report first; equal times in the order they were made.
-        auto it = std::min_element(jobs_.begin(), jobs_.end(), [this](const Job& a, const Job& b) {
-            const bool aDue = a.due <= now_, bDue = b.due <= now_;
-            if (aDue != bDue) return aDue;
-            return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-        });
-        Job job = std::move(*it);
-        jobs_.erase(it);
+        Job job = TakeDueJob();
         ++running_;
         lock.unlock();
         if (job.fn) job.fn();
@@ -160,6 +167,15 @@ void DesktopAdNetwork::Work() {
 }
 
 void DesktopAdNetwork::Pump(double now, bool waitForReports) {
+#ifdef __EMSCRIPTEN__
+    // No worker in the browser: the reports due by now run here, between frames.
+    now_ = std::max(now_, now);
+    while (!stop_ && HasDueJob()) {
+        Job job = TakeDueJob();
+        if (job.fn) job.fn();
+    }
+    return;
+#endif
     bool due = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);

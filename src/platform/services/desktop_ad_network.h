@@ -5,7 +5,8 @@
 // - a shown ad is a generated full-screen "video" over everything the game draws, with a
 //   countdown and a close button: closed before the countdown ends it is a skip, played to the
 //   end it earns the reward (the close button then ends it);
-// - every report comes from the client's worker thread.
+// - every report comes from the client's worker thread (in the browser, from Pump between
+//   frames).
 //
 // How a unit fills: an empty unit id fails ("no ad unit"); an id ending in "-nofill" or "-fail"
 // always answers so; any other id answers as `fill` says (the --ads option). An id starting
@@ -70,6 +71,8 @@ private:
     };
     void Work();
     bool HasDueJob() const;
+    // Removes and returns the report to run next; the caller holds the lock and knows one is due.
+    Job TakeDueJob();
 
     Options options_;
     mutable std::mutex mutex_;

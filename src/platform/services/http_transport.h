@@ -46,6 +46,14 @@ public:
     virtual void WaitIdle() {}
 };
 
+// The transport of the browser build: the page's fetch. Answers arrive between frames, on the
+// main thread (there are no workers in the page); callers still hop with MainThread::Post, which
+// then runs them in a later frame. The backend must allow the page's origin (cross-origin).
+class FetchTransport : public IHttpTransport {
+public:
+    void Post(HttpRequest request, std::function<void(HttpResponse)> done) override;
+};
+
 // The transport of the desktop build: cpp-httplib (OpenSSL for https) on a few worker threads.
 // Destroying it stops taking work, drops what has not started and waits for the requests under
 // way (each bounded by its time-outs).

@@ -177,7 +177,7 @@ void LocalRemoteConfigClient::FetchAsync(int64_t cacheExpirationSeconds,
     if (worker_.joinable()) worker_.join();
     ++sourceReads_;
     std::string path = sourceFile_;
-    worker_ = std::thread([this, alive, path, completion = std::move(completion)]() mutable {
+    auto read = [this, alive, path, completion = std::move(completion)]() mutable {
         std::map<std::string, std::string> values;
         std::string error;
         bool ok = false;
@@ -219,7 +219,13 @@ void LocalRemoteConfigClient::FetchAsync(int64_t cacheExpirationSeconds,
             }
             if (completion) completion(ok);
         });
-    });
+    };
+#ifdef __EMSCRIPTEN__
+    // No threads in the browser: the file is small and the completion is still posted.
+    read();
+#else
+    worker_ = std::thread(std::move(read));
+#endif
 }
 
 void LocalRemoteConfigClient::WaitForFetch() {

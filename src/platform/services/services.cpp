@@ -53,7 +53,11 @@ void Services::SetCrashReporter(std::shared_ptr<ICrashReporter> reporter) {
     TheRegistry().crashReporter = std::move(reporter);
 }
 
+#ifdef __EMSCRIPTEN__
+IHttpTransport& Services::Http() { return GetOrMake<IHttpTransport, FetchTransport>(TheRegistry().http); }
+#else
 IHttpTransport& Services::Http() { return GetOrMake<IHttpTransport, HttpLibTransport>(TheRegistry().http); }
+#endif
 void Services::WaitForNetwork() {
     if (auto t = TheRegistry().http) t->WaitIdle();
 }

@@ -31,7 +31,7 @@ public:
     // nullptr puts the default local reporter back.
     static void SetCrashReporter(std::shared_ptr<ICrashReporter> reporter);
 
-    // The backend's transport. The default is HttpLibTransport.
+    // The backend's transport. The default is HttpLibTransport (FetchTransport in a browser).
     static IHttpTransport& Http();
     static void SetHttp(std::shared_ptr<IHttpTransport> transport);
     // Headless hosts, between frames: waits for the requests in flight, if a transport exists.

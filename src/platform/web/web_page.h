@@ -1,0 +1,36 @@
+#pragma once
+// The page the browser build lives in: its canvas, its events and its frames.
+//
+// The canvas ("#canvas") fills the page; its drawing buffer is kept at the page's size times the
+// device pixel ratio, so positions are reported in drawing-buffer pixels like a window's
+// drawable pixels. Events arrive from the browser between frames and wait here until the input
+// poll of the next frame takes them.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/input_events.h"
+
+namespace tessera::web {
+
+// Starts listening to the page (pointer, touch, keys, focus, visibility, the back gesture) and
+// sizes the canvas. Safe to call more than once.
+void AttachPage();
+// Every event since the last call, in the order they happened.
+std::vector<RawInputEvent> TakeEvents();
+// The canvas's drawing-buffer size in pixels and the page's size in CSS pixels.
+Vec2i CanvasPixels();
+Vec2i PagePoints();
+float PixelRatio();
+// Asks the page to write the persistent folder to IndexedDB soon (coalesced; one write at a
+// time, another afterwards if more changed meanwhile).
+void SchedulePersist();
+// Writes now, for a page about to close (with a synchronous copy of the store file).
+void PersistNow();
+// The store file the page copies when it is hidden.
+void SetStoreFile(const std::string& path);
+// Called when the page is hidden (another tab, the phone's home screen, a reload or a close),
+// before anything else of it runs; the host sends the game to the background there.
+void SetHiddenHandler(std::function<void()> handler);
+
+}  // namespace tessera::web

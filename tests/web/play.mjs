@@ -1,0 +1,199 @@
+// Plays the browser build in headless Chromium as a player on a phone would, through the
+// scenario driver (a script in the page's address), then reloads the page and checks that the
+// coins, the best score and the saved game are still there.
+//
+//   node play.mjs URL CHROMIUM OUT_DIR
+//
+// Prints the figures a release note quotes (load to main menu, frames per second while dragging)
+// and writes the screenshots into OUT_DIR. Exits non-zero on the first failed check.
+import { chromium } from "playwright-core";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { inflateSync } from "node:zlib";
+
+const [url, executablePath, outDir] = process.argv.slice(2);
+if (!url || !executablePath || !outDir) {
+  console.error("usage: node play.mjs URL CHROMIUM OUT_DIR");
+  process.exit(2);
+}
+mkdirSync(outDir, { recursive: true });
+
+function fail(message) {
+  console.error("FAIL " + message);
+  process.exitCode = 1;
+  throw new Error(message);
+}
+
+// A PNG (8-bit RGB or RGBA, as Chromium writes them) decoded to rows of pixels.
+function decodePng(buffer) {
+  let pos = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (pos < buffer.length) {
+    const length = buffer.readUInt32BE(pos);
+    const type = buffer.toString("ascii", pos + 4, pos + 8);
+    const data = buffer.subarray(pos + 8, pos + 8 + length);
+    if (type === "IHDR") {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      channels = data[9] === 6 ? 4 : 3;
+      if (data[8] !== 8 || (data[9] !== 2 && data[9] !== 6)) throw new Error("unexpected PNG format");
+    } else if (type === "IDAT") idat.push(data);
+    pos += 12 + length;
+  }
+  const raw = inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const out = Buffer.alloc(width * height * 3);
+  const prev = Buffer.alloc(stride), cur = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    raw.copy(cur, 0, y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? cur[i - channels] : 0, b = prev[i], c = i >= channels ? prev[i - channels] : 0;
+      let v = cur[i];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      cur[i] = v & 255;
+    }
+    for (let x = 0; x < width; ++x) cur.copy(out, (y * width + x) * 3, x * channels, x * channels + 3);
+    cur.copy(prev);
+  }
+  return { width, height, pixel: (x, y) => out.subarray((y * width + x) * 3, (y * width + x) * 3 + 3) };
+}
+
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 1, hasTouch: true, isMobile: true };
+const browser = await chromium.launch({
+  executablePath,
+  headless: true,
+  args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+         "--disable-component-update", "--disable-sync", "--use-gl=swiftshader", "--enable-unsafe-swiftshader",
+         "--ignore-gpu-blocklist"],
+});
+
+// One visit of the page with a scenario; resolves with the dumps it printed once `until` holds.
+async function visit(page, script, seed, until) {
+  const dumps = [];
+  const errors = [];
+  const listener = (msg) => {
+    const text = msg.text();
+    if (text.startsWith("{\"") && text.includes("\"frame\":")) dumps.push({ at: Date.now(), state: JSON.parse(text) });
+    if (/scenario line|Aborted|RuntimeError|exception/i.test(text)) errors.push(text);
+  };
+  page.on("console", listener);
+  page.on("pageerror", (e) => errors.push(String(e)));
+  const started = Date.now();
+  const address = url + "?seed=" + seed + "&script=" + encodeURIComponent(script);
+  await page.goto(address, { waitUntil: "load" });
+  const deadline = Date.now() + 120000;
+  while (!until(dumps) && errors.length === 0) {
+    if (Date.now() > deadline) fail("the scenario did not finish in two minutes; dumps so far: " + dumps.length);
+    await page.waitForTimeout(100);
+  }
+  page.off("console", listener);
+  if (errors.length) fail("the page reported: " + errors.join(" | "));
+  return { started, dumps };
+}
+
+try {
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+
+  // The first visit: the first screen, then a game of MatchLine with dragged pieces, then a piece
+  // dragged around the board for a while (frames per second while dragging).
+  const drag = [];
+  for (let i = 0; i < 120; ++i) drag.push("move " + (60 + (i % 40) * 7) + " " + (200 + Math.floor(i / 40) * 90), "frames 1");
+  const game = [
+    "frames 1", "dump",
+    "mode MatchLine", "wait 2",
+    "drag slot 0 to cell 0 0", "wait 1",
+    "drag slot 1 to cell 4 4", "wait 1",
+    "drag slot 2 to cell 8 1", "wait 1",
+    "console \"Add Coins\"", "wait 1",
+    "dump",
+    "press 195 600", "move 195 560", "frames 2", "dump", ...drag, "dump",
+    "move 195 600", "release", "wait 1", "dump", "wait 600",
+  ].join("\n");
+  const first = await visit(page, game, 7, (d) => d.length >= 5);
+  const loadToFirstScreen = first.dumps[0].at - first.started;
+  console.log(`load to the first screen: ${loadToFirstScreen} ms (screen ${JSON.stringify(first.dumps[0].state.screen)})`);
+  const played = first.dumps[1].state;
+  const [dragStart, dragEnd] = [first.dumps[2], first.dumps[3]];
+  const dragFrames = dragEnd.state.frame - dragStart.state.frame;
+  const dragSeconds = (dragEnd.at - dragStart.at) / 1000;
+  console.log(`frames while dragging: ${dragFrames} in ${dragSeconds.toFixed(2)} s = ${(dragFrames / dragSeconds).toFixed(1)} fps`);
+  const squares = played.board.join("").replace(/\./g, "").length;
+  if (played.mode !== "MatchLine" || squares < 5) fail(`no pieces on the board: ${JSON.stringify(played.board)}`);
+  if (!(played.score > 0)) fail(`no score after placing pieces: ${played.score}`);
+  if (!(played.coins > first.dumps[0].state.coins)) fail(`the coins did not grow: ${played.coins}`);
+  const last = first.dumps[4].state;
+  console.log(`played: ${squares} squares on the board, score ${last.score}, best ${last.highScore}, coins ${last.coins}`);
+
+  const shot = await page.screenshot({ path: outDir + "/web_game_390x844.png" });
+  const png = decodePng(shot);
+  if (png.width !== 390 || png.height !== 844) fail(`screenshot is ${png.width}x${png.height}`);
+  // Placed squares are saturated colours; the empty board and the page are greys and dark blues.
+  let saturated = 0;
+  for (let y = 0; y < png.height; y += 2) {
+    for (let x = 0; x < png.width; x += 2) {
+      const [r, g, b] = png.pixel(x, y);
+      if (Math.max(r, g, b) - Math.min(r, g, b) > 90) ++saturated;
+    }
+  }
+  if (saturated < 400) fail(`the screenshot shows no coloured squares (${saturated} saturated samples)`);
+  // The HUD's score is light text at the top of the screen.
+  let light = 0;
+  for (let y = 0; y < png.height * 0.12; ++y) {
+    for (let x = png.width * 0.3; x < png.width * 0.7; ++x) {
+      const [r, g, b] = png.pixel(Math.floor(x), y);
+      if (r > 220 && g > 220 && b > 220) ++light;
+    }
+  }
+  if (light < 30) fail(`no score in the HUD at the top of the screenshot (${light} light pixels)`);
+
+  // The second visit: a reload (the page is hidden and goes without another frame) keeps the
+  // coins, the best score and the saved game.
+  const reload = ["frames 1", "dump", "wait 2", "dump", "mode MatchLine", "wait 2", "dump", "wait 600"].join("\n");
+  const again = await visit(page, reload, 8, (d) => d.length >= 3);
+  console.log(`load to the main menu (a returning player): ${again.dumps[0].at - again.started} ms ` +
+              `(screen ${JSON.stringify(again.dumps[0].state.screen)})`);
+  const menu = again.dumps[1].state, resumed = again.dumps[2].state;
+  if (menu.coins !== last.coins) fail(`coins after the reload: ${menu.coins}, before: ${last.coins}`);
+  // The best score is the mode's: it shows once the mode is on screen.
+  if (resumed.highScore !== last.highScore || !(resumed.highScore > 0))
+    fail(`best score after the reload: ${resumed.highScore}, before: ${last.highScore}`);
+  if (JSON.stringify(resumed.board) !== JSON.stringify(last.board))
+    fail(`the saved game did not come back: ${JSON.stringify(resumed.board)} vs ${JSON.stringify(last.board)}`);
+  if (resumed.score !== last.score) fail(`score of the saved game: ${resumed.score}, was ${last.score}`);
+  console.log(`after the reload: coins ${menu.coins}, best score ${resumed.highScore}, saved game with score ${resumed.score}`);
+  await page.screenshot({ path: outDir + "/web_reloaded_390x844.png" });
+
+  // A store that does not read as one is kept aside, never deleted, and the game starts afresh.
+  // The damaged file arrives as the copy a hidden page leaves in localStorage, which the next
+  // start puts in place of IndexedDB's; the running page must not write a copy of its own.
+  await page.evaluate(() => {
+    Module.storeFile = null;
+    localStorage.setItem("tessera.store-journal", JSON.stringify({
+      gen: 1e9, file: "/data/tessera/tessera.json", text: "{\"format\":1,\"prefs\":{\"MATCH_LINE_HIGH" }));
+  });
+  const damaged = await visit(page, ["frames 1", "wait 1", "dump", "wait 600"].join("\n"), 9, (d) => d.length >= 1);
+  const files = await page.evaluate(() => FS.readdir("/data/tessera"));
+  const aside = files.filter((f) => f.startsWith("tessera.json.corrupt-"));
+  if (aside.length !== 1) fail(`the damaged store was not kept aside: ${JSON.stringify(files)}`);
+  const kept = await page.evaluate((name) => FS.readFile("/data/tessera/" + name, { encoding: "utf8" }), aside[0]);
+  if (!kept.includes("MATCH_LINE_HIGH")) fail(`the store kept aside is not the damaged one: ${kept}`);
+  if (damaged.dumps[0].state.coins !== first.dumps[0].state.coins)
+    fail(`a fresh store should start with the first coins, not ${damaged.dumps[0].state.coins}`);
+  console.log(`a damaged store: kept aside as ${aside[0]}, the game started afresh`);
+  await context.close();
+  console.log("web game: all checks passed");
+} catch (e) {
+  if (!process.exitCode) {
+    console.error("FAIL " + e.message);
+    process.exitCode = 1;
+  }
+} finally {
+  await browser.close();
+}
