@@ -18,6 +18,7 @@
 #include "shell/dialog_manager.h"
 #include "shell/rewarded_ads.h"
 #include "shell/rewards/reward_dialog.h"
+#include "platform/float_text.h"
 
 namespace tessera {
 
@@ -27,10 +28,7 @@ Reward OutOfCoinsDialog::VideoReward(const OutOfCoinsRewardConfig& config, int64
     Reward reward = config.baseReward;
     // The percentage as the configuration wrote it (0.7, not the 0.69999999 a float holds), and a
     // hair of tolerance before cutting toward zero, so that 0.7 x 3 x 100 is 210 and not 209.
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text - 1, config.rewardIncrementPercentage);
-    *written.ptr = '\0';
-    const double percentage = written.ec == std::errc() ? std::strtod(text, nullptr) : config.rewardIncrementPercentage;
+    const double percentage = std::strtod(ShortestFloatText(config.rewardIncrementPercentage).c_str(), nullptr);
     const double exact = percentage * static_cast<double>(n) * static_cast<double>(reward.qty);
     if (!std::isfinite(exact)) return reward;
     const double increment = std::trunc(exact + std::copysign(1e-9 * std::max(1.0, std::abs(exact)), exact));

@@ -97,14 +97,35 @@ async function visit(page, script, seed, until) {
   return { started, dumps };
 }
 
+// A finger on the page: down at `from`, sixty moves to `to` a frame apart, up. Counts the page's
+// animation frames meanwhile (the game steps once in each).
+async function touchDrag(page, from, to) {
+  const cdp = await page.context().newCDPSession(page);
+  const touch = (type, p) =>
+    cdp.send("Input.dispatchTouchEvent", { type, touchPoints: type === "touchEnd" ? [] : [{ x: p.x, y: p.y, id: 1 }] });
+  await page.evaluate(() => {
+    window.__frames = 0;
+    const count = () => { ++window.__frames; window.__counting = requestAnimationFrame(count); };
+    window.__counting = requestAnimationFrame(count);
+  });
+  const started = Date.now();
+  await touch("touchStart", from);
+  for (let i = 1; i <= 60; ++i) {
+    await touch("touchMove", { x: from.x + ((to.x - from.x) * i) / 60, y: from.y + ((to.y - from.y) * i) / 60 });
+    await page.waitForTimeout(16);
+  }
+  const frames = await page.evaluate(() => { cancelAnimationFrame(window.__counting); return window.__frames; });
+  const seconds = (Date.now() - started) / 1000;
+  await touch("touchEnd", to);
+  return { frames, seconds, fps: frames / seconds };
+}
+
 try {
   const context = await browser.newContext(phone);
   const page = await context.newPage();
 
-  // The first visit: the first screen, then a game of MatchLine with dragged pieces, then a piece
-  // dragged around the board for a while (frames per second while dragging).
-  const drag = [];
-  for (let i = 0; i < 120; ++i) drag.push("move " + (60 + (i % 40) * 7) + " " + (200 + Math.floor(i / 40) * 90), "frames 1");
+  // The first visit: the first screen, then a game of MatchLine with pieces dragged by the
+  // scenario, then one dragged by a finger on the page (the browser's own touch events).
   const game = [
     "frames 1", "dump",
     "mode MatchLine", "wait 2",
@@ -112,24 +133,26 @@ try {
     "drag slot 1 to cell 4 4", "wait 1",
     "drag slot 2 to cell 8 1", "wait 1",
     "console \"Add Coins\"", "wait 1",
-    "dump",
-    "press 195 600", "move 195 560", "frames 2", "dump", ...drag, "dump",
-    "move 195 600", "release", "wait 1", "dump", "wait 600",
+    "dump", "wait 8", "dump", "wait 600",
   ].join("\n");
-  const first = await visit(page, game, 7, (d) => d.length >= 5);
+  let touched = null;
+  const first = await visit(page, game, 7, (d) => {
+    if (d.length >= 2 && !touched) touched = touchDrag(page, { x: 195, y: 600 }, { x: 296, y: 447 });
+    return d.length >= 3;
+  });
+  const drag = await touched;
   const loadToFirstScreen = first.dumps[0].at - first.started;
   console.log(`load to the first screen: ${loadToFirstScreen} ms (screen ${JSON.stringify(first.dumps[0].state.screen)})`);
+  console.log(`frames per second while a finger drags a piece: ${drag.fps.toFixed(1)} (${drag.frames} frames in ${drag.seconds.toFixed(2)} s)`);
   const played = first.dumps[1].state;
-  const [dragStart, dragEnd] = [first.dumps[2], first.dumps[3]];
-  const dragFrames = dragEnd.state.frame - dragStart.state.frame;
-  const dragSeconds = (dragEnd.at - dragStart.at) / 1000;
-  console.log(`frames while dragging: ${dragFrames} in ${dragSeconds.toFixed(2)} s = ${(dragFrames / dragSeconds).toFixed(1)} fps`);
-  const squares = played.board.join("").replace(/\./g, "").length;
+  const count = (state) => state.board.join("").replace(/\./g, "").length;
+  const squares = count(played);
   if (played.mode !== "MatchLine" || squares < 5) fail(`no pieces on the board: ${JSON.stringify(played.board)}`);
   if (!(played.score > 0)) fail(`no score after placing pieces: ${played.score}`);
   if (!(played.coins > first.dumps[0].state.coins)) fail(`the coins did not grow: ${played.coins}`);
-  const last = first.dumps[4].state;
-  console.log(`played: ${squares} squares on the board, score ${last.score}, best ${last.highScore}, coins ${last.coins}`);
+  const last = first.dumps[2].state;
+  if (!(count(last) > squares)) fail(`the finger's piece did not land: ${JSON.stringify(last.board)}`);
+  console.log(`played: ${count(last)} squares on the board, score ${last.score}, best ${last.highScore}, coins ${last.coins}`);
 
   const shot = await page.screenshot({ path: outDir + "/web_game_390x844.png" });
   const png = decodePng(shot);
