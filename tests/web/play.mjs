@@ -128,7 +128,7 @@ try {
   // scenario, then one dragged by a finger on the page (the browser's own touch events).
   const game = [
     "frames 1", "dump",
-    "mode MatchLine", "wait 2",
+    "tutorials skip", "mode MatchLine", "wait 2",
     "drag slot 0 to cell 0 0", "wait 1",
     "drag slot 1 to cell 4 4", "wait 1",
     "drag slot 2 to cell 8 1", "wait 1",
@@ -178,7 +178,7 @@ try {
 
   // The second visit: a reload (the page is hidden and goes without another frame) keeps the
   // coins, the best score and the saved game.
-  const reload = ["frames 1", "dump", "wait 2", "dump", "mode MatchLine", "wait 2", "dump", "wait 600"].join("\n");
+  const reload = ["frames 1", "dump", "wait 2", "dump", "tutorials skip", "mode MatchLine", "wait 2", "dump", "wait 600"].join("\n");
   const again = await visit(page, reload, 8, (d) => d.length >= 3);
   console.log(`load to the main menu (a returning player): ${again.dumps[0].at - again.started} ms ` +
               `(screen ${JSON.stringify(again.dumps[0].state.screen)})`);
