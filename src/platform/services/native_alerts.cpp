@@ -1,6 +1,8 @@
 #include "platform/services/native_alerts.h"
 
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
+#endif
 
 #include "platform/log.h"
 
@@ -16,6 +18,11 @@ void LocalNativeAlerts::Show(const std::string& title, const std::string& messag
 
 namespace tessera {
 
+#ifdef __EMSCRIPTEN__
+// A page has no modal box of the system's that waits for an answer: the game asks with its own
+// dialog.
+bool SdlNativeAlerts::Ask(const NativeQuestion&, std::function<void(bool yes)>) { return false; }
+#else
 bool SdlNativeAlerts::Ask(const NativeQuestion& question, std::function<void(bool yes)> onAnswer) {
     if (!window_) return false;
     const SDL_MessageBoxButtonData buttons[] = {
@@ -38,5 +45,7 @@ bool SdlNativeAlerts::Ask(const NativeQuestion& question, std::function<void(boo
     if (onAnswer) onAnswer(chosen == 1);
     return true;
 }
+
+#endif
 
 }  // namespace tessera
