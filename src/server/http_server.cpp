@@ -71,7 +71,7 @@ HttpServer::HttpServer(Service& service, HttpOptions options)
         res.status = 204;
         res.set_header("Access-Control-Allow-Origin", origin);
         res.set_header("Access-Control-Allow-Methods", "POST");
-        res.set_header("Access-Control-Allow-Headers", "Content-Type, X-Authorization");
+        res.set_header("Access-Control-Allow-Headers", "Content-Type, X-Authorization, X-PlayFabSDK");
         res.set_header("Access-Control-Max-Age", "600");
         res.set_header("Vary", "Origin");
     });

@@ -40,6 +40,17 @@ URL=$(grep -o 'http://127.0.0.1:[0-9]*/tessera.html' "$LOG")
 [ -n "$URL" ] || { cat "$LOG"; echo "FAIL: the page server did not start"; exit 1; }
 echo "$URL"
 
+echo "== the backend, allowing the page's origin"
+ORIGIN=${URL%/tessera.html}
+DATA=$(mktemp -d /tmp/tessera-web-server-XXXXXX)
+"$BUILD/tessera-server" --port 0 --db "$DATA/server.db" --quiet --allow-origin "$ORIGIN" >"$DATA/server.log" 2>&1 &
+BACKEND_PID=$!
+trap 'kill -- -$SERVER 2>/dev/null; kill $BACKEND_PID 2>/dev/null; rm -rf "$LOG" "$DATA"' EXIT
+for _ in $(seq 100); do grep -q "listening on" "$DATA/server.log" && break; sleep 0.1; done
+BACKEND=$(grep -o 'http://127.0.0.1:[0-9]*' "$DATA/server.log" | head -1)
+[ -n "$BACKEND" ] || { cat "$DATA/server.log"; echo "FAIL: tessera-server did not start"; exit 1; }
+echo "$BACKEND allows $ORIGIN"
+
 echo "== playing in headless Chromium"
-node "$DRIVER/play.mjs" "$URL" "$CHROMIUM" "$SHOTS"
+node "$DRIVER/play.mjs" "$URL" "$CHROMIUM" "$SHOTS" "$BACKEND"
 exit $?

@@ -10,9 +10,9 @@ import { chromium } from "playwright-core";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { inflateSync } from "node:zlib";
 
-const [url, executablePath, outDir] = process.argv.slice(2);
+const [url, executablePath, outDir, backend] = process.argv.slice(2);
 if (!url || !executablePath || !outDir) {
-  console.error("usage: node play.mjs URL CHROMIUM OUT_DIR");
+  console.error("usage: node play.mjs URL CHROMIUM OUT_DIR [BACKEND_URL]");
   process.exit(2);
 }
 mkdirSync(outDir, { recursive: true });
@@ -74,7 +74,7 @@ const browser = await chromium.launch({
 });
 
 // One visit of the page with a scenario; resolves with the dumps it printed once `until` holds.
-async function visit(page, script, seed, until) {
+async function visit(page, script, seed, until, extra = "") {
   const dumps = [];
   const errors = [];
   const listener = (msg) => {
@@ -85,7 +85,7 @@ async function visit(page, script, seed, until) {
   page.on("console", listener);
   page.on("pageerror", (e) => errors.push(String(e)));
   const started = Date.now();
-  const address = url + "?seed=" + seed + "&script=" + encodeURIComponent(script);
+  const address = url + "?seed=" + seed + extra + "&script=" + encodeURIComponent(script);
   await page.goto(address, { waitUntil: "load" });
   const deadline = Date.now() + 120000;
   while (!until(dumps) && errors.length === 0) {
@@ -210,6 +210,17 @@ try {
   if (damaged.dumps[0].state.coins !== first.dumps[0].state.coins)
     fail(`a fresh store should start with the first coins, not ${damaged.dumps[0].state.coins}`);
   console.log(`a damaged store: kept aside as ${aside[0]}, the game started afresh`);
+
+  // The backend through the browser's fetch: a sign-in from the page's origin, which the server
+  // was told to allow, and a score posted to the leaderboard.
+  if (backend) {
+    const online = await visit(page, ["mode MatchLine", "wait 3", "dump", "wait 600"].join("\n"), 10,
+                               (d) => d.length >= 1, "&backend=" + encodeURIComponent(backend) + "&title=7E55A");
+    const state = online.dumps[0].state.online;
+    if (!state || state.state !== "LOGGEDIN" || !state.playFabId)
+      fail(`no sign-in through the browser: ${JSON.stringify(state)}`);
+    console.log(`signed in from the page as ${state.playFabId}`);
+  }
   await context.close();
   console.log("web game: all checks passed");
 } catch (e) {

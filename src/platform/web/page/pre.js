@@ -13,6 +13,13 @@
     args.push("--script", "/tmp/scenario.txt");
     Module.tesseraScript = script;
   }
+  // ... and may be pointed at a backend (?backend=http://127.0.0.1:8080&title=7E55A), which must
+  // allow the page's origin.
+  var backend = params.get("backend");
+  if (Module.tesseraDev && backend !== null && /^https?:\/\/[A-Za-z0-9.-]+(:[0-9]{1,5})?$/.test(backend))
+    args.push("--backend", backend);
+  var title = params.get("title");
+  if (Module.tesseraDev && title !== null && /^[A-Za-z0-9]{1,32}$/.test(title)) args.push("--title-id", title);
   Module.arguments = args;
 
   var status = document.getElementById("status");
