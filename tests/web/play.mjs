@@ -222,6 +222,19 @@ try {
     console.log(`signed in from the page as ${state.playFabId}`);
   }
   await context.close();
+
+  // A Japanese phone: the page fetches the fallback font when its first text needs it, and lays
+  // its texts out again once it has arrived.
+  const japanese = await browser.newContext({ ...phone, locale: "ja-JP" });
+  const jaPage = await japanese.newPage();
+  const fontAnswer = jaPage.waitForResponse((r) => r.url().includes("/fonts/"), { timeout: 60000 });
+  await visit(jaPage, ["frames 1", "wait 1", "dump", "wait 600"].join("\n"), 11, (d) => d.length >= 1);
+  const font = await fontAnswer;
+  if (font.status() !== 200) fail(`the fallback font answered ${font.status()}`);
+  await jaPage.waitForTimeout(1500);
+  await jaPage.screenshot({ path: outDir + "/web_japanese_390x844.png" });
+  console.log(`a Japanese page fetched ${new URL(font.url()).pathname} and drew its texts with it`);
+  await japanese.close();
   console.log("web game: all checks passed");
 } catch (e) {
   if (!process.exitCode) {

@@ -47,7 +47,7 @@ target_link_options(tessera PRIVATE
   -sFETCH=1 -lidbfs.js -sFORCE_FILESYSTEM=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','callMain']"
-  "-sEXPORTED_FUNCTIONS=['_main','_tessera_web_back','_tessera_web_page_hidden']"
+  "-sEXPORTED_FUNCTIONS=['_main','_tessera_web_back','_tessera_web_page_hidden','_tessera_web_font_arrived']"
   -sEXIT_RUNTIME=0 -sMINIFY_HTML=0
   "SHELL:--preload-file ${TESSERA_WEB_ASSETS}@/assets"
   "SHELL:--preload-file ${TESSERA_WEB_FONTS}/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -55,5 +55,10 @@ target_link_options(tessera PRIVATE
   ${WEB_DEV_PRE}
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/page/pre.js"
   "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/src/platform/web/page/shell.html")
+# The fallback font goes beside the page, fetched only by a page that needs it.
+set(TESSERA_WEB_FALLBACK_FONT /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf CACHE FILEPATH "Fallback font (CJK)")
+if(EXISTS ${TESSERA_WEB_FALLBACK_FONT})
+  file(COPY ${TESSERA_WEB_FALLBACK_FONT} DESTINATION ${CMAKE_BINARY_DIR}/fonts)
+endif()
 set_target_properties(tessera PROPERTIES SUFFIX ".html" LINK_DEPENDS
   "${CMAKE_SOURCE_DIR}/src/platform/web/page/pre.js;${CMAKE_SOURCE_DIR}/src/platform/web/page/shell.html")

@@ -17,6 +17,10 @@ std::vector<RawInputEvent>& Queue() {
     return queue;
 }
 
+int fontsGeneration = 0;
+bool fallbackAsked = false;
+bool fallbackArrived = false;
+
 std::function<void()>& HiddenHandler() {
     static std::function<void()> handler;
     return handler;
@@ -137,6 +141,13 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* v, void*) {
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tessera_web_back() { Push(RawInputEvent::KeyPress(InputKey::Back)); }
+// The fallback font reached the file system (or could not be fetched: `ok` false).
+extern "C" EMSCRIPTEN_KEEPALIVE void tessera_web_font_arrived(int ok) {
+    fallbackArrived = true;
+    if (!ok) return;
+    ++fontsGeneration;
+    Push(RawInputEvent::Of(RawInputEvent::Type::Exposed));
+}
 // A reload or a closed tab (pagehide); a hidden page that stays is told by visibilitychange.
 extern "C" EMSCRIPTEN_KEEPALIVE void tessera_web_page_hidden() { PageHidden(); }
 
@@ -193,6 +204,18 @@ float PixelRatio() { return static_cast<float>(emscripten_get_device_pixel_ratio
 void SchedulePersist() {
     EM_ASM({ if (Module.schedulePersist) Module.schedulePersist(); });
 }
+
+bool FallbackFontArrived(const std::string& path) {
+    if (fallbackArrived) return true;
+    if (!fallbackAsked) {
+        fallbackAsked = true;
+        EM_ASM({ if (Module.fetchFallbackFont) Module.fetchFallbackFont(UTF8ToString($0)); else Module._tessera_web_font_arrived(0); },
+               path.c_str());
+    }
+    return false;
+}
+
+int FontsGeneration() { return fontsGeneration; }
 
 void SetStoreFile(const std::string& path) {
     EM_ASM({ Module.storeFile = UTF8ToString($0); }, path.c_str());

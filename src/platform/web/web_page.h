@@ -27,6 +27,12 @@ float PixelRatio();
 void SchedulePersist();
 // Writes now, for a page about to close (with a synchronous copy of the store file).
 void PersistNow();
+// Whether the fallback font file has arrived in the file system; the first call asks the page to
+// fetch it (from fonts/ beside the page). When it arrives, FontsGeneration() moves on and the
+// page is drawn again.
+bool FallbackFontArrived(const std::string& path);
+int FontsGeneration();
+
 // The store file the page copies when it is hidden.
 void SetStoreFile(const std::string& path);
 // Called when the page is hidden (another tab, the phone's home screen, a reload or a close),

@@ -230,6 +230,13 @@ Vec2i WebGlRenderer::TextureSize(TextureId id) const {
 
 void WebGlRenderer::BeginFrame(Color clear) {
     size_ = web::CanvasPixels();
+    if (fontsGeneration_ != web::FontsGeneration()) {
+        // A font arrived: every text is laid out and rendered again with it.
+        fontsGeneration_ = web::FontsGeneration();
+        for (TextEntry& e : text_) ReleaseText(e);
+        text_.clear();
+        textIndex_.clear();
+    }
     sprites_ = texts_ = 0;
     batch_.clear();
     glViewport(0, 0, size_.x, size_.y);

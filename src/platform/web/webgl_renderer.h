@@ -96,6 +96,7 @@ private:
     std::list<TextEntry> text_;
     std::unordered_map<std::string, std::list<TextEntry>::iterator> textIndex_;
     size_t textTextures_ = 0;
+    int fontsGeneration_ = 0;
     static constexpr size_t kTextCapacity = 512;
     Image readback_;
 };

@@ -90,6 +90,21 @@
     }
   }
 
+  // The fallback font is fetched only when a text needs it (Chinese, Japanese).
+  Module.fetchFallbackFont = function (path) {
+    fetch("fonts/" + path.substring(path.lastIndexOf("/") + 1))
+      .then(function (r) { if (!r.ok) throw new Error("HTTP " + r.status); return r.arrayBuffer(); })
+      .then(function (bytes) {
+        FS.mkdirTree(path.substring(0, path.lastIndexOf("/")));
+        FS.writeFile(path, new Uint8Array(bytes));
+        Module._tessera_web_font_arrived(1);
+      })
+      .catch(function (e) {
+        console.error("Font: the fallback font could not be fetched (" + e + "); some characters show as boxes");
+        Module._tessera_web_font_arrived(0);
+      });
+  };
+
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     ENV.TESSERA_ASSETS = "/assets";
