@@ -193,6 +193,18 @@ try {
   console.log(`after the reload: coins ${menu.coins}, best score ${resumed.highScore}, saved game with score ${resumed.score}`);
   await page.screenshot({ path: outDir + "/web_reloaded_390x844.png" });
 
+  // A second tab of the same game: it does not open the store the first one is using.
+  const second = await context.newPage();
+  const secondLines = [];
+  second.on("console", (m) => secondLines.push(m.text()));
+  await second.goto(url + "?seed=12");
+  await second.waitForFunction(() => document.getElementById("status").textContent.includes("another tab"), null,
+                               { timeout: 30000 });
+  if (secondLines.some((l) => l.includes("storage: /data/tessera/tessera.json")))
+    fail("the second tab opened the store the first one holds");
+  await second.close();
+  console.log("a second tab: refused the store the first one holds");
+
   // A store that does not read as one is kept aside, never deleted, and the game starts afresh.
   // The damaged file arrives as the copy a hidden page leaves in localStorage, which the next
   // start puts in place of IndexedDB's; the running page must not write a copy of its own.

@@ -11,6 +11,8 @@
 //
 // There are no threads: SaveSystem calls wait in a queue and run between frames (each frame's
 // Storage::RetryWrites), their completions posted to the main thread as on the desktop.
+#include <emscripten.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -168,6 +170,12 @@ std::string Storage::ResolveDataDir(const std::string& explicitDir) {
 bool Storage::Open(const std::string& dataDir) {
     Close();
     State& s = S();
+    if (EM_ASM_INT({ return Module.storeInUse ? 1 : 0; })) {
+        // Another tab holds the data folder (the page's lock): nothing is opened.
+        s.status = OpenStatus::InUse;
+        EM_ASM({ Module.setStatus("Tessera is already open in another tab of this browser."); });
+        return false;
+    }
     s.dir = ResolveDataDir(dataDir);
     std::error_code ec;
     fs::create_directories(s.dir, ec);

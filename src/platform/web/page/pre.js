@@ -112,11 +112,29 @@
     FS.mount(IDBFS, {}, "/data");
     if (Module.tesseraScript !== undefined) FS.writeFile("/tmp/scenario.txt", Module.tesseraScript);
     addRunDependency("tessera-store");
-    FS.syncfs(true, function (err) {
-      if (err) console.error("storage: cannot read the data folder from IndexedDB: " + err);
-      applyJournal();
-      removeRunDependency("tessera-store");
-    });
+    var load = function () {
+      FS.syncfs(true, function (err) {
+        if (err) console.error("storage: cannot read the data folder from IndexedDB: " + err);
+        applyJournal();
+        removeRunDependency("tessera-store");
+      });
+    };
+    // One tab at a time owns the data folder, as one running game does on a desktop: two would
+    // write over each other's saves. The lock lasts as long as the page.
+    Module.storeInUse = false;
+    if (navigator.locks && navigator.locks.request) {
+      navigator.locks.request("tessera-data", { ifAvailable: true }, function (lock) {
+        if (!lock) {
+          Module.storeInUse = true;
+          removeRunDependency("tessera-store");
+          return undefined;
+        }
+        load();
+        return new Promise(function () {});
+      });
+    } else {
+      load();
+    }
   });
   Module.onRuntimeInitialized = function () { Module.setStatus(""); };
 })();
