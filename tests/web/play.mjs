@@ -141,6 +141,13 @@ try {
     return d.length >= 3;
   });
   const drag = await touched;
+  // Sound starts with the first touch, as browsers require; the music is one of its voices.
+  const audio = await page.evaluate(() => {
+    const A = Module.tesseraAudio;
+    return A && A.ctx ? { state: A.ctx.state, voices: Object.keys(A.voices).length } : { state: "none", voices: 0 };
+  });
+  if (audio.state !== "running" || audio.voices < 1) fail(`no sound after the first touch: ${JSON.stringify(audio)}`);
+  console.log(`sound after the first touch: ${audio.state}, ${audio.voices} voice(s)`);
   const loadToFirstScreen = first.dumps[0].at - first.started;
   console.log(`load to the first screen: ${loadToFirstScreen} ms (screen ${JSON.stringify(first.dumps[0].state.screen)})`);
   console.log(`frames per second while a finger drags a piece: ${drag.fps.toFixed(1)} (${drag.frames} frames in ${drag.seconds.toFixed(2)} s)`);
@@ -178,11 +185,14 @@ try {
 
   // The second visit: a reload (the page is hidden and goes without another frame) keeps the
   // coins, the best score and the saved game.
-  const reload = ["frames 1", "dump", "wait 2", "dump", "tutorials skip", "mode MatchLine", "wait 2", "dump", "wait 600"].join("\n");
-  const again = await visit(page, reload, 8, (d) => d.length >= 3);
-  console.log(`load to the main menu (a returning player): ${again.dumps[0].at - again.started} ms ` +
-              `(screen ${JSON.stringify(again.dumps[0].state.screen)})`);
-  const menu = again.dumps[1].state, resumed = again.dumps[2].state;
+  const polls = 40;
+  const reload = ["frames 1", ...Array(polls).fill("dump\nframes 2"), "tutorials skip", "mode MatchLine", "wait 2", "dump",
+                  "wait 600"].join("\n");
+  const again = await visit(page, reload, 8, (d) => d.length >= polls + 1);
+  const shown = again.dumps.find((d) => d.state.screen === "MAINMENU");
+  console.log(`load to the main menu (a returning player): ${shown ? shown.at - again.started + " ms" : "not within the polls"}` +
+              ` (first frame ${again.dumps[0].at - again.started} ms, screen ${JSON.stringify(again.dumps[0].state.screen)})`);
+  const menu = again.dumps[polls - 1].state, resumed = again.dumps[polls].state;
   if (menu.coins !== last.coins) fail(`coins after the reload: ${menu.coins}, before: ${last.coins}`);
   // The best score is the mode's: it shows once the mode is on screen.
   if (resumed.highScore !== last.highScore || !(resumed.highScore > 0))
