@@ -97,7 +97,10 @@ bool Host::Init() {
         if (!renderer_) return false;
 #else
         if (options_.offscreen) renderer_ = SdlRenderer::CreateOffscreen({options_.width, options_.height});
-        if (!renderer_) renderer_ = std::make_unique<NullRenderer>(Vec2i{options_.width, options_.height});
+        if (!renderer_) {
+            renderer_ = std::make_unique<NullRenderer>(Vec2i{options_.width, options_.height});
+            noPixels_ = true;
+        }
 #endif
         AudioOptions silent;
         silent.silent = true;
@@ -124,6 +127,8 @@ bool Host::Init() {
     PlatformContext::window = window_.get();
     PlatformContext::headless = options_.headless;
     PlatformContext::readFrame = [this](Image& out) {
+        // No target to read from: drawing a whole frame (every text measured) would be for nothing.
+        if (noPixels_) return false;
         if (!drawEveryFrame) Draw();
         return renderer_->ReadPixels(out);
     };

@@ -113,6 +113,7 @@ private:
     uint64_t framesStepped_ = 0;
     uint64_t framesDrawn_ = 0;
     bool timedOut_ = false;
+    bool noPixels_ = false;  // the renderer draws nothing that can be read back
 };
 
 }  // namespace tessera
