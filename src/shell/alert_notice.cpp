@@ -13,14 +13,14 @@ void AlertNotice::Awake() {
         Object* root = CreateUIObject("AlertNotice", GetObject());
         CreateUIBackdrop(root, 0.5f);
         UIImage* card = CreateUIPanel(root, "Card", "panel");
-        card->rectTransform()->Place(UIAnchor::Center, {0, 0}, {860, 620});
+        card->rectTransform()->Place(UIAnchor::Center, {0, 0}, {860, 760});
         Object* c = card->GetObject();
         UILabel* title = CreateUILabel(c, "Title", alert.title, 70, DialogLook::BodyColor());
         title->bold = true;
         title->rectTransform()->Place(UIAnchor::Top, {0, -50}, {780, 90});
-        UILabel* message = CreateUILabel(c, "Message", alert.message, 42, DialogLook::MutedColor());
+        UILabel* message = CreateUILabel(c, "Message", alert.message, 48, DialogLook::MutedColor());
         message->wrap = true;
-        message->rectTransform()->Place(UIAnchor::Top, {0, -150}, {760, 260});
+        message->rectTransform()->Place(UIAnchor::Top, {0, -150}, {760, 400});
         UIButton* ok = LocalizeButton(CreateUIButton(c, "AlertOkButton", ""), "ok");
         StyleButton(ok, DialogLook::SecondaryButton(), 56);
         ok->rectTransform()->Place(UIAnchor::Bottom, {0, 50}, {360, 140});

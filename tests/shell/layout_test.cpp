@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "config/localization_service.h"
+#include "online/playfab_manager.h"
+#include "shell/leaderboard/leaderboard_dialogs.h"
 #include "config/ui_localization.h"
 #include "shell/dialog_ids.h"
 #include "platform/storage/prefs.h"
@@ -18,6 +20,7 @@
 #include "platform/scene/world_drawer.h"
 #include "platform/ui/ui.h"
 #include "scenarios/game_scenario_fixture.h"
+#include "shell/alert_notice.h"
 #include "shell/dialog_manager.h"
 #include "shell/screen_manager.h"
 
@@ -51,6 +54,18 @@ std::string PathOf(const Object* o) {
 }
 
 bool Visible(const Object* o) { return o && o->ActiveInHierarchy(); }
+
+// The rectangle a scrolling list (or a field) cuts its children to: a row scrolled away is not seen.
+std::optional<Box> ClipOf(const Object* o) {
+    for (const Object* p = o->Parent(); p; p = p->Parent()) {
+        auto* rt = p->GetComponent<RectTransform>();
+        for (const auto& c : p->Components()) {
+            auto* b = dynamic_cast<const UIBehaviour*>(c.get());
+            if (b && rt && b->ClipsChildren()) return Of(rt->ScreenRect());
+        }
+    }
+    return std::nullopt;
+}
 
 // The pixels the text of a single-line label covers in its rectangle.
 Box TextBox(const UILabel& label, const RectTransform& rt) {
@@ -127,9 +142,10 @@ protected:
         std::optional<ScreenData> current = sm ? sm->CurrentScreenDataObject() : std::nullopt;
         return current ? current->screenObject.get() : nullptr;
     }
-    std::vector<std::string> Faults(const std::string& where, bool smallest) {
+    // `top`: what to look at instead (a card over the rest of a dialog).
+    std::vector<std::string> Faults(const std::string& where, bool smallest, Object* top = nullptr) {
         std::vector<std::string> faults;
-        Object* top = Top();
+        if (!top) top = Top();
         if (!top) return {where + ": nothing on screen"};
         auto under = [top](const Object* o) { return o == top || o->IsDescendantOf(top); };
         std::vector<std::pair<const UILabel*, Box>> texts;
@@ -138,8 +154,13 @@ protected:
             if (!Visible(o) || !under(o) || label->text.empty() || label->color.a < 0.05f) continue;
             auto* rt = o->GetComponent<RectTransform>();
             if (!rt || rt->rect().w <= 0) continue;
-            const Box text = TextBox(*label, *rt);
+            Box text = TextBox(*label, *rt);
             const Box box = Of(rt->ScreenRect());
+            if (const std::optional<Box> clip = ClipOf(o)) {
+                if (!clip->Overlaps(box, 0.5f)) continue;
+                text = {std::max(text.x0, clip->x0), std::max(text.y0, clip->y0), std::min(text.x1, clip->x1),
+                        std::min(text.y1, clip->y1)};
+            }
             std::ostringstream at;
             at << where << ": " << PathOf(o) << " \"" << label->text << "\"";
             if (!label->wrap && text.x1 - text.x0 > box.x1 - box.x0 + 1.5f) faults.push_back(at.str() + " runs out of its box");
@@ -195,9 +216,56 @@ protected:
         }
         return faults;
     }
-    void ExpectClean(const std::string& where, bool smallest) {
+    void ExpectClean(const std::string& where, bool smallest, Object* top = nullptr) {
         Frames(2);
-        for (const std::string& f : Faults(where, smallest)) ADD_FAILURE() << f;
+        for (const std::string& f : Faults(where, smallest, top)) ADD_FAILURE() << f;
+    }
+    // The online dialogs as a busy board shows them: the top three with seven-digit scores, then
+    // the player (the longest name the game takes) among four-digit ranks, the countdown running,
+    // the cheer for a climb, and the name entry a guest is offered.
+    void EachLeaderboard(const std::string& where, bool smallest, DIALOGS id) {
+        PlayFabManager* pf = PlayFabManager::Instance();
+        DialogManager* dm = DialogManager::Instance();
+        ASSERT_TRUE(pf && dm);
+        pf->PlayFabID = "me";
+        pf->UserName = "Maximiliane Wolkenstein-W";
+        std::vector<PlayerLeaderboardEntry> entries = {{"a", "WWWWWWWWWWWWWWWWWWWWWWWWW", 0, 9999999},
+                                                       {"b", "Konstantinopoulou Athena", 1, 9876543},
+                                                       {"c", "x", 2, 8888888}};
+        for (int rank = 9991; rank <= 9999; ++rank) {
+            const bool me = rank == 9995;
+            entries.push_back({me ? "me" : "p" + std::to_string(rank), me ? pf->UserName : "MMMMMMMMMMMMMMMMMMMMMMMMM",
+                               rank - 1, 1000000 + rank});
+        }
+        Object* shown = dm->PushDialog(id);
+        ASSERT_NE(shown, nullptr) << EnumName(id);
+        Frames(10);
+        // Offline, the board says so over everything; the notice is checked, then answered.
+        const std::vector<AlertNotice*> alerts = Scene::Current().FindAll<AlertNotice>();
+        if (Object* alert = alerts.empty() ? nullptr : alerts.front()->Current()) {
+            Frames(20);
+            ExpectClean(where + " " + EnumName(id) + " network notice", smallest, alert);
+            RunScript("tap AlertOkButton\nwait 0.1\n");
+        }
+        LeaderboardContainer* board = nullptr;
+        if (auto* d = shown->GetComponent<LeaderboardDialog>()) board = d->Selected();
+        if (auto* d = shown->GetComponent<LeaderboardDialogGameOver>()) {
+            board = d->Selected();
+            d->ShowRankUpCheerUp();
+        }
+        ASSERT_NE(board, nullptr) << EnumName(id);
+        board->PopulateLeaderboardData(entries);
+        board->nextResetTimer->GetObject()->SetActive(true);
+        board->nextResetTimer->timeLeft = std::chrono::system_clock::now() + std::chrono::hours(6 * 24 + 23);
+        Frames(120);  // the climb and the scroll to the player's row
+        ExpectClean(where + " " + EnumName(id), smallest);
+        pf->UserName.clear();
+        board->TryShowNameEntryWidget();
+        ASSERT_TRUE(board->nameEntryWidget);
+        Frames(30);
+        ExpectClean(where + " " + EnumName(id) + " name entry", smallest, board->nameEntryWidget.get());
+        while (dm->DialogCount() > 0) dm->PopDialog(dm->PushedDialogDatas().back());
+        Frames(20);
     }
     void EachDialog(const std::string& where, bool smallest) {
         for (DIALOGS id : {DIALOGS::PAUSE, DIALOGS::REVIVE, DIALOGS::OUT_OF_COINS, DIALOGS::PRE_OUT_OF_MOVES,
@@ -231,11 +299,13 @@ TEST_P(LayoutTest, EveryScreenAndDialogFitsTheSmallestAndTheLargestWindow) {
         RunScript("wait 2\n");
         ExpectClean(size + " main menu", smallest);
         EachDialog(size + " main menu", smallest);
+        EachLeaderboard(size + " main menu", smallest, DIALOGS::LEADERBOARD);
         for (const char* mode : {"Match3", "MatchLine"}) {
             RunScript(std::string("mode ") + mode + "\nwait 3\n");
             ExpectClean(size + " " + mode, smallest);
         }
         EachDialog(size + " in game", smallest);
+        EachLeaderboard(size + " in game", smallest, DIALOGS::LEADERBOARD_GAMEOVER);
         // A fresh game (the dialogs left the last one paused) that ends below a best out of reach,
         // so that the card shows its best row.
         Prefs::SetInt("HIGHSCORE", 100000);

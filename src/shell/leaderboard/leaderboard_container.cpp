@@ -55,20 +55,24 @@ Object* NameEntryWidgetTemplate(Object* parent) {
     UIImage* dim = CreateUIBackdrop(root, 0.55f);
     dim->raycastTarget = true;
     UIImage* card = CreateUIPanel(root, "Card", "panel");
-    card->rectTransform()->Place(UIAnchor::Center, {0, 60}, {820, 520});
+    card->rectTransform()->Place(UIAnchor::Center, {0, 60}, {860, 600});
     Object* c = card->GetObject();
     UILabel* title = Localize(CreateUILabel(c, "Title", "", 60, DialogLook::BodyColor()), "chooseNameTitle");
     title->bold = true;
-    title->rectTransform()->Place(UIAnchor::Top, {0, -50}, {760, 80});
-    UILabel* hint = Localize(CreateUILabel(c, "Hint", "", 40, DialogLook::MutedColor()), "chooseNameHint");
-    hint->rectTransform()->Place(UIAnchor::Top, {0, -130}, {760, 60});
+    title->rectTransform()->Place(UIAnchor::Top, {0, -40}, {780, 80});
+    UILabel* hint = Localize(CreateUILabel(c, "Hint", "", 48, DialogLook::MutedColor()), "chooseNameHint");
+    hint->wrap = true;
+    hint->rectTransform()->Place(UIAnchor::Top, {0, -125}, {780, 120});
     UIInputField* field = CreateUIInputField(c, "NameField", "");
     Localize(field->placeholder.get(), "yourName");
     field->characterLimit = 25;
-    field->rectTransform()->Place(UIAnchor::Top, {0, -220}, {680, 120});
+    for (UILabel* label : {field->textLabel.get(), field->placeholder.get()}) {
+        if (label) label->fontSize = 52;
+    }
+    field->rectTransform()->Place(UIAnchor::Top, {0, -260}, {700, 120});
     UIButton* submit = LocalizeButton(CreateUIButton(c, "SubmitNameButton", ""), "save");
     StyleButton(submit, DialogLook::PrimaryButton(), 56);
-    submit->rectTransform()->Place(UIAnchor::Bottom, {0, 50}, {460, 140});
+    submit->rectTransform()->Place(UIAnchor::Bottom, {0, 40}, {460, 140});
     auto* widget = root->AddComponent<NameEntryWidget>();
     widget->field = field;
     Ref<NameEntryWidget> ref = widget;

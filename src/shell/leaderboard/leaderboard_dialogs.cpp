@@ -10,7 +10,9 @@
 namespace tessera {
 namespace {
 
-constexpr Vec2 kPanel{980, 1760};
+constexpr Vec2 kPanel{1040, 1760};
+// The width of the tab rows and of the rows of a board.
+constexpr float kTabsWidth = 980;
 // The keys of the period tabs' texts.
 const std::vector<std::string> kPeriodKeys = {"periodToday", "periodWeek", "periodAllTime"};
 constexpr PlayFabLeaderboard kPeriods[] = {PlayFabLeaderboard::DAILY, PlayFabLeaderboard::WEEKLY,
@@ -24,7 +26,8 @@ UITabGroup* BuildTabs(Object* parent, const std::string& name, const std::vector
     const float each = width / static_cast<float>(labels.size());
     for (size_t i = 0; i < labels.size(); ++i) {
         UITabButton* tab = CreateUITab(group, group->GetObject(), name + std::to_string(i), "", nullptr);
-        Localize(tab->GetObject()->GetComponentInChildren<UILabel>(true), labels[i]);
+        UILabel* text = Localize(tab->GetObject()->GetComponentInChildren<UILabel>(true), labels[i]);
+        if (text) text->fontSize = 50;  // reads on the smallest phone
         tab->rectTransform()->Place(UIAnchor::Left, {each * static_cast<float>(i) + 4, 0}, {each - 8, 100});
     }
     return group;
@@ -40,20 +43,20 @@ LeaderboardContainer* BuildLeaderboardContainer(Object* parent, GameMode mode, P
     container->fabLeaderboard = period;
     container->nameEntryTemplate = &NameEntryWidgetTemplate;
 
-    // The countdown to the board's next reset.
+    // The countdown to the board's next reset: "resets in" right-aligned against the time.
     Object* timerRow = CreateUIObject("NextReset", page);
-    timerRow->GetComponent<RectTransform>()->Place(UIAnchor::Top, {0, 0}, {860, 70});
+    timerRow->GetComponent<RectTransform>()->Place(UIAnchor::Top, {0, 0}, {900, 70});
     UIImage* clock = CreateUIImage(timerRow, "Clock", "icon_timer", DialogLook::MutedColor());
     clock->preserveAspect = true;
     clock->raycastTarget = false;
-    clock->rectTransform()->Place(UIAnchor::Center, {-330, 0}, {56, 56});
-    UILabel* resetsIn = Localize(CreateUILabel(timerRow, "ResetsIn", "", 40, DialogLook::MutedColor()), "resetsIn");
+    clock->rectTransform()->Place(UIAnchor::Center, {-410, 0}, {56, 56});
+    UILabel* resetsIn = Localize(CreateUILabel(timerRow, "ResetsIn", "", 48, DialogLook::MutedColor()), "resetsIn");
     resetsIn->SetAlignment(TextAlignH::Right);
-    resetsIn->rectTransform()->Place(UIAnchor::Center, {-150, 0}, {280, 60});
-    UILabel* left = CreateUILabel(timerRow, "TimeLeft", "--", 42, DialogLook::BodyColor());
+    resetsIn->rectTransform()->Place(UIAnchor::Center, {-185, 0}, {350, 60});
+    UILabel* left = CreateUILabel(timerRow, "TimeLeft", "--", 50, DialogLook::BodyColor());
     left->bold = true;
     left->SetAlignment(TextAlignH::Left);
-    left->rectTransform()->Place(UIAnchor::Center, {170, 0}, {340, 60});
+    left->rectTransform()->Place(UIAnchor::Center, {215, 0}, {410, 60});
     auto* timer = timerRow->AddComponent<NextResetTimer>();
     timer->text = left;
     timerRow->SetActive(false);
@@ -104,8 +107,8 @@ Object* LeaderboardDialogTemplate(Object* parent) {
     DialogFrame f = LocalizeTitle(BuildDialogFrame(parent, "LeaderboardDialog", "", kPanel), "leaderboardTitle");
     Object* panel = f.panel->GetObject();
     auto* dialog = f.root->AddComponent<LeaderboardDialog>();
-    UITabGroup* modes = BuildTabs(panel, "ModeTab", {"modeMatchLine", "modeMatch3"}, -220, 900);
-    UITabGroup* periods = BuildTabs(panel, "PeriodTab", kPeriodKeys, -340, 900);
+    UITabGroup* modes = BuildTabs(panel, "ModeTab", {"modeMatchLine", "modeMatch3"}, -220, kTabsWidth);
+    UITabGroup* periods = BuildTabs(panel, "PeriodTab", kPeriodKeys, -340, kTabsWidth);
     dialog->modeTabs = modes;
     dialog->periodTabs = periods;
     Object* pages = CreateUIObject("Pages", panel);
@@ -180,9 +183,9 @@ Object* LeaderboardDialogGameOverTemplate(Object* parent) {
         modePanel->GetComponent<RectTransform>()->Stretch(0, 0, 0, 0);
         out.panel = modePanel;
         out.periodTabs = BuildTabs(modePanel, std::string(EnumName(mode)) + "PeriodTab",
-                                   kPeriodKeys, -300, 900);
+                                   kPeriodKeys, -330, kTabsWidth);
         Object* pages = CreateUIObject("Pages", modePanel);
-        pages->GetComponent<RectTransform>()->Stretch(30, 420, 30, 30);
+        pages->GetComponent<RectTransform>()->Stretch(30, 450, 30, 30);
         for (size_t p = 0; p < 3; ++p) out.containers[p] = BuildLeaderboardContainer(pages, mode, kPeriods[p]);
         modePanel->SetActive(false);
         title->GetObject()->SetActive(false);
@@ -194,14 +197,15 @@ Object* LeaderboardDialogGameOverTemplate(Object* parent) {
     UIImage* cheer = CreateUIImage(panel, "RankUpCheer", "button", ShellLook::Gold());
     cheer->SetNineSlice(58, 0.6f);
     cheer->raycastTarget = false;
-    cheer->rectTransform()->Place(UIAnchor::Top, {0, -200}, {640, 96});
+    cheer->rectTransform()->Place(UIAnchor::Top, {0, -196}, {kTabsWidth, 128});
     UIImage* star = CreateUIImage(cheer->GetObject(), "Star", "icon_star");
     star->preserveAspect = true;
     star->raycastTarget = false;
-    star->rectTransform()->Place(UIAnchor::Left, {20, 2}, {72, 72});
-    UILabel* cheerText = Localize(CreateUILabel(cheer->GetObject(), "Text", "", 44, Color::FromHex(0x3B2A05)), "rankUpCheer");
+    star->rectTransform()->Place(UIAnchor::Left, {24, 2}, {80, 80});
+    UILabel* cheerText = Localize(CreateUILabel(cheer->GetObject(), "Text", "", 50, Color::FromHex(0x3B2A05)), "rankUpCheer");
     cheerText->bold = true;
-    cheerText->rectTransform()->Stretch(96, 0, 20, 6);
+    cheerText->wrap = true;  // two lines rather than a cheer too small to read
+    cheerText->rectTransform()->Stretch(116, 4, 24, 6);
     cheer->GetObject()->SetActive(false);
     dialog->rankUpCheer = cheer->GetObject();
 
