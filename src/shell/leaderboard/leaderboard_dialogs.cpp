@@ -74,7 +74,8 @@ LeaderboardContainer* BuildLeaderboardContainer(Object* parent, GameMode mode, P
     // The player's own row, always in sight under the list.
     Object* pinned = LeaderboardEntryTemplate(page);
     pinned->SetName("UserEntry");
-    pinned->GetComponent<RectTransform>()->Place(UIAnchor::Bottom, {0, 18}, {900, LeaderboardEntry::kHeight + 10});
+    // As wide as the rows of the list above it.
+    pinned->GetComponent<RectTransform>()->Place(UIAnchor::Bottom, {0, 18}, {960, LeaderboardEntry::kHeight + 10});
     container->userRow = pinned->GetComponent<LeaderboardEntry>();
     return container;
 }

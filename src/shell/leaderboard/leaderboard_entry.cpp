@@ -7,7 +7,7 @@ namespace {
 
 // The columns of a row (reference units): a four-digit rank, the name, a seven-digit score.
 constexpr float kRankWidth = 160;
-constexpr float kNameWidth = 420;
+constexpr float kNameWidth = 400;
 constexpr float kScoreWidth = 250;
 
 // A name too wide for its column ends in an ellipsis: shrunk to fit, a long name would be too
