@@ -36,6 +36,7 @@
 #include "play/pool_templates.h"
 #include "play/score_manager.h"
 #include "play/vfx_manager.h"
+#include "supply/drag_placement.h"
 #include "supply/pentomino_bar.h"
 #include "supply/pentomino_holder.h"
 #include "supply/rotation_holder.h"
@@ -205,6 +206,7 @@ void BuildGameScene(Host& host, const GameSceneTuning& tuning) {
     // The controller.
     Object* gmObject = Object::Create("GameManager");
     auto* gm = gmObject->AddComponent<GameManager>();
+    gmObject->AddComponent<DragPlacement>();
     gm->gridPosition = gridPosition;
     BoardEffectsOptions effectsOptions;
     effectsOptions.vfxObject = vfx;

@@ -67,12 +67,6 @@ void GameManager::OnEnable() {
         [this](Object* holder) { OnPentominoHolderSnapToGrid(holder); });
     enabledSubscriptions_ += PentominoHolderEvents::pentominoSnapedBack.Subscribe(
         [this] { PentominoHolder_pentominoSnapedBack(); });
-    // The squares' own search on move and release (they are the holder's, so the holder's
-    // square list gives the order in which they look).
-    enabledSubscriptions_ += PentominoHolderEvents::PentominoHolderMoved.Subscribe(
-        [this](Object* holder) { OnPentominoHolderMoved(holder); });
-    enabledSubscriptions_ += PentominoHolderEvents::PentominoHolderDroped.Subscribe(
-        [this](Object* holder) { OnPentominoHolderDroped(holder); });
 }
 
 void GameManager::Update() {
@@ -446,140 +440,8 @@ void GameManager::CheckTouchState() {
     }
 }
 
-// ---- the cell search of dragged squares ----------------------------------------------------
-
 const PentominoHolderView* GameManager::HolderViewOf(Object* holder) {
     return holder && holder->IsAlive() ? holder->GetComponent<PentominoHolderView>() : nullptr;
-}
-
-namespace {
-
-// The squares of `holder` that still hear its events: active, enabled, its children, not landed.
-template <typename Fn>
-void ForEachDraggedSquare(Object* holder, const PentominoHolderView* view, Fn&& fn) {
-    // A copy: a square's search never changes the list, but stay safe against re-entry.
-    std::vector<Ref<PentominoUnit>> squares = view->HolderSquares();
-    for (const Ref<PentominoUnit>& ref : squares) {
-        PentominoUnit* unit = ref.get();
-        if (!unit || !unit->IsActiveAndEnabled() || unit->dropedDown) continue;
-        if (unit->GetObject()->Parent() != holder) continue;
-        fn(unit);
-    }
-}
-
-}  // namespace
-
-void GameManager::OnPentominoHolderMoved(Object* holder) {
-    const PentominoHolderView* view = HolderViewOf(holder);
-    if (!view) return;
-    ForEachDraggedSquare(holder, view, [this](PentominoUnit* unit) { CheckIfOnGridUnitByNearestPosition(unit); });
-}
-
-void GameManager::OnPentominoHolderDroped(Object* holder) {
-    const PentominoHolderView* view = HolderViewOf(holder);
-    if (!view) return;
-    ForEachDraggedSquare(holder, view, [this](PentominoUnit* unit) {
-        CheckIfOnGridUnitByNearestPosition(unit);
-        if (GridUnit* cell = unit->gridUnitUnderThisPentominoUnit.get()) {
-            if (cell->PentominoUnitShadow) cell->PentominoUnitShadow->ResetShadow();
-        }
-    });
-}
-
-void GameManager::ClearSquareCell(PentominoUnit* unit) {
-    unit->gridUnitUnderThisPentominoUnit.reset();
-    unit->pentominoDropIndex = {-1, -1};
-}
-
-void GameManager::TakeCell(PentominoUnit* unit, GridUnit* cell, Vec2 dropIndex) {
-    unit->gridUnitUnderThisPentominoUnit = cell;
-    unit->pentominoDropIndex = dropIndex;
-    AddShadowOnGrid(unit);
-}
-
-void GameManager::FindNearestGrid(PentominoUnit* unit) const {
-    const Vec3 at = unit->GetObject()->Position();
-    float best = spacing;
-    GridUnit* nearest = nullptr;
-    for (const auto& row : gridUnitList) {
-        for (const Ref<GridUnit>& ref : row) {
-            GridUnit* cell = ref.get();
-            if (!cell) continue;
-            const Vec3 p = cell->GetObject()->Position();
-            const float dx = p.x - at.x, dy = p.y - at.y;
-            const float d = std::sqrt(dx * dx + dy * dy);
-            if (d < spacing && d < best) {
-                best = d;
-                nearest = cell;
-            }
-        }
-    }
-    if (nearest) unit->nearestGrid = nearest;
-}
-
-void GameManager::CheckIfOnGridUnitByNearestPosition(PentominoUnit* unit) {
-    if (!unit) return;
-    if (GridUnit* was = unit->gridUnitUnderThisPentominoUnit.get()) {
-        if (was->PentominoUnitShadow) was->PentominoUnitShadow->ResetShadow();
-    }
-    Object* holder = unit->GetObject()->Parent();
-    const PentominoHolderView* view = HolderViewOf(holder);
-    if (!view) return;
-
-    PentominoUnit* reference = nullptr;
-    bool carriesPowerUp = false;
-    for (const Ref<PentominoUnit>& ref : view->HolderSquares()) {
-        PentominoUnit* square = ref.get();
-        if (!square) continue;
-        if (!reference && square->nearestGrid) reference = square;
-        if (square->GetPowerUp()) carriesPowerUp = true;
-    }
-
-    if (carriesPowerUp) {
-        // A power-up lands on any cell, taken or not.
-        FindNearestGrid(unit);
-        if (GridUnit* cell = unit->nearestGrid.get()) {
-            TakeCell(unit, cell, cell->gridUnitIndex);
-        } else {
-            ClearSquareCell(unit);
-        }
-        return;
-    }
-
-    if (reference) {
-        const Vec3 d = unit->GetObject()->Position() - reference->GetObject()->Position();
-        const Vec2 index = DropIndexFromReference(reference->pentominoDropIndex, d, spacing);
-        const CellIndex at = NearestCell(index);
-        GridUnit* cell = GetGridUnit(at.row, at.col);
-        if (!CellTaken(cell)) {
-            TakeCell(unit, cell, index);
-        } else {
-            ClearSquareCell(unit);
-        }
-        return;
-    }
-
-    FindNearestGrid(unit);
-    if (GridUnit* cell = unit->nearestGrid.get()) {
-        if (!CellTaken(cell)) {
-            TakeCell(unit, cell, cell->gridUnitIndex);
-        } else {
-            ClearSquareCell(unit);
-            unit->nearestGrid.reset();
-        }
-    } else {
-        ClearSquareCell(unit);
-    }
-}
-
-void GameManager::AddShadowOnGrid(PentominoUnit* unit) {
-    GridUnit* cell = unit ? unit->gridUnitUnderThisPentominoUnit.get() : nullptr;
-    if (!cell || !cell->PentominoUnitShadow) return;
-    if (TutRunning && !IsTutorialTarget(static_cast<int32_t>(unit->pentominoDropIndex.x),
-                                        static_cast<int32_t>(unit->pentominoDropIndex.y))) {
-        return;
-    }
-    cell->PentominoUnitShadow->AddShadowOnGrid(unit->PentominoUnitColor);
 }
 
 // ---- landing -------------------------------------------------------------------------------

@@ -294,20 +294,11 @@ public:
     // when there is no camera.
     Vec3 TouchPoint() const;
 
-    // The squares of a dragged holder look for the cells under them (each frame it moves) ...
-    void OnPentominoHolderMoved(Object* holder);
-    // ... and once more when it is released, then take their ghosts off the board.
-    void OnPentominoHolderDroped(Object* holder);
-    // The cell search of one dragged square: the first square of the piece that finds a free
-    // cell within `spacing` becomes the reference; the others take the cells at their offset from
-    // it. A square over no free cell on the board gets no cell. A power-up square takes the
-    // nearest cell, free or not.
-    void CheckIfOnGridUnitByNearestPosition(PentominoUnit* unit);
-    // Nearest cell within `spacing` of the square (first of equally near ones) into nearestGrid;
-    // nearestGrid is left as it was when no cell is that near.
-    void FindNearestGrid(PentominoUnit* unit) const;
-    // Shows the square's ghost on its cell (during a tutorial only on the tutorial's cells).
-    void AddShadowOnGrid(PentominoUnit* unit);
+    // The cell a dragged square looks for is found by the bar's DragPlacement (supply/); a cell
+    // is taken when it holds a square or a square of a pending drop is on its way to it.
+    bool CellTaken(const GridUnit* cell) const;
+    // The holder's view, or null when the object is gone or holds no piece.
+    static const PentominoHolderView* HolderViewOf(Object* holder);
 
     // An accepted drop: the number of squares to wait for.
     void OnPentominoHolderSnapToGrid(Object* holder);
@@ -426,9 +417,6 @@ private:
     // A rotation token flies to the rotate button; OnRotateCollected as it arrives.
     Routine RotateTokenFlight(Vec3 from, Vec3 to, ROTATE_SOURCE_TYPE type);
     void LogGameModeEvent(EVT_NAME event);
-    void ClearSquareCell(PentominoUnit* unit);
-    void TakeCell(PentominoUnit* unit, GridUnit* cell, Vec2 dropIndex);
-    static const PentominoHolderView* HolderViewOf(Object* holder);
 
     inline static Ref<GameManager> instance_;
     GameState gameState_ = GameState::Prepare;
@@ -446,8 +434,6 @@ private:
         std::vector<Ref<GridUnit>> landed;   // in landing order
     };
     std::vector<PendingDrop> pendingDrops_;
-    // The cell holds a square, or a square of a pending drop is on its way to it.
-    bool CellTaken(const GridUnit* cell) const;
     int32_t bestAtGameStart_ = 0;  // the mode's stored best when this game was reset
     TUTState tutState_ = TUTState::none;
     ROTATE_TUTState rotateTutState_ = ROTATE_TUTState::none;

@@ -16,6 +16,7 @@
 #include "platform/storage/prefs.h"
 #include "game/object_pool.h"
 #include "play/pool_templates.h"
+#include "supply/drag_placement.h"
 #include "support/engine_fixture.h"
 
 namespace tessera::testing {
@@ -33,6 +34,7 @@ protected:
         anchor = Object::Create("GridPosition");
         anchor->SetPosition({0, 0, 5});
         gm = Object::Create("GameManager")->AddComponent<GameManager>();
+        gm->GetObject()->AddComponent<DragPlacement>();
         gm->gridPosition = anchor;
     }
     void TearDown() override {

@@ -304,7 +304,9 @@ TEST_F(GameManagerTest, SpawnRevealsTheBoardThenLoadsTheTutorialOrTheSavedGame) 
         EXPECT_EQ(gm->TutRunning, tutorialPending);
         EXPECT_EQ(gm->GetTUTState(), tutorialPending ? TUTState::Tut1 : TUTState::none);
         EXPECT_EQ(loads(), tutorialPending ? 0 : 1);
-        if (!tutorialPending) EXPECT_TRUE(gm->GetGridUnit(0, 0)->HasUnit()) << "the saved square is back";
+        if (!tutorialPending) {
+            EXPECT_TRUE(gm->GetGridUnit(0, 0)->HasUnit()) << "the saved square is back";
+        }
         Seconds(0.8);
         EXPECT_EQ(spawned, 0);
         Seconds(0.3);
