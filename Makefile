@@ -18,16 +18,19 @@ PACKAGES := build-essential cmake pkg-config \
 	libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-droid-fallback \
 	xvfb xauth imagemagick file time \
 	libcpp-httplib-dev libhiredis-dev libssl-dev redis-server \
-	emscripten chromium
+	emscripten chromium python3
 
 SUDO := $(shell [ "$$(id -u)" = "0" ] || echo sudo)
 
 .PHONY: play test build debug bench fuzz deps clean server web web-serve
 
+# npm is asked for only when there is no npm command: a Node.js from elsewhere brings its own,
+# and Debian's npm package conflicts with it.
 deps:
 	@missing=""; for p in $(PACKAGES); do \
 		dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
+	command -v npm > /dev/null 2>&1 || missing="$$missing npm"; \
 	if [ -n "$$missing" ]; then \
 		echo "Installing:$$missing"; \
 		$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -q && \

@@ -64,6 +64,19 @@ uint32_t NextCodepoint(std::string_view s, size_t& i) {
     return cp;
 }
 
+// One face at one pixel size, with the line metrics the layout asks for.
+_TTF_Font* SizedFont(Face& face, int renderSize) {
+    auto* font = new _TTF_Font;
+    font->info = &face.info;
+    font->scale = stbtt_ScaleForMappingEmToPixels(&face.info, static_cast<float>(renderSize));
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&face.info, &ascent, &descent, &gap);
+    font->ascent = static_cast<int>(std::ceil(ascent * font->scale));
+    font->height = font->ascent + static_cast<int>(std::ceil(-descent * font->scale));
+    font->lineSkip = static_cast<int>(std::ceil((ascent - descent + gap) * font->scale));
+    return font;
+}
+
 }  // namespace
 
 FontLibrary::FontLibrary(std::string regularPath, std::string boldPath, std::string fallbackPath) {
@@ -94,14 +107,7 @@ _TTF_Font* FontLibrary::Font(int renderSize, bool bold) {
                                           << " text will not be drawn");
         return nullptr;
     }
-    auto* font = new _TTF_Font;
-    font->info = &face.info;
-    font->scale = stbtt_ScaleForMappingEmToPixels(&face.info, static_cast<float>(renderSize));
-    int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&face.info, &ascent, &descent, &gap);
-    font->ascent = static_cast<int>(std::ceil(ascent * font->scale));
-    font->height = font->ascent + static_cast<int>(std::ceil(-descent * font->scale));
-    font->lineSkip = static_cast<int>(std::ceil((ascent - descent + gap) * font->scale));
+    _TTF_Font* font = SizedFont(face, renderSize);
     fonts_[key] = font;
     return font;
 }
@@ -117,14 +123,7 @@ _TTF_Font* FontLibrary::Fallback(int renderSize, bool bold) {
         TLOG_ERROR("Font: cannot open the fallback \"" << fallbackPath_ << "\"; characters the main font lacks show as boxes");
         return nullptr;
     }
-    auto* font = new _TTF_Font;
-    font->info = &face.info;
-    font->scale = stbtt_ScaleForMappingEmToPixels(&face.info, static_cast<float>(renderSize));
-    int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&face.info, &ascent, &descent, &gap);
-    font->ascent = static_cast<int>(std::ceil(ascent * font->scale));
-    font->height = font->ascent + static_cast<int>(std::ceil(-descent * font->scale));
-    font->lineSkip = static_cast<int>(std::ceil((ascent - descent + gap) * font->scale));
+    _TTF_Font* font = SizedFont(face, renderSize);
     fallbacks_[key] = font;
     return font;
 }
