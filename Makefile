@@ -18,7 +18,7 @@ PACKAGES := build-essential cmake pkg-config \
 	libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-droid-fallback \
 	xvfb xauth imagemagick file time \
 	libcpp-httplib-dev libhiredis-dev libssl-dev redis-server \
-	emscripten chromium python3
+	emscripten chromium python3 clang
 
 SUDO := $(shell [ "$$(id -u)" = "0" ] || echo sudo)
 
@@ -69,11 +69,15 @@ bench: build
 	bench/autoplay_bench.sh $(BUILD)/tessera
 
 # libFuzzer targets, built with Debian's clang, each run FUZZ_SECONDS on a copy of its corpus.
+# clang itself is in PACKAGES (the tests check the fuzzed sources with it); its sanitizer and
+# libFuzzer runtimes are needed here only.
 fuzz: deps
-	@command -v clang++ >/dev/null || $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q clang libclang-rt-dev
+	@dpkg-query -W -f='$${Status}' libclang-rt-dev 2>/dev/null | grep -q "install ok installed" || \
+		{ $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get update -q && \
+		  $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends libclang-rt-dev; }
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 		-DTESSERA_FUZZ=ON -DTESSERA_TESTS=OFF -DTESSERA_BENCH=OFF -DTESSERA_TOOLS=OFF -DFUZZ_SECONDS=$(FUZZ_SECONDS)
-	cmake --build build-fuzz -j $(JOBS)
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_programs
 	cmake --build build-fuzz --target fuzz
 
 # The browser build: the page, its script, the wasm and the packed assets in build-web/. The art

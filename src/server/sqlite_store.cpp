@@ -575,7 +575,9 @@ std::vector<BoardEntry> SqliteStore::AroundPlayer(const StatKey& board, const st
             out.push_back({player, acct ? acct->displayName : std::string(), 0, size});
             return out;
         }
-        const auto [value, nseq] = *mine;
+        // Plain names, not a structured binding: the lambdas below capture them.
+        const int64_t value = mine->first;
+        const int64_t nseq = mine->second;
         const int64_t rank = c.CountAhead(board.name, board.version, value, nseq);
         const int64_t size = c.BoardSize(board.name, board.version);
         // Centre on the player; what one side lacks the other side fills.

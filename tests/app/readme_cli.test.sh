@@ -94,6 +94,8 @@ check "make test" 0 "ctest" -- make -n -s -C "$SRC" test
 check "make bench" 0 "benchmark_min_time" -- make -n -s -C "$SRC" bench
 check "make debug" 0 "TESSERA_SANITIZE=ON" -- make -n -s -C "$SRC" debug
 check "make fuzz" 0 "TESSERA_FUZZ=ON" -- make -n -s -C "$SRC" fuzz
+# What make fuzz compiles is checked for real by tests/fuzz/: the fuzz_replay tests build each entry
+# point, and fuzz_sources.clang_syntax puts every file of the fuzz programs through clang.
 # The browser build for real: tests/web/browser_game.test.sh builds it with make web, serves it with
 # make web-serve and plays it in headless Chromium.
 check "make web" 0 "emcmake cmake" -- make -n -s -C "$SRC" web
