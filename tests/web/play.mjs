@@ -122,6 +122,10 @@ async function touchDrag(page, from, to) {
 
 try {
   const context = await browser.newContext(phone);
+  // A loaded machine (the test shares it with the rest of the suite) can take longer than the
+  // driver's 30 s default to load and compile the page; the checks below have their own limits.
+  context.setDefaultTimeout(120000);
+  context.setDefaultNavigationTimeout(120000);
   const page = await context.newPage();
 
   // The first visit: the first screen, then a game of MatchLine with pieces dragged by the
@@ -209,7 +213,7 @@ try {
   second.on("console", (m) => secondLines.push(m.text()));
   await second.goto(url + "?seed=12");
   await second.waitForFunction(() => document.getElementById("status").textContent.includes("another tab"), null,
-                               { timeout: 30000 });
+                               { timeout: 120000 });
   if (secondLines.some((l) => l.includes("storage: /data/tessera/tessera.json")))
     fail("the second tab opened the store the first one holds");
   await second.close();
@@ -248,6 +252,8 @@ try {
   // A Japanese phone: the page fetches the fallback font when its first text needs it, and lays
   // its texts out again once it has arrived.
   const japanese = await browser.newContext({ ...phone, locale: "ja-JP" });
+  japanese.setDefaultTimeout(120000);
+  japanese.setDefaultNavigationTimeout(120000);
   const jaPage = await japanese.newPage();
   const fontAnswer = jaPage.waitForResponse((r) => r.url().includes("/fonts/"), { timeout: 60000 });
   await visit(jaPage, ["frames 1", "wait 1", "dump", "wait 600"].join("\n"), 11, (d) => d.length >= 1);
