@@ -252,23 +252,25 @@ Object* PowerUpElementTemplate(Object* parent) {
     iconImage->preserveAspect = true;
     iconImage->raycastTarget = false;
 
+    // The price and the free uses are drawn as large as the lock's score, so that they still
+    // read in the smallest window; their panels are sized for two digits.
     Object* unlocked = CreateUIObject("UnlockedPanel", root);
     UIImage* cost = CreateUIPanel(unlocked, "CostPanel", "panel_dark", Color::FromHex(0x141A30, 0.95f));
-    cost->rectTransform()->Place(UIAnchor::Bottom, {0, -22}, {120, 50});
+    cost->rectTransform()->Place(UIAnchor::Bottom, {0, -22}, {136, 58});
     cost->SetNineSlice(56, 0.4f);
     cost->raycastTarget = false;
     UIImage* coin = CreateUIImage(cost->GetObject(), "CoinIcon", "icon_coin");
-    coin->rectTransform()->Place(UIAnchor::Left, {8, 0}, {38, 38});
+    coin->rectTransform()->Place(UIAnchor::Left, {8, 0}, {42, 42});
     coin->raycastTarget = false;
-    UILabel* costLabel = CreateUILabel(cost->GetObject(), "CostText", "0", 34, PowerUpLook::costAffordable);
+    UILabel* costLabel = CreateUILabel(cost->GetObject(), "CostText", "0", 48, PowerUpLook::costAffordable);
     costLabel->bold = true;
-    costLabel->rectTransform()->Place(UIAnchor::Right, {-6, 0}, {72, 46});
+    costLabel->rectTransform()->Place(UIAnchor::Right, {-6, 0}, {80, 54});
     costLabel->alignH = TextAlignH::Center;
 
     UIImage* badge = CreateUIImage(unlocked, "FreeCountPanel", "circle", PowerUpLook::badge);
-    badge->rectTransform()->Place(UIAnchor::TopRight, {8, 8}, {56, 56});
+    badge->rectTransform()->Place(UIAnchor::TopRight, {10, 10}, {68, 68});
     badge->raycastTarget = false;
-    UILabel* freeLabel = CreateUILabel(badge->GetObject(), "FreeCountText", "0", 34, Color::White());
+    UILabel* freeLabel = CreateUILabel(badge->GetObject(), "FreeCountText", "0", 48, Color::White());
     freeLabel->bold = true;
 
     // Locked: the picture dimmed under a padlock, with the score that unlocks it.

@@ -13,6 +13,10 @@
 #include "online/playfab_manager.h"
 #include "shell/leaderboard/leaderboard_dialogs.h"
 #include "config/ui_localization.h"
+#include "economy/user_profile_manager.h"
+#include "game/wallet.h"
+#include "platform/wiring.h"
+#include "play/power_up_manager.h"
 #include "shell/dialog_ids.h"
 #include "platform/storage/prefs.h"
 #include "platform/gfx/renderer.h"
@@ -300,6 +304,13 @@ TEST_P(LayoutTest, EveryScreenAndDialogFitsTheSmallestAndTheLargestWindow) {
         ExpectClean(size + " main menu", smallest);
         EachDialog(size + " main menu", smallest);
         EachLeaderboard(size + " main menu", smallest, DIALOGS::LEADERBOARD);
+        // Power-ups in all three states: two-digit free uses, a price, the score that unlocks one.
+        PowerUpManager::SetPowerupUnlocked(PowerUpType::ROCKET);
+        PowerUpManager::SetPowerupUnlocked(PowerUpType::REFRESH);
+        if (UserProfileManager* upm = UserProfileManager::Instance()) {
+            upm->AddInventoryUseageLeft("ROCKET", 99 - upm->GetUserInventoryUseageLeft("ROCKET"));
+            upm->RemoveInventoryUseageLeft("REFRESH", upm->GetUserInventoryUseageLeft("REFRESH"));
+        }
         for (const char* mode : {"Match3", "MatchLine"}) {
             RunScript(std::string("mode ") + mode + "\nwait 3\n");
             ExpectClean(size + " " + mode, smallest);
@@ -307,16 +318,29 @@ TEST_P(LayoutTest, EveryScreenAndDialogFitsTheSmallestAndTheLargestWindow) {
         EachDialog(size + " in game", smallest);
         EachLeaderboard(size + " in game", smallest, DIALOGS::LEADERBOARD_GAMEOVER);
         // A fresh game (the dialogs left the last one paused) that ends below a best out of reach,
-        // so that the card shows its best row.
-        Prefs::SetInt("HIGHSCORE", 100000);
-        RunScript("mode Match3\nwait 3\n");
-        RunScript(
-            "board 1212121212 2121212121 1212121212 2121212121 1212121212 2121212121 1212121212 2121212121 "
-            "1212121212 21212121..\ndeal 0:0:3 10 10\ndrag slot 0 to cell 9 8\nwait 12\n");
-        ExpectClean(size + " game over", smallest);  // the share dialog, when it opened
-        if (DialogManager::Instance()->DialogCount() > 0) RunScript("key back\nwait 1\n");
-        ASSERT_EQ(RunScript("dump\n").back()["screen"], "GAMEOVER");
-        ExpectClean(size + " game over card", smallest);
+        // so that the card shows its best row; then one that beats a small best, so that the hud
+        // and the card show the new-best badge.
+        for (const int best : {100000, 1}) {
+            const std::string where = size + (best > 1 ? " game over" : " new best game over");
+            Prefs::SetInt("HIGHSCORE", best);
+            // Back to six digits in the coin pill, whatever the last game brought in.
+            Wallet& wallet = Wired<Wallet>::Get();
+            if (wallet.Coins() > 999000) wallet.RemoveCoins(wallet.Coins() - 999000, "test");
+            RunScript("mode Match3\nwait 3\n");
+            RunScript(
+                "board 1212121212 2121212121 1212121212 2121212121 1212121212 2121212121 1212121212 2121212121 "
+                "1212121212 21212121..\ndeal 0:0:3 10 10\ndrag slot 0 to cell 9 8\nwait 1\n");
+            if (best == 1) {
+                ASSERT_NE(FindUIObjectByName("NewHighScoreBadge"), nullptr);
+                ExpectClean(where + " hud", smallest);
+            }
+            RunScript(best > 1 ? "wait 11\n" : "wait 16\n");  // a new best is cheered before the card
+            ExpectClean(where, smallest);  // the share dialog, when it opened
+            if (DialogManager::Instance()->DialogCount() > 0) RunScript("key back\nwait 1\n");
+            ASSERT_EQ(RunScript("dump\n").back()["screen"], "GAMEOVER");
+            ASSERT_EQ(FindUIObjectByName("NewHighScoreBadge") != nullptr, best == 1);
+            ExpectClean(where + " card", smallest);
+        }
     }
 }
 

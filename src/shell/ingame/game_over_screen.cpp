@@ -246,7 +246,7 @@ Object* GameOverScreenTemplate(Object* parent) {
     badge->raycastTarget = false;
     badge->rectTransform()->Place(UIAnchor::Top, {0, -348}, {420, 84});
     Icon(badge->GetObject(), "Star", "icon_star", UIAnchor::Left, {18, 2}, {64, 64});
-    UILabel* badgeText = Localize(CreateUILabel(badge->GetObject(), "Text", "", 46, Color::FromHex(0x3B2A05)), "newBest");
+    UILabel* badgeText = Localize(CreateUILabel(badge->GetObject(), "Text", "", 48, Color::FromHex(0x3B2A05)), "newBest");
     badgeText->bold = true;
     badgeText->rectTransform()->Stretch(84, 0, 20, 6);
     badge->GetObject()->SetActive(false);

@@ -269,7 +269,9 @@ Object* InGameScreenTemplate(Object* parent) {
     pair->icon = trophy->GetObject();
     parts.highScoreRow = best;
 
-    // The badge of a new best score.
+    // The badge of a new best score. It is as wide as the room between the pause button and the
+    // coin pill allows, all of it for the text (which must stay readable in the smallest window);
+    // the star stands beside it, where the trophy stood.
     UIImage* badge = CreateUIImage(hud, "NewHighScoreBadge", "button", InGameLook::BadgeColor());
     badge->SetNineSlice(58, 0.5f);
     badge->raycastTarget = false;
@@ -277,10 +279,10 @@ Object* InGameScreenTemplate(Object* parent) {
     UIImage* star = CreateUIImage(badge->GetObject(), "Star", "icon_star", Color::White());
     star->preserveAspect = true;
     star->raycastTarget = false;
-    star->rectTransform()->Place(UIAnchor::Left, {14, 2}, {54, 54});
-    UILabel* badgeText = Localize(CreateUILabel(badge->GetObject(), "Text", "", 38, Color::FromHex(0x3B2A05)), "newBest");
+    star->rectTransform()->Place(UIAnchor::Left, {-62, 2}, {54, 54});
+    UILabel* badgeText = Localize(CreateUILabel(badge->GetObject(), "Text", "", 48, Color::FromHex(0x3B2A05)), "newBest");
     badgeText->bold = true;
-    badgeText->rectTransform()->Stretch(80, 0, 18, 6);
+    badgeText->rectTransform()->Stretch(12, 0, 12, 6);
     badge->GetObject()->SetActive(false);
     parts.newHighScoreBadge = badge->GetObject();
 
