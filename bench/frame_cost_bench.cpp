@@ -9,7 +9,7 @@
 // wall time also counts the moments the thread waited for a core; its CPU time does not, so it
 // shows what a frame costs when the machine is shared.
 //
-// Usage: build/bench/frame_cost_bench [drag|autoplay|all] [--games N]
+// Usage: build/bench/frame_cost_bench [drag|autoplay|all] [--games N] [--mode MatchLine|Match3]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -192,7 +192,15 @@ int Autoplay(GameMode mode, int games) {
         w.state = std::string(gm ? EnumName(gm->GetGameState()) : "no game") + ", screen " +
                   (screen ? EnumName(screen->sCREEN) : std::string("none"));
     };
+    // BENCH_SLOW_FRAMES=1 prints each frame over 1 ms of CPU with its monotonic-clock span, to match
+    // against a profile taken with `perf record -k CLOCK_MONOTONIC` (perf script --time START,END).
+    const bool listSlow = std::getenv("BENCH_SLOW_FRAMES") != nullptr;
     app.host->frameTimed = [&](double us, double cpu) {
+        if (listSlow && cpu > 1000) {
+            const double end = std::chrono::duration<double>(WallClock::now().time_since_epoch()).count();
+            std::printf("slow frame %lld (game %d): %.1f us CPU, monotonic %.6f,%.6f\n",
+                        static_cast<long long>(Time::frameCount()), game + 1, cpu, end - us / 1e6, end);
+        }
         all.push_back(us);
         allCpu.push_back(cpu);
         note(worst, us);
@@ -236,14 +244,16 @@ int Autoplay(GameMode mode, int games) {
 int main(int argc, char** argv) {
     std::string what = argc > 1 ? argv[1] : "all";
     int games = 100;
+    std::string only;  // one mode's games alone, e.g. under a profiler
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--games") == 0) games = std::atoi(argv[i + 1]);
+        if (std::strcmp(argv[i], "--mode") == 0) only = argv[i + 1];
     }
     int rc = 0;
     if (what == "drag" || what == "all") rc |= Drag();
     if (what == "autoplay" || what == "all") {
-        rc |= Autoplay(GameMode::MatchLine, games);
-        rc |= Autoplay(GameMode::Match3, games);
+        if (only.empty() || only == "MatchLine") rc |= Autoplay(GameMode::MatchLine, games);
+        if (only.empty() || only == "Match3") rc |= Autoplay(GameMode::Match3, games);
     }
     return rc;
 }
