@@ -227,7 +227,9 @@ sqlite3* OpenChecked(const std::string& path, OpenOutcome& outcome, std::string&
     char* err = nullptr;
     // NORMAL in WAL mode: a commit is in the log before the call returns, so a killed process
     // loses nothing; only a power cut can roll back the very last commits (never corrupt).
-    rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, &err);
+    // The main thread's settings writes never checkpoint the log themselves: a checkpoint syncs
+    // the file, a millisecond or more inside a frame. The save worker's connection checkpoints.
+    rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0", nullptr, nullptr, &err);
     if (rc == SQLITE_OK) {
         rc = sqlite3_exec(db, (std::string("BEGIN IMMEDIATE;") + kSchema + "COMMIT;").c_str(),
                           nullptr, nullptr, &err);
