@@ -11,21 +11,13 @@
 #include "game/analytics.h"
 #include "game/game_manager.h"
 #include "platform/log.h"
+#include "platform/number_text.h"
 #include "platform/scene/sprite_renderer.h"
 #include "platform/storage/prefs.h"
 #include "platform/tween.h"
 #include "game/object_pool.h"
 
 namespace tessera {
-
-namespace {
-// "+40". Built by appending: g++ 12 warns falsely on `"+" + std::to_string(n)` in Release.
-std::string PlusText(int value) {
-    std::string text(1, '+');
-    text += std::to_string(value);
-    return text;
-}
-}  // namespace
 
 // ---- Ticker --------------------------------------------------------------------------------
 

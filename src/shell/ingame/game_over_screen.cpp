@@ -12,6 +12,7 @@
 #include "game/ad_events.h"
 #include "game/wallet.h"
 #include "game/game_manager.h"
+#include "platform/number_text.h"
 #include "platform/tween.h"
 #include "platform/ui/ui.h"
 #include "play/score_manager.h"
@@ -23,15 +24,6 @@
 #include "shell/sound/play_sound_effects.h"
 
 namespace tessera {
-
-namespace {
-// "+40". Built by appending: g++ 12 warns falsely (-Wrestrict) on `"+" + std::to_string(n)`.
-std::string PlusText(int value) {
-    std::string text(1, '+');
-    text += std::to_string(value);
-    return text;
-}
-}  // namespace
 
 namespace {
 
