@@ -212,8 +212,14 @@ try {
   const secondLines = [];
   second.on("console", (m) => secondLines.push(m.text()));
   await second.goto(url + "?seed=12");
-  await second.waitForFunction(() => document.getElementById("status").textContent.includes("another tab"), null,
-                               { timeout: 120000 });
+  // The message must be on screen and stay there: the runtime's own loading line must not wipe it.
+  const inUseShown = () => {
+    const el = document.getElementById("status");
+    return el.textContent.includes("another tab") && getComputedStyle(el).display !== "none";
+  };
+  await second.waitForFunction(inUseShown, null, { timeout: 120000 });
+  await second.waitForTimeout(500);
+  if (!(await second.evaluate(inUseShown))) fail("the second tab's message went from the screen");
   if (secondLines.some((l) => l.includes("storage: /data/tessera/tessera.json")))
     fail("the second tab opened the store the first one holds");
   await second.close();

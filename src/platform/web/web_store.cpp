@@ -173,7 +173,7 @@ bool Storage::Open(const std::string& dataDir) {
     if (EM_ASM_INT({ return Module.storeInUse ? 1 : 0; })) {
         // Another tab holds the data folder (the page's lock): nothing is opened.
         s.status = OpenStatus::InUse;
-        EM_ASM({ Module.setStatus("Tessera is already open in another tab of this browser."); });
+        EM_ASM({ Module.showBlockingMessage("Tessera is already open in another tab of this browser."); });
         return false;
     }
     s.dir = ResolveDataDir(dataDir);

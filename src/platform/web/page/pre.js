@@ -22,10 +22,20 @@
   if (Module.tesseraDev && title !== null && /^[A-Za-z0-9]{1,32}$/.test(title)) args.push("--title-id", title);
   Module.arguments = args;
 
+  // The loading line under the canvas. The runtime clears it once the game runs; a message that
+  // stops the game (showBlockingMessage) stays, whatever the runtime writes after it.
   var status = document.getElementById("status");
+  var blocking = false;
   Module.setStatus = function (text) {
-    if (status) status.textContent = text || "";
-    if (!text && status) status.style.display = "none";
+    if (!status || blocking) return;
+    status.textContent = text || "";
+    status.style.display = text ? "" : "none";
+  };
+  Module.showBlockingMessage = function (text) {
+    if (!status) return;
+    blocking = true;
+    status.textContent = text;
+    status.style.display = "";
   };
   Module.canvas = document.getElementById("canvas");
 
