@@ -61,7 +61,7 @@ void GameManager::Awake() {
 }
 
 void GameManager::OnEnable() {
-    enabledSubscriptions_ += ScreenEvents::ShowScreenEvent.Subscribe([this](SCREENS s) { OnShowScreen(s); });
+    enabledSubscriptions_ += ScreenShownEvents::OnScreenShown.Subscribe([this](const ScreenShown& s) { OnScreenShown(s); });
     enabledSubscriptions_ += GridUnit::aPentominoHasSetInPlace.Subscribe([this](GridUnit* g) { OnAPentominoHasSetInPlace(g); });
     enabledSubscriptions_ += PentominoHolderEvents::pentominoSnapToGrid.Subscribe(
         [this](Object* holder) { OnPentominoHolderSnapToGrid(holder); });
@@ -392,17 +392,17 @@ void GameManager::StopAutoGameoverCoroutine() {
     autoGameOverCoroutine.reset();
 }
 
-void GameManager::OnShowScreen(SCREENS s) {
-    if (s == SCREENS::MAINMENU) {
+void GameManager::OnScreenShown(const ScreenShown& shown) {
+    if (shown.home) {
         // Home in the middle of a tutorial: its board, markers and pointer go with the game.
         EndTutorial();
         SetGameState(GameState::none);
         CurrGameMode = GameMode::None;
     }
-    if (s != SCREENS::INGAME && polyominoHolder) polyominoHolder->SetActive(false);
+    if (!shown.board && polyominoHolder) polyominoHolder->SetActive(false);
     // The services are up once the loading screen shows: the remote values are fetched here,
     // before the first game can start.
-    if (s == SCREENS::LOADING) GameConfigManager::Instance().SetDefaultsForRemoteConfigAsync();
+    if (shown.startUp) GameConfigManager::Instance().SetDefaultsForRemoteConfigAsync();
 }
 
 }  // namespace tessera

@@ -32,7 +32,7 @@
 #include "game/game_events.h"
 #include "game/placement_rules.h"
 #include "game/rotate_enums.h"
-#include "game/screen_events.h"
+#include "game/screen_shown.h"
 #include "game/tutorial_data.h"
 #include "game/tutorial_enums.h"
 #include "platform/event.h"
@@ -276,8 +276,9 @@ public:
     // OnStopAutoGameOverTriggered, stops the routine, clears the handle.
     void StopAutoGameoverCoroutine();
 
-    // The screen manager showed screen s.
-    void OnShowScreen(SCREENS s);
+    // A screen has come on show: at home the game in play is left; off the board the bar is
+    // hidden; at start-up the remote values are fetched.
+    void OnScreenShown(const ScreenShown& shown);
 
     // Stored games-played counter.
     static int GamesPlayed();

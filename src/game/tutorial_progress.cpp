@@ -79,23 +79,22 @@ void TutorialProgress::SkipAll() {
     Prefs::SetString(kStoredKey, stored);
 }
 
-TUT_STEP TutorialProgress::GetUserHelpState(SCREENS screen, GameMode mode) {
-    if (screen == SCREENS::INGAME) {
-        if (mode == GameMode::MatchLine && !IsCompleted(TUT_STEP::TUT_INGAME_DODUZEVUZI)) return TUT_STEP::TUT_INGAME_DODUZEVUZI;
-        if (mode == GameMode::Match3 && !IsCompleted(TUT_STEP::TUT_INGAME_ZEZARURAV)) return TUT_STEP::TUT_INGAME_ZEZARURAV;
-        if (!IsCompleted(TUT_STEP::TUT_POWERUP)) return TUT_STEP::TUT_POWERUP;
-        return TUT_STEP::NONE;
-    }
-    if (screen == SCREENS::MAINMENU) {
-        if (!IsCompleted(TUT_STEP::TUT_MAINMENU_DODU_ZEVUZI)) return TUT_STEP::TUT_MAINMENU_DODU_ZEVUZI;
-        if (!IsCompleted(TUT_STEP::TUT_MAINMENU_ZEZAR_URAV)) return TUT_STEP::TUT_MAINMENU_ZEZAR_URAV;
-    }
+TUT_STEP TutorialProgress::InGameHelp(GameMode mode) {
+    if (mode == GameMode::MatchLine && !IsCompleted(TUT_STEP::TUT_INGAME_DODUZEVUZI)) return TUT_STEP::TUT_INGAME_DODUZEVUZI;
+    if (mode == GameMode::Match3 && !IsCompleted(TUT_STEP::TUT_INGAME_ZEZARURAV)) return TUT_STEP::TUT_INGAME_ZEZARURAV;
+    if (!IsCompleted(TUT_STEP::TUT_POWERUP)) return TUT_STEP::TUT_POWERUP;
+    return TUT_STEP::NONE;
+}
+
+TUT_STEP TutorialProgress::MainMenuHelp() {
+    if (!IsCompleted(TUT_STEP::TUT_MAINMENU_DODU_ZEVUZI)) return TUT_STEP::TUT_MAINMENU_DODU_ZEVUZI;
+    if (!IsCompleted(TUT_STEP::TUT_MAINMENU_ZEZAR_URAV)) return TUT_STEP::TUT_MAINMENU_ZEZAR_URAV;
     return TUT_STEP::NONE;
 }
 
 bool TutorialProgress::IsInGameTutorialPending(GameMode mode) {
     const TUT_STEP step = InGameStep(mode);
-    return step != TUT_STEP::NONE && GetUserHelpState(SCREENS::INGAME, mode) == step;
+    return step != TUT_STEP::NONE && InGameHelp(mode) == step;
 }
 
 TUT_STEP TutorialProgress::InGameStep(GameMode mode) {

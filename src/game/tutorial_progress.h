@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "config/game_enums.h"
-#include "game/screen_events.h"
 #include "game/tutorial_enums.h"
 
 namespace tessera {
@@ -39,10 +38,12 @@ public:
     void UseForTests(std::vector<std::string> steps);
     static std::vector<std::string> AllSteps();
 
-    // The help to show now on `screen` while `mode` is the game's mode: on the in-game screen the
-    // in-game tutorial of the mode, else the power-up tutorial; on the main menu the MatchLine
-    // pointer, then the Match3 pointer; nothing once those are done or on any other screen.
-    TUT_STEP GetUserHelpState(SCREENS screen, GameMode mode);
+    // The help to show now on the board while `mode` is the game's mode: the in-game tutorial of
+    // the mode, else the power-up tutorial; nothing once those are done.
+    TUT_STEP InGameHelp(GameMode mode);
+    // The help to show now at home: the MatchLine pointer, then the Match3 pointer; nothing once
+    // both are done.
+    TUT_STEP MainMenuHelp();
     // The in-game tutorial of `mode` has not been completed yet.
     bool IsInGameTutorialPending(GameMode mode);
 

@@ -6,7 +6,7 @@
 #include "config/localization_service.h"
 #include "economy/reward_granting.h"
 #include "game/analytics.h"
-#include "game/screen_events.h"
+#include "game/screen_shown.h"
 #include "online/playfab_client.h"
 #include "platform/log.h"
 #include "platform/main_thread.h"
@@ -72,8 +72,8 @@ void PlayFabManager::Awake() {
         [this](const PlayFabError& e, AuthLinktypes t) { HandleAccountLinkError(e, t); });
     subscriptions_ += PlayFabAuthService::NameUpdateSuccess.Subscribe(
         [this](const UpdateUserTitleDisplayNameResult& r) { HandleNameUpdateSuccess(r); });
-    subscriptions_ += ScreenEvents::ShowScreenEvent.Subscribe([this](SCREENS s) {
-        if (s == SCREENS::LOADING) Login();
+    subscriptions_ += ScreenShownEvents::OnScreenShown.Subscribe([this](const ScreenShown& s) {
+        if (s.startUp) Login();
     });
 }
 

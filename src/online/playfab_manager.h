@@ -5,7 +5,7 @@
 // all-time best made offline, claims prizes the backend left, registers for push messages,
 // fetches leaderboards and remembers the player's rank on each for this run.
 //
-// Sign-in starts when the loading screen is announced (ShowScreenEvent(LOADING)). Every backend
+// Sign-in starts when the loading screen is announced (ScreenShown at start-up). Every backend
 // answer arrives on the main thread in a later frame; an answer for an object that is gone by
 // then is dropped.
 //

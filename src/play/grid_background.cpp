@@ -1,7 +1,7 @@
 #include "play/grid_background.h"
 
 #include "game/game_manager.h"
-#include "game/screen_events.h"
+#include "game/screen_shown.h"
 #include "platform/tween.h"
 
 namespace tessera {
@@ -11,8 +11,8 @@ void GridBackground::Awake() {
         if (now == GameState::Prepare) Hide();
     });
     subscriptions_ += GameManager::OnGridGenerated.Subscribe([this] { Show(); });
-    subscriptions_ += ScreenEvents::ShowScreenEvent.Subscribe([this](SCREENS screen) {
-        if (screen != SCREENS::INGAME) {
+    subscriptions_ += ScreenShownEvents::OnScreenShown.Subscribe([this](const ScreenShown& shown) {
+        if (!shown.board) {
             if (Object* bg = gridBackground.get()) bg->SetActive(false);
         }
     });

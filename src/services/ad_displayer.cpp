@@ -8,13 +8,13 @@
 #include "economy/coin_manager.h"
 #include "game/analytics.h"
 #include "game/game_manager.h"
-#include "game/screen_events.h"
 #include "platform/log.h"
 #include "platform/main_thread.h"
 #include "platform/services/services.h"
 #include "platform/storage/prefs.h"
 #include "services/ads_break_dialog.h"
 #include "shell/dialog_manager.h"
+#include "shell/screen_ids.h"
 
 namespace tessera {
 namespace {

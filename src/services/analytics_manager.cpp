@@ -7,10 +7,10 @@
 #include "economy/coin_manager.h"
 #include "economy/user_profile_manager.h"
 #include "game/game_manager.h"
-#include "game/screen_events.h"
 #include "platform/enum_util.h"
 #include "play/score_manager.h"
 #include "services/firebase_initializer.h"
+#include "shell/screen_ids.h"
 
 namespace tessera {
 

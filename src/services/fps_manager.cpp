@@ -3,8 +3,8 @@
 #include <string>
 
 #include "game/analytics.h"
-#include "game/screen_events.h"
 #include "platform/log.h"
+#include "shell/screen_ids.h"
 
 namespace tessera {
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "economy/local_notification_events.h"
 #include "config/game_enums.h"
-#include "game/screen_events.h"
+#include "economy/local_notification_events.h"
 #include "platform/event.h"
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
+#include "shell/screen_ids.h"
 
 namespace tessera {
 

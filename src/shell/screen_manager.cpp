@@ -65,11 +65,16 @@ Object* ScreenManager::ShowScreen(SCREENS id) {
     return nullptr;
 }
 
+ScreenShown ScreenManager::MeaningOf(SCREENS id) {
+    return ScreenShown{.startUp = id == SCREENS::LOADING, .home = id == SCREENS::MAINMENU, .board = id == SCREENS::INGAME};
+}
+
 Routine ScreenManager::CRShowScreenEvent(SCREENS id, Ref<Object> screen) {
     // Three frame ends: the new screen and what it started have settled before anyone reacts.
     co_await EndOfFrame();
     co_await EndOfFrame();
     co_await EndOfFrame();
+    ScreenShownEvents::OnScreenShown.Raise(MeaningOf(id));
     ShowScreenEvent.Raise(id);
     if (current_ && screen && current_->screenObject == screen) {
         announced_ = true;

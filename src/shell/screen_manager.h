@@ -1,16 +1,17 @@
 #pragma once
 // ScreenManager: exactly one full-screen view at a time. ShowScreen builds the screen from its
 // template under `parent`, destroys the previous one, logs "screen_show" and raises
-// ShowScreenEvent three frames later.
+// ShowScreenEvent three frames later (after ScreenShown for the floors below).
 #include <map>
 #include <optional>
 #include <vector>
 
-#include "game/screen_events.h"
+#include "game/screen_shown.h"
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
 #include "platform/single_instance.h"
+#include "shell/screen_ids.h"
 
 namespace tessera {
 
@@ -27,6 +28,9 @@ public:
     // Scene set-up, before Awake: the container and one template per id.
     Ref<Object> parent;
     std::vector<ScreenData> screenDataList;
+
+    // What `id` coming on show means to the floors below the shell.
+    static ScreenShown MeaningOf(SCREENS id);
 
     Object* ShowScreen(SCREENS id);
     void HideScreen(SCREENS id);

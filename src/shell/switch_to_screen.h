@@ -1,7 +1,7 @@
 #pragma once
 // SwitchToScreen: a control (or the end of an animation) that changes the screen.
-#include "game/screen_events.h"
 #include "platform/object.h"
+#include "shell/screen_ids.h"
 
 namespace tessera {
 

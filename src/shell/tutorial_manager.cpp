@@ -1,15 +1,15 @@
 #include "shell/tutorial_manager.h"
 
-#include "game/game_manager.h"
-#include "game/power_up_events.h"
-#include "game/screen_events.h"
 #include "config/localization_service.h"
 #include "config/ui_localization.h"
+#include "game/game_manager.h"
+#include "game/power_up_events.h"
 #include "game/tutorial_progress.h"
 #include "platform/log.h"
 #include "platform/scene/camera.h"
 #include "platform/tween.h"
 #include "platform/ui/ui.h"
+#include "shell/screen_ids.h"
 #include "shell/screen_manager.h"
 
 namespace tessera {
@@ -95,8 +95,10 @@ TUT_STEP TutorialManager::GetUserHelpState() const {
     ScreenManager* sm = ScreenManager::Instance();
     const std::optional<ScreenData> current = sm ? sm->CurrentScreenDataObject() : std::nullopt;
     const SCREENS screen = current ? current->sCREEN : SCREENS::NONE;
+    if (screen == SCREENS::MAINMENU) return TutorialProgress::Get().MainMenuHelp();
+    if (screen != SCREENS::INGAME) return TUT_STEP::NONE;
     GameManager* gm = GameManager::Instance();
-    return TutorialProgress::Get().GetUserHelpState(screen, gm ? gm->CurrGameMode : GameMode::None);
+    return TutorialProgress::Get().InGameHelp(gm ? gm->CurrGameMode : GameMode::None);
 }
 
 void TutorialManager::SaveTutStep(TUT_STEP step) { TutorialProgress::Get().SaveTutStep(step); }

@@ -92,7 +92,7 @@ TEST_F(GameManagerTest, StateTransitions) {
             case Action::StartGame: gm->StartGame(); break;
             case Action::PauseGame: gm->PauseGame(); break;
             case Action::UnPauseGame: gm->UnPauseGame(); break;
-            case Action::MainMenu: ScreenEvents::ShowScreenEvent.Raise(SCREENS::MAINMENU); break;
+            case Action::MainMenu: ScreenShownEvents::OnScreenShown.Raise({.home = true}); break;
             case Action::SetState: gm->SetGameState(c.setTo); break;
         }
         Frames(1);
@@ -348,28 +348,29 @@ TEST_F(GameManagerTest, ScreenChangesEndTheGameOnTheMenuAndHideTheBarOffTheGame)
     Object* bar = Object::Create("Bar");
     gm->polyominoHolder = bar;
     struct Case {
-        SCREENS screen;
+        const char* name;
+        ScreenShown shown;
         bool barShown;
     };
-    for (Case c : {Case{SCREENS::INGAME, true}, Case{SCREENS::GAMEOVER, false}, Case{SCREENS::LOADING, false},
-                   Case{SCREENS::MAINMENU, false}}) {
-        SCOPED_TRACE(EnumName(c.screen));
+    for (Case c : {Case{"board", {.board = true}, true}, Case{"game over", {}, false},
+                   Case{"start-up", {.startUp = true}, false}, Case{"home", {.home = true}, false}}) {
+        SCOPED_TRACE(c.name);
         bar->SetActive(true);
-        ScreenEvents::ShowScreenEvent.Raise(c.screen);
+        ScreenShownEvents::OnScreenShown.Raise(c.shown);
         EXPECT_EQ(bar->ActiveSelf(), c.barShown);
     }
     // Leaving a paused game for the menu keeps the save made when pausing.
     StartPlaying(GameMode::MatchLine);
     gm->PauseGame();
     EXPECT_EQ(saves, 1);
-    ScreenEvents::ShowScreenEvent.Raise(SCREENS::MAINMENU);
+    ScreenShownEvents::OnScreenShown.Raise({.home = true});
     EXPECT_EQ(gm->GetGameState(), GameState::none);
     EXPECT_EQ(gm->CurrGameMode, GameMode::None);
     EXPECT_EQ(clears, 0);
     // A disabled controller does not listen.
     gm->SetEnabled(false);
     gm->SetGameState(GameState::Paused);
-    ScreenEvents::ShowScreenEvent.Raise(SCREENS::MAINMENU);
+    ScreenShownEvents::OnScreenShown.Raise({.home = true});
     EXPECT_EQ(gm->GetGameState(), GameState::Paused);
 }
 

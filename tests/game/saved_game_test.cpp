@@ -232,7 +232,7 @@ TEST_F(SavedGameTest, ALeftGameComesBackAfterTheAppRestartsOnceAndOnlyOnce) {
         EXPECT_EQ(cancelled, 0);
 
         // Starting the mode again without pausing finds nothing.
-        ScreenEvents::ShowScreenEvent.Raise(SCREENS::MAINMENU);
+        ScreenShownEvents::OnScreenShown.Raise({.home = true});
         RunScript("mode " + mode + "\nwait 3\n");
         EXPECT_FALSE(Exists(mode));
         EXPECT_EQ(cancelled, 1);

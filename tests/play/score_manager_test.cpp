@@ -400,7 +400,7 @@ TEST_F(ScoreTest, PointsLandingAfterGoingHomeKeepTheirMode) {
         }
         Seconds(0.3);
         ASSERT_EQ(s->FlightsInProgress(), 1u);
-        gm->OnShowScreen(SCREENS::MAINMENU);
+        gm->OnScreenShown({.home = true});
         ASSERT_EQ(gm->CurrGameMode, GameMode::None);
         Seconds(4);
         EXPECT_EQ(s->FlightsInProgress(), 0u);

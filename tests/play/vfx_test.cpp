@@ -12,7 +12,7 @@
 #include "config/config_test_support.h"
 #include "config/localization_service.h"
 #include "game/game_manager.h"
-#include "game/screen_events.h"
+#include "game/screen_shown.h"
 #include "platform/assets.h"
 #include "platform/gfx/renderer.h"
 #include "platform/quality_settings.h"
@@ -299,7 +299,7 @@ TEST_F(VfxTest, BackgroundShowsWithANewBoardAndHidesOffTheGame) {
             fx = BuildBoardEffects(nullptr, {0, 1, 0}, {vfxObject, frame});
             EXPECT_EQ(fx.vfx->GetObject(), vfxObject);
             bg = frame;
-            ScreenEvents::ShowScreenEvent.Raise(SCREENS::MAINMENU);
+            ScreenShownEvents::OnScreenShown.Raise({.home = true});
         }
         ASSERT_EQ(fx.background->gridBackground.get(), bg);
         EXPECT_FALSE(bg->ActiveSelf());
@@ -311,9 +311,9 @@ TEST_F(VfxTest, BackgroundShowsWithANewBoardAndHidesOffTheGame) {
         Seconds(0.5);
         EXPECT_NE(dot->LocalPosition(), before) << "the ambient particles play";
 
-        ScreenEvents::ShowScreenEvent.Raise(SCREENS::INGAME);
+        ScreenShownEvents::OnScreenShown.Raise({.board = true});
         EXPECT_TRUE(bg->ActiveSelf());
-        ScreenEvents::ShowScreenEvent.Raise(SCREENS::GAMEOVER);
+        ScreenShownEvents::OnScreenShown.Raise({});
         EXPECT_FALSE(bg->ActiveSelf());
 
         GameManager::OnGridGenerated.Raise();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/screen_events.h"
+#include "shell/screen_ids.h"
 #include "support/analytics_recorder.h"
 #include "support/engine_fixture.h"
 

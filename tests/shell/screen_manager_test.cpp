@@ -53,6 +53,29 @@ TEST_F(ShellTest, ASwitchGoesOutOnTheThirdFrameEndAndTheOldScreenGoesFirst) {
     EXPECT_TRUE(sm->CurrentScreenAnnounced());
 }
 
+TEST_F(ShellTest, TheFloorsBelowHearWhatAScreenMeansBeforeTheShellHearsWhichScreen) {
+    BuildManagers();
+    Frames(5);  // LOADING announced
+    struct Case {
+        SCREENS screen;
+        bool startUp, home, board;
+    };
+    for (const Case& c : {Case{SCREENS::MAINMENU, false, true, false}, Case{SCREENS::INGAME, false, false, true},
+                          Case{SCREENS::GAMEOVER, false, false, false}, Case{SCREENS::CONSENT, false, false, false},
+                          Case{SCREENS::LOADING, true, false, false}}) {
+        SCOPED_TRACE(EnumName(c.screen));
+        std::vector<std::string> heard;
+        Subscription below = ScreenShownEvents::OnScreenShown.Subscribe([&](const ScreenShown& s) {
+            heard.push_back(std::string("meaning ") + (s.startUp ? "S" : "-") + (s.home ? "H" : "-") + (s.board ? "B" : "-"));
+        });
+        Subscription shell = ScreenManager::ShowScreenEvent.Subscribe([&](SCREENS s) { heard.push_back(std::string(EnumName(s))); });
+        InFrame([&] { sm->ShowScreen(c.screen); });
+        Frames(3);
+        const std::string meaning = std::string("meaning ") + (c.startUp ? "S" : "-") + (c.home ? "H" : "-") + (c.board ? "B" : "-");
+        EXPECT_EQ(heard, (std::vector<std::string>{meaning, std::string(EnumName(c.screen))}));
+    }
+}
+
 TEST_F(ShellTest, ShowingTheScreenOnShowChangesNothing) {
     BuildManagers();
     Object* loading = sm->CurrentScreenDataObject()->screenObject.get();

@@ -267,7 +267,7 @@ TEST_F(RotationHolderTest, TheFreeCountBelongsToOneGame) {
     EXPECT_EQ(r->RotateUsesLeft, 1);
     EXPECT_EQ(r->parts.usesLeftText->text, "1");
     // The next game starts with the full count again.
-    ScreenEvents::ShowScreenEvent.Raise(SCREENS::MAINMENU);
+    ScreenShownEvents::OnScreenShown.Raise({.home = true});
     RunScript("mode MatchLine\nwait 3\n");
     r = Button();
     EXPECT_EQ(RotationHolder::RotateUsesLeftFromSave, -1);

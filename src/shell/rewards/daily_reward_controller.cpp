@@ -9,7 +9,6 @@
 #include "economy/local_notification_events.h"
 #include "economy/reward_granting.h"
 #include "game/ad_events.h"
-#include "game/screen_events.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/storage/prefs.h"
@@ -18,6 +17,7 @@
 #include "shell/dialog_manager.h"
 #include "shell/rewards/daily_reward_dialog.h"
 #include "shell/rewards/reward_dialog.h"
+#include "shell/screen_ids.h"
 
 namespace tessera {
 namespace {

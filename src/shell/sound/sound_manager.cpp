@@ -4,12 +4,12 @@
 #include <chrono>
 #include <sstream>
 
-#include "game/screen_events.h"
 #include "platform/assets.h"
 #include "platform/audio/silent_audio.h"
 #include "platform/log.h"
 #include "platform/platform_context.h"
 #include "platform/storage/prefs.h"
+#include "shell/screen_ids.h"
 
 namespace tessera {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "game/screen_events.h"
 #include "platform/audio/silent_audio.h"
 #include "platform/storage/prefs.h"
+#include "shell/screen_ids.h"
 #include "shell/sound/settings_music.h"
 #include "shell/sound/settings_sound_effects.h"
 #include "shell/sound/sound_manager.h"

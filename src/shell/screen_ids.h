@@ -1,11 +1,14 @@
 #pragma once
-// The full-screen views and the event that announces one, declared here because the game
-// controller listens to it and the screen manager, which raises it, comes later in the include
-// order. The screen manager exposes the same event under its own name:
+// The full-screen views and the event that announces one, apart from the screen manager so that
+// the composition root, the services and tests can name screens without the whole manager. The
+// screen manager exposes the same event under its own name:
 //
 //   class ScreenManager : public Component {
 //       inline static Event<SCREENS>& ShowScreenEvent = ScreenEvents::ShowScreenEvent;
 //   };
+//
+// The floors below the shell hear what a screen means to them through ScreenShown
+// (game/screen_shown.h), raised just before this one.
 #include <cstdint>
 
 #include "platform/enum_util.h"
