@@ -14,7 +14,6 @@
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/services/dev_console.h"
-#include "play/score_manager.h"
 
 namespace tessera {
 namespace {
@@ -87,10 +86,6 @@ public:
 void WireWallet() {
     static EconomyWallet wallet;
     Wired<Wallet>::Set(&wallet);
-    // The all-clear bonus and other score rewards arrive with the coin animation.
-    ScoreManager::grantReward = [](const Reward& reward, const std::string& sourceEvent, float startDelay) {
-        Wired<Wallet>::Get().RewardCoinsWithAnimation(reward, sourceEvent, startDelay);
-    };
 }
 
 }  // namespace

@@ -137,9 +137,6 @@ void WireGameCore() {
     // The score answers the controller through ScoreKeeper; the effects listen to its events.
     static ScoreManagerKeeper scoreKeeper;
     Wired<ScoreKeeper>::Set(&scoreKeeper);
-    ScoreManager::startRotateRefill = [](int32_t count, ROTATE_SOURCE_TYPE source) {
-        if (GameManager* gm = GameManager::Instance()) gm->StartFreeRotateRefill(count, source);
-    };
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ Host::~Host() {
     PlatformContext::input = nullptr;
     PlatformContext::window = nullptr;
     PlatformContext::inBackground = false;
-    PlatformContext::readFrame = nullptr;
+    PlatformContext::frames = nullptr;
     fingerprintUi_.reset();
     fingerprintWorld_.reset();
     fingerprint_.reset();
@@ -126,12 +126,7 @@ bool Host::Init() {
     PlatformContext::input = input_.get();
     PlatformContext::window = window_.get();
     PlatformContext::headless = options_.headless;
-    PlatformContext::readFrame = [this](Image& out) {
-        // No target to read from: drawing a whole frame (every text measured) would be for nothing.
-        if (noPixels_) return false;
-        if (!drawEveryFrame) Draw();
-        return renderer_->ReadPixels(out);
-    };
+    PlatformContext::frames = &frames_;
     engine_->pollInput = [this] { GatherInput(); };
 #ifdef __EMSCRIPTEN__
     // A page that is hidden may be closed or reloaded without another frame: the game goes to
@@ -206,6 +201,13 @@ void Host::Draw() {
     ui_->Draw();
     if (drawOverlay) drawOverlay(*renderer_);
     renderer_->EndFrame();
+}
+
+bool Host::Frames::ReadFrame(Image& out) {
+    // No target to read from: drawing a whole frame (every text measured) would be for nothing.
+    if (host_.noPixels_ || !host_.renderer_) return false;
+    if (!host_.drawEveryFrame) host_.Draw();
+    return host_.renderer_->ReadPixels(out);
 }
 
 void Host::DrawIfChanged() {

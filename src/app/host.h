@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/platform_context.h"
 
 struct SDL_Window;
 
@@ -114,6 +115,17 @@ private:
     uint64_t framesDrawn_ = 0;
     bool timedOut_ = false;
     bool noPixels_ = false;  // the renderer draws nothing that can be read back
+
+    // The drawn frame for screenshots, read from this host's renderer.
+    class Frames : public FrameSource {
+    public:
+        explicit Frames(Host& host) : host_(host) {}
+        bool ReadFrame(Image& out) override;
+
+    private:
+        Host& host_;
+    };
+    Frames frames_{*this};
 };
 
 }  // namespace tessera

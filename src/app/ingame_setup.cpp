@@ -14,7 +14,6 @@
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/ui/ui.h"
-#include "play/vfx_manager.h"
 #include "shell/dialog_manager.h"
 #include "shell/ingame/game_over_screen.h"
 #include "shell/ingame/in_game_screen.h"
@@ -198,7 +197,6 @@ void BuildSound() {
 
     static ManagerSounds sounds;
     Wired<GameSounds>::Set(&sounds);
-    VFXManager::playSfx = [](const std::string& name) { Wired<GameSounds>::Get().PlaySfx(name); };
     static StackDialogs dialogs;
     Wired<GameDialogs>::Set(&dialogs);
 

@@ -2,8 +2,6 @@
 // The backends the host picked for this run, for the few engine-level systems that need them
 // (sound manager, sprite lookups, screenshots). Set by the host before the scene is built;
 // any of them may be null in a test that does not need it.
-#include <functional>
-
 #include "platform/gfx/image.h"
 
 namespace tessera {
@@ -14,6 +12,15 @@ class SpriteLibrary;
 class InputEvents;
 class Window;
 
+// Reads back the frame as drawn, for a screenshot the player shares.
+class FrameSource {
+public:
+    virtual ~FrameSource() = default;
+    // The frame as drawn (headless runs that do not draw every frame draw it first); false when
+    // there are no pixels to read (the null renderer).
+    virtual bool ReadFrame(Image& out) = 0;
+};
+
 struct PlatformContext {
     static inline Renderer* renderer = nullptr;
     static inline AudioDevice* audio = nullptr;
@@ -23,9 +30,8 @@ struct PlatformContext {
     static inline bool headless = true;
     // The app is in the background (minimised or without focus), as the host last reported it.
     static inline bool inBackground = false;
-    // The frame as drawn (headless runs that do not draw every frame draw it first); false when
-    // there are no pixels to read (no renderer, or the null renderer).
-    static inline std::function<bool(Image&)> readFrame;
+    // Null: no renderer, so no frame to read.
+    static inline FrameSource* frames = nullptr;
 };
 
 }  // namespace tessera

@@ -10,11 +10,13 @@
 #include "config/game_config_manager.h"
 #include "game/analytics.h"
 #include "game/game_manager.h"
+#include "game/wallet.h"
 #include "platform/log.h"
 #include "platform/number_text.h"
 #include "platform/scene/sprite_renderer.h"
 #include "platform/storage/prefs.h"
 #include "platform/tween.h"
+#include "platform/wiring.h"
 #include "game/object_pool.h"
 
 namespace tessera {
@@ -382,15 +384,13 @@ void ScoreManager::GrantAllClearBonus(GameMode mode) {
     AddScoreIn(mode, gridEmptyBonusScore);
     const RemoteConfig& remote = GameConfigManager::Instance().RemoteConfig();
     const Reward& reward = remote.AllClearBonusReward;
+    GameManager* gm = GameManager::Instance();
     if (reward.qty > 0) {
-        if (grantReward) grantReward(reward, kBonusRewardSource, kBonusRewardDelay);
-        if (reward.rewardType == RewardType::COINS) {
-            if (GameManager* gm = GameManager::Instance()) gm->AddCoinsCollected(reward.qty);
-        }
+        Wired<Wallet>::Get().RewardCoinsWithAnimation(reward, kBonusRewardSource, kBonusRewardDelay);
+        if (reward.rewardType == RewardType::COINS && gm) gm->AddCoinsCollected(reward.qty);
     }
-    if (startRotateRefill) {
-        startRotateRefill(static_cast<int32_t>(remote.MaxRoatatesForReFill), ROTATE_SOURCE_TYPE::ALLCLEAR_BONUS);
-    }
+    // Rotations fly from the middle of the board to the rotate button.
+    if (gm) gm->StartFreeRotateRefill(static_cast<int32_t>(remote.MaxRoatatesForReFill), ROTATE_SOURCE_TYPE::ALLCLEAR_BONUS);
     ScoreUpdatedAndAnimated.Raise();
 }
 

@@ -15,10 +15,11 @@
 // One instance for the whole run (Instance()); a later one destroys its own object at once.
 // The flying texts come from the object pool (SCORE_GRATITUDE, SCORE_MULTIPLIER, SCORE_BONUS).
 //
+// The all-clear bonus's reward arrives through the wired Wallet (with the coin animation) and its
+// rotations fly from the board through the controller's refill.
+//
 // The composition root wires:
 //   Wired<ScoreKeeper>::Set(&keeper);     // the controller asks the score through ScoreKeeper
-//   ScoreManager::grantReward = ...;        // coin reward animation of the economy
-//   ScoreManager::startRotateRefill = ...;  // GameManager::CR_OnFreeRotateRefillCollected
 //   score->defaultScoreMultiplerPosition = [] { return bar's defaultScoreMultiplerPosition; };
 #include <cstdint>
 #include <functional>
@@ -87,15 +88,6 @@ public:
     inline static Event<int32_t> ScoreUpdated;        // every AddScore, with the new score
     inline static Event<> ScoreUpdatedAndAnimated;    // a clear's or the bonus's points have arrived
     inline static Event<int32_t> HighscoreUpdated;    // the high score rose, with the new value
-
-    // ---- hooks into later subsystems (empty: nothing happens) --------------------------------
-    // Grants a configured reward with the coin reward animation (sourceEvent names it to
-    // analytics; the animation starts after startDelay seconds).
-    inline static std::function<void(const Reward& reward, const std::string& sourceEvent, float startDelay)>
-        grantReward;
-    // Flies `count` rotate icons from the middle of the board to the rotate button
-    // (GameManager::CR_OnFreeRotateRefillCollected).
-    inline static std::function<void(int32_t count, ROTATE_SOURCE_TYPE source)> startRotateRefill;
 
     // Tables from the asset "Configs/ScoreTables" (built-in values when it is missing or bad).
     ScoreManager() = default;

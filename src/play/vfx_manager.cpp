@@ -2,10 +2,12 @@
 
 #include "config/localization_service.h"
 #include "game/game_manager.h"
+#include "game/game_sounds.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scene/sprite_renderer.h"
 #include "platform/tween.h"
+#include "platform/wiring.h"
 #include "play/camera_shake.h"
 #include "play/effects_particles.h"
 #include "play/effects_templates.h"
@@ -113,7 +115,7 @@ void VFXManager::CheerUp() {
     }
     if (fb.flash == Flash::Mid) Activate(GridBGFlashMidObject.get());
     if (fb.flash == Flash::High) Activate(GridBGFlashHighObject.get());
-    if (fb.sound && playSfx) playSfx(fb.sound);
+    if (fb.sound) Wired<GameSounds>::Get().PlaySfx(fb.sound);
     if (fb.borderGlow) Tweens::Restart(kBorderGlowLineClear);
 }
 

@@ -10,7 +10,6 @@
 // are read again when the language changes. The composition root wires:
 //   VFXManager::playSfx = [](const std::string& name) { ...SoundManager plays it... };
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,9 +30,6 @@ public:
     static constexpr const char* kBorderGlowGameOver = "BorderGlow_GameOver";
     static constexpr float kGameOverShakeDuration = 0.15f;
     static constexpr float kGameOverShakeAmount = 0.78f;
-
-    // Plays a sound effect by its SFX value name. Empty: silent.
-    inline static std::function<void(const std::string& sfxName)> playSfx;
 
     // The last created effects manager.
     static VFXManager* Instance() { return instance_.get(); }

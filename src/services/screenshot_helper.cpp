@@ -78,7 +78,7 @@ Routine ScreenshotHelper::Capture() {
     const RectTransform* rt = target ? target->GetComponent<RectTransform>() : nullptr;
     const Rect rect = UIExtensions::GetScreenSpaceRect(rt);
     Image frame;
-    if (!rt || !PlatformContext::readFrame || !PlatformContext::readFrame(frame)) {
+    if (!rt || !PlatformContext::frames || !PlatformContext::frames->ReadFrame(frame)) {
         TLOG_INFO("ScreenshotHelper: no drawn frame to capture; nothing to share");
         co_return;
     }

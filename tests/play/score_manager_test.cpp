@@ -18,6 +18,7 @@
 #include "game/object_pool.h"
 #include "support/analytics_recorder.h"
 #include "support/engine_fixture.h"
+#include "support/wired_stand_ins.h"
 
 namespace tessera {
 namespace {
@@ -49,8 +50,6 @@ protected:
         EngineTest::SetUp();
         Prefs::DeleteKey(ScoreManager::kMatch3HighScoreKey);
         Prefs::DeleteKey(ScoreManager::kMatchLineHighScoreKey);
-        ScoreManager::grantReward = nullptr;
-        ScoreManager::startRotateRefill = nullptr;
         UseRemote(Reward(RewardType::COINS, 30), 5);
 
         std::vector<ObjectToPool> rows = EffectObjectToPools();
@@ -63,8 +62,6 @@ protected:
     }
     void TearDown() override {
         EngineTest::TearDown();
-        ScoreManager::grantReward = nullptr;
-        ScoreManager::startRotateRefill = nullptr;
         GameConfigManager::SetInstanceForTests(nullptr);
         Prefs::DeleteKey(ScoreManager::kMatch3HighScoreKey);
         Prefs::DeleteKey(ScoreManager::kMatchLineHighScoreKey);
@@ -309,12 +306,13 @@ TEST_F(ScoreTest, AllClearBonusArrivesOneAndAHalfSecondsAfterTheBoardEmpties) {
         testing::AnalyticsRecorder recorder([&](const std::string& event, const testing::LoggedParams& params) {
             analytics.push_back(event + ":" + params.at(0).first + "=" + params.at(0).second);
         });
-        std::vector<std::pair<int, ROTATE_SOURCE_TYPE>> refills;
-        ScoreManager::startRotateRefill = [&](int n, ROTATE_SOURCE_TYPE t) { refills.emplace_back(n, t); };
-        std::vector<std::string> grants;
-        ScoreManager::grantReward = [&](const Reward& r, const std::string& source, float delay) {
-            grants.push_back(std::to_string(r.qty) + " " + source + " " + std::to_string(delay));
-        };
+        // The rotations fly to a rotate button the bar says is on screen.
+        testing::SupplyStandIn supply;
+        supply.rotateButton = Vec3{0, -4, 0};
+        std::vector<ROTATE_SOURCE_TYPE> refills;
+        Subscription r = GameManager::OnRotateCollected.Subscribe([&](ROTATE_SOURCE_TYPE t) { refills.push_back(t); });
+        testing::WalletStandIn wallet;
+        wallet.passOn = false;
         int animated = 0;
         Subscription a = ScoreManager::ScoreUpdatedAndAnimated.Subscribe([&] { ++animated; });
 
@@ -326,15 +324,19 @@ TEST_F(ScoreTest, AllClearBonusArrivesOneAndAHalfSecondsAfterTheBoardEmpties) {
         Seconds(0.1);
         EXPECT_EQ(s->Score, 500);
         EXPECT_EQ(animated, 1);
-        ASSERT_EQ(refills.size(), 1u);
-        EXPECT_EQ(refills[0], std::make_pair(5, ROTATE_SOURCE_TYPE::ALLCLEAR_BONUS));
         if (c.granted) {
-            EXPECT_EQ(grants, std::vector<std::string>{"30 allclear_bonus_reward 0.500000"});
+            ASSERT_EQ(wallet.rewards.size(), 1u);
+            EXPECT_EQ(wallet.rewards[0].reward.qty, 30);
+            EXPECT_EQ(wallet.rewards[0].source, "allclear_bonus_reward");
+            EXPECT_FLOAT_EQ(wallet.rewards[0].delay, 0.5f);
             EXPECT_EQ(gm->CoinsCollected, 30);
         } else {
-            EXPECT_TRUE(grants.empty());
+            EXPECT_TRUE(wallet.rewards.empty());
             EXPECT_EQ(gm->CoinsCollected, 0);
         }
+        // The configured five rotations, each landing on the button as an all-clear refill.
+        Seconds(3);
+        EXPECT_EQ(refills, std::vector<ROTATE_SOURCE_TYPE>(5, ROTATE_SOURCE_TYPE::ALLCLEAR_BONUS));
     }
 }
 

@@ -28,6 +28,7 @@
 #include "play/effects_particles.h"
 #include "play/effects_templates.h"
 #include "play/grid_background.h"
+#include "support/wired_stand_ins.h"
 #include "game/object_pool.h"
 #include "play/pool_templates.h"
 #include "support/engine_fixture.h"
@@ -45,15 +46,13 @@ protected:
     }
     void TearDown() override {
         EngineTest::TearDown();
-        VFXManager::playSfx = nullptr;
         Time::SetTimeScale(1);
     }
 
     // A fresh world: pool, controller, camera with a shaker, and the board's effects.
     void Build() {
         Engine::ResetWorld();
-        sounds.clear();
-        VFXManager::playSfx = [this](const std::string& s) { sounds.push_back(s); };
+        sounds.sounds.clear();
         std::vector<ObjectToPool> rows = EffectObjectToPools();
         for (ObjectToPool& row : rows) row.initialCount = 0;
         pool = Object::Create("Pool")->AddComponent<ObjectPoolingManager>(rows);
@@ -87,7 +86,7 @@ protected:
     }
 
     const Vec3 rest{1.5f, -2.0f, -10.0f};
-    std::vector<std::string> sounds;
+    testing::SoundRecorder sounds;  // the effects asked of the wired sounds
     ObjectPoolingManager* pool = nullptr;
     GameManager* gm = nullptr;
     Object* camera = nullptr;
@@ -133,7 +132,7 @@ TEST_F(VfxTest, CheerUpFeedbackGrowsWithTheClear) {
         fx.vfx->matchColorCount = c.squares;
         fx.vfx->CheerUp();
 
-        EXPECT_EQ(sounds, c.sound ? std::vector<std::string>{c.sound} : std::vector<std::string>{});
+        EXPECT_EQ(sounds.sounds, c.sound ? std::vector<std::string>{c.sound} : std::vector<std::string>{});
         std::optional<std::string> shown = ShownCheerUp();
         if (c.text) {
             ASSERT_TRUE(shown.has_value());

@@ -7,6 +7,7 @@
 #include "platform/object.h"
 #include "platform/storage/prefs.h"
 #include "platform/ui/ui.h"
+#include "platform/wall_clock.h"
 #include "shell/leaderboard/leaderboard_container.h"
 #include "support/engine_fixture.h"
 
@@ -68,17 +69,22 @@ TEST_F(LeaderboardViewsTest, TheCountdownTicksOnceASecondAndGoesNegativeAfterThe
     UILabel* label = CreateUILabel(canvas, "Left", "--");
     auto* timer = label->GetObject()->AddComponent<NextResetTimer>();
     timer->text = label;
-    const UtcTime now = std::chrono::system_clock::from_time_t(1'800'000'000);
-    NextResetTimer::utcNow = [&now] { return now; };
+    // The game's calendar, a manual one that moves with the frames; the half seconds keep the
+    // shown second clear of the frame step.
+    WallClock::StartManual(std::chrono::system_clock::from_time_t(1'800'000'000));
+    const auto halfSecond = std::chrono::milliseconds(500);
     Frames(70);
     EXPECT_EQ(label->text, "--") << "nothing to count to before the first answer";
-    timer->timeLeft = now + std::chrono::hours(26) + std::chrono::seconds(5);
-    Frames(61);
+    // More than a second has gone by, so the first answer shows on the next frame.
+    timer->timeLeft = WallClock::Now() + std::chrono::hours(26) + std::chrono::seconds(5) + halfSecond;
+    Frames(1);
     EXPECT_EQ(label->text, "1:02:00:05");
-    timer->timeLeft = now - std::chrono::seconds(90);
-    Frames(61);
+    timer->timeLeft = WallClock::Now() - std::chrono::seconds(89) - halfSecond;
+    Frames(30);
+    EXPECT_EQ(label->text, "1:02:00:05") << "half a second later it has not ticked yet";
+    Frames(31);
     EXPECT_EQ(label->text, "-00:01:30");
-    NextResetTimer::utcNow = [] { return std::chrono::system_clock::now(); };
+    WallClock::UseSystem();
 }
 
 }  // namespace

@@ -133,9 +133,12 @@ public:
     void DestroyAllHolders() override { Before().DestroyAllHolders(); }
     std::optional<int32_t> RotateUsesLeft() const override { return Before().RotateUsesLeft(); }
     void SetRotateUsesLeftFromSave(int32_t uses) override { Before().SetRotateUsesLeftFromSave(uses); }
-    std::optional<Vec3> RotateButtonPosition() const override { return Before().RotateButtonPosition(); }
+    std::optional<Vec3> RotateButtonPosition() const override {
+        return rotateButton ? rotateButton : Before().RotateButtonPosition();
+    }
 
     std::vector<const PentominoHolderView*> bar;
+    std::optional<Vec3> rotateButton;  // set: the button is there
 };
 
 // Records the dialogs asked for by their ids' names ("MILESTONE_REWARD", ...) and opens them

@@ -10,6 +10,7 @@
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/ui/ui.h"
+#include "platform/wall_clock.h"
 #include "shell/dialog_look.h"
 #include "shell/dialog_manager.h"
 #include "shell/ui_extensions.h"
@@ -35,7 +36,7 @@ void NextResetTimer::Update() {
     accumulator += Time::deltaTime();
     if (accumulator < 1.0f || !timeLeft) return;
     accumulator = 0;
-    const auto left = std::chrono::duration_cast<std::chrono::seconds>(*timeLeft - utcNow());
+    const auto left = std::chrono::duration_cast<std::chrono::seconds>(*timeLeft - WallClock::Now());
     if (text) text->text = UIExtensions::TimeSpanToString(left);
 }
 

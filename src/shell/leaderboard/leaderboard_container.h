@@ -35,9 +35,6 @@ public:
     std::optional<UtcTime> timeLeft;
     Ref<UILabel> text;
     float accumulator = 0;
-    // The clock the countdown reads (tests put their own).
-    inline static std::function<UtcTime()> utcNow = [] { return std::chrono::system_clock::now(); };
-
     void Update() override;
 };
 
