@@ -271,10 +271,10 @@ int RunApp(int argc, char** argv) {
     }
 
     // The host itself, not the pointer on this stack: a browser's loop outlives this frame.
-    ScenarioDriver::screenshot = [running = host.get()](const std::string& path) { return running->SaveScreenshot(path); };
     ScenarioDriver* driver = nullptr;
     if (!opt.script.empty()) {
         driver = Object::Create("ScenarioDriver")->AddComponent<ScenarioDriver>();
+        driver->screenshot = [running = host.get()](const std::string& path) { return running->SaveScreenshot(path); };
         if (!driver->LoadFile(opt.script)) {
             return 2;
         }

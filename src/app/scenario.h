@@ -82,10 +82,10 @@ public:
     Routine PointerDown(Vec2 screen);
     Routine PointerMove(Vec2 screen);
     Routine PointerUp(Vec2 screen);
-    // Receives every dump as well as standard output (tests).
-    static inline std::function<void(const nlohmann::json&)> dumpSink;
-    // Screenshot handler, set by the app (needs the host's renderer).
-    static inline std::function<bool(const std::string&)> screenshot;
+    // Receives every dump of this script as well as standard output (tests).
+    std::function<void(const nlohmann::json&)> dumpSink;
+    // Saves the drawn frame to a file; given by whoever runs the script with a host to draw it.
+    std::function<bool(const std::string&)> screenshot;
 
     void Awake() override;
     void Start() override;

@@ -330,8 +330,8 @@ void BuildServices() {
     Object::Create("DailyRewardController")->AddComponent<DailyRewardController>();
 
     // The game-in-progress reminders follow its record.
-    static Subscription saved = GameManager::OnGameSaved.Subscribe([](const GameSaved&) {
-        if (NotificationsManager* nm = NotificationsManager::Instance()) nm->ScheduleGamePlaySaveLocalNotification();
+    static Subscription saved = GameManager::OnGameSaved.Subscribe([](const GameSaved& e) {
+        if (NotificationsManager* nm = NotificationsManager::Instance()) nm->ScheduleGamePlaySaveLocalNotification(e.mode);
     });
     static Subscription cleared = GameManager::OnGameSaveCleared.Subscribe([](const GameSaveCleared&) {
         if (NotificationsManager* nm = NotificationsManager::Instance()) nm->CancelGamePlaySaveLocalNotifications();

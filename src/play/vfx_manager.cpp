@@ -60,7 +60,7 @@ void VFXManager::Start() { OnChangeLocalization(); }
 void VFXManager::OnEnable() {
     gameSubscriptions_ += GameManager::OnSquaresRemoved.Subscribe([this](const SquaresRemoved& e) {
         matchColorCount = e.squares;
-        CheerUp();
+        CheerUp(e.mode);
     });
     gameSubscriptions_ += GameManager::PlayerDied.Subscribe([this] { GameOverFX(); });
     localizationSubscription_ = LocalizationService::OnChangeLocalization.Subscribe([this] { OnChangeLocalization(); });
@@ -105,9 +105,7 @@ void VFXManager::Activate(Object* flash) {
     flash->SetActive(true);
 }
 
-void VFXManager::CheerUp() {
-    GameManager* gm = GameManager::Instance();
-    const GameMode mode = gm ? gm->CurrGameMode : GameMode::None;
+void VFXManager::CheerUp(GameMode mode) {
     const Feedback fb = FeedbackFor(mode, matchColorCount);
     if (fb.text) {
         const std::vector<std::string>& texts = TextsOf(*fb.text);

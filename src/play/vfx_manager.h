@@ -4,11 +4,10 @@
 // effect.
 //
 // While enabled it listens to the controller: the squares of a clear gone
-// (GameManager::OnSquaresRemoved) set matchColorCount and call CheerUp(); the game-over sequence
-// (GameManager::PlayerDied) calls GameOverFX(). Sounds go out through playSfx by SFX
-// value name ("CLEAR_1" ... "CLEAR_5"); the cheer-up texts come from the localisation table and
-// are read again when the language changes. The composition root wires:
-//   VFXManager::playSfx = [](const std::string& name) { ...SoundManager plays it... };
+// (GameManager::OnSquaresRemoved) set matchColorCount and call CheerUp() with the mode of the
+// game they went in; the game-over sequence (GameManager::PlayerDied) calls GameOverFX(). Sounds
+// go out through the wired GameSounds by SFX value name ("CLEAR_1" ... "CLEAR_5"); the cheer-up
+// texts come from the localisation table and are read again when the language changes.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,7 +37,7 @@ public:
     Ref<Object> GridBGFlashMidObject;
     Ref<Object> GridBGFlashHighObject;
     Ref<Object> GridBGFlashGameOverObject;
-    // Squares in the last clear; set by the clearing step before CheerUp().
+    // Squares in the last clear; set before CheerUp().
     int32_t matchColorCount = 0;
     // The cheer-up texts of each level, in key order.
     std::vector<std::string> lowCheerUps;
@@ -59,8 +58,8 @@ public:
     // What a clear of n squares gets in a mode (MatchLine counts lines: n ÷ 10 rounded up).
     static Feedback FeedbackFor(GameMode mode, int32_t n);
 
-    // Feedback for the clear of matchColorCount squares in the current mode.
-    void CheerUp();
+    // Feedback for the clear of matchColorCount squares in a game of `mode`.
+    void CheerUp(GameMode mode);
     // Game-over flash, the "BorderGlow_GameOver" animation and a horizontal jolt.
     void GameOverFX();
     // Reloads the cheer-up texts (the language changed).

@@ -86,10 +86,8 @@ void NotificationsManager::OnApplicationFocus(bool focused) {
     if (focused) CancelAllLocalNotifications();
 }
 
-void NotificationsManager::ScheduleGamePlaySaveLocalNotification() {
+void NotificationsManager::ScheduleGamePlaySaveLocalNotification(GameMode mode) {
     CancelGamePlaySaveLocalNotifications();
-    GameManager* gm = GameManager::Instance();
-    const GameMode mode = gm ? gm->CurrGameMode : GameMode::None;
     const GameModeLocalNoteContent* content = nullptr;
     for (const GameModeLocalNoteContent& c : gameModeLocalNoteContents) {
         if (c.gameMode == mode) content = &c;  // the last match counts

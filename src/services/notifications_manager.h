@@ -69,7 +69,8 @@ public:
     // The mode a tapped game reminder asked for, until the main menu starts it.
     std::string gamemodeToLanuch;
 
-    void ScheduleGamePlaySaveLocalNotification();
+    // The reminders of a game of `mode` that was saved (none for a mode without texts).
+    void ScheduleGamePlaySaveLocalNotification(GameMode mode);
     void CancelGamePlaySaveLocalNotifications();
     void ScheduleDailyRewardLocalNotification();
     void CancelDailyRewardLocalNotifications();

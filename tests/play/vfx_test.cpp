@@ -128,9 +128,9 @@ TEST_F(VfxTest, CheerUpFeedbackGrowsWithTheClear) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(EnumName(c.mode)) + " " + std::to_string(c.squares));
         Build();
-        gm->CurrGameMode = c.mode;
-        fx.vfx->matchColorCount = c.squares;
-        fx.vfx->CheerUp();
+        // The removal's own mode counts, not the one in play when it is heard (none here).
+        gm->CurrGameMode = GameMode::None;
+        GameManager::OnSquaresRemoved.Raise({c.mode, c.squares, 0});
 
         EXPECT_EQ(sounds.sounds, c.sound ? std::vector<std::string>{c.sound} : std::vector<std::string>{});
         std::optional<std::string> shown = ShownCheerUp();
@@ -150,9 +150,8 @@ TEST_F(VfxTest, CheerUpFeedbackGrowsWithTheClear) {
 }
 
 TEST_F(VfxTest, FlashesAndCheerUpTextsEndTheirOwnDisplay) {
-    gm->CurrGameMode = GameMode::Match3;
     fx.vfx->matchColorCount = 7;
-    fx.vfx->CheerUp();
+    fx.vfx->CheerUp(GameMode::Match3);
     Ref<Object> text = Object::Find("CheerUpText0");
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->ActiveSelf());
@@ -163,9 +162,9 @@ TEST_F(VfxTest, FlashesAndCheerUpTextsEndTheirOwnDisplay) {
     EXPECT_FLOAT_EQ(TopGlowAlpha(), 0.0f);
 
     // A second clear while the flash still shows starts it over.
-    fx.vfx->CheerUp();
+    fx.vfx->CheerUp(GameMode::Match3);
     Seconds(0.3);
-    fx.vfx->CheerUp();
+    fx.vfx->CheerUp(GameMode::Match3);
     Seconds(0.3);
     EXPECT_TRUE(fx.vfx->GridBGFlashHighObject->ActiveSelf());
 }
@@ -442,9 +441,8 @@ TEST_F(VfxTest, TheQualityLevelDecidesWhichEffectsAreDrawnAndPostProcessingAddsT
         QualitySettings::level = level;
         QualitySettings::postProcessing = post;
         fx.background->Show();
-        gm->CurrGameMode = GameMode::Match3;
         fx.vfx->matchColorCount = 7;
-        fx.vfx->CheerUp();
+        fx.vfx->CheerUp(GameMode::Match3);
         for (ObjectPoolType kind : {ObjectPoolType::MINO_CLEAR_PARTICLE, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_H,
                                     ObjectPoolType::BOMB_PARTICLE_EFFECT}) {
             pool->Get(kind)->SetActive(true);

@@ -89,7 +89,6 @@ protected:
         ASSERT_TRUE(BuildScene(sceneName, *host));
     }
     void Shutdown() {
-        ScenarioDriver::dumpSink = nullptr;
         host.reset();
         Services::SetAds(nullptr);
         SaveSystem::Flush();
@@ -111,8 +110,8 @@ protected:
     // Runs a script to its end (or maxFrames) and returns its dumps, oldest first.
     std::vector<nlohmann::json> RunScript(const std::string& text, int maxFrames = 60 * 600) {
         std::vector<nlohmann::json> dumps;
-        ScenarioDriver::dumpSink = [&dumps](const nlohmann::json& j) { dumps.push_back(j); };
         auto* driver = Object::Create("ScenarioDriver")->AddComponent<ScenarioDriver>();
+        driver->dumpSink = [&dumps](const nlohmann::json& j) { dumps.push_back(j); };
         driver->quitAtEnd = false;
         driver->LoadText(text);
         Ref<ScenarioDriver> ref = driver;
@@ -122,7 +121,6 @@ protected:
             EXPECT_EQ(ref->Errors(), 0) << "script reported errors";
             Object::Destroy(ref->GetObject());
         }
-        ScenarioDriver::dumpSink = nullptr;
         return dumps;
     }
 
