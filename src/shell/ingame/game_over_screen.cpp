@@ -41,6 +41,11 @@ bool HasDialogTemplate(DIALOGS id) {
 void GameOverScreen::OnEnable() {
     userCurrRank = -1;
     entryDone_ = false;
+    // The ended game as it stood when its result came up: the coins shown, the doubling offered
+    // and the leaderboard asked after all belong to it, whatever the controller does meanwhile.
+    const GameManager* gm = GameManager::Instance();
+    endedMode_ = gm ? std::optional<GameMode>(gm->CurrGameMode) : std::nullopt;
+    coinsEarned_ = gm ? gm->CoinsCollected : 0;
     ScoreManager* score = ScoreManager::Instance();
     const bool newBest = score && score->IsNewHighScore();
     if (Object* badge = parts_.newHighScoreBadge.get()) badge->SetActive(newBest);
@@ -53,8 +58,7 @@ void GameOverScreen::OnEnable() {
         doublingGranted_ = true;
         Wired<Wallet>::Get().RewardCoinsWithAnimation(*doublingReward, kDoublingSource, kRewardDelay);
     });
-    GameManager* gm = GameManager::Instance();
-    if (parts_.coinsEarnedText) parts_.coinsEarnedText->text = PlusText(gm ? gm->CoinsCollected : 0);
+    if (parts_.coinsEarnedText) parts_.coinsEarnedText->text = PlusText(coinsEarned_);
     if (auto at = UIElementWorldPosition(parts_.coinCounter.get())) CoinManager::CoinsWalletPosition = *at;
     if (Object* leaderboard = parts_.leaderboardButton.get()) {
         if (auto* button = leaderboard->GetComponent<UIButton>()) button->interactable = HasDialogTemplate(DIALOGS::LEADERBOARD_GAMEOVER);
@@ -89,11 +93,10 @@ Routine GameOverScreen::EntryAnimation() {
 void GameOverScreen::StartRankCheck() {
     userCurrRank = -1;
     PlayFabManager* pf = PlayFabManager::Instance();
-    GameManager* gm = GameManager::Instance();
-    if (!pf || !gm) return;
+    if (!pf || !endedMode_) return;
     Ref<GameOverScreen> self = this;
     const std::string me = pf->PlayFabID;
-    pf->GetLeaderboardAroundByName(PlayFabManager::GetLbName(gm->CurrGameMode, PlayFabLeaderboard::DAILY), 1,
+    pf->GetLeaderboardAroundByName(PlayFabManager::GetLbName(*endedMode_, PlayFabLeaderboard::DAILY), 1,
                                    [self, me](const GetLeaderboardResult* r) {
                                        if (!self) return;
                                        self->userCurrRank = -1;
@@ -108,9 +111,8 @@ void GameOverScreen::OnGameOverAnimationDone() {
     entryDone_ = true;
     bool rankUp = false;
     PlayFabManager* pf = PlayFabManager::Instance();
-    GameManager* gm = GameManager::Instance();
-    if (pf && gm && !rankUpShown_) {
-        const std::string daily = PlayFabManager::GetLbName(gm->CurrGameMode, PlayFabLeaderboard::DAILY);
+    if (pf && endedMode_ && !rankUpShown_) {
+        const std::string daily = PlayFabManager::GetLbName(*endedMode_, PlayFabLeaderboard::DAILY);
         const int previous = pf->GetPreviousRank(daily);
         // A better place today than the one the game last knew (a smaller number).
         if (userCurrRank > 0 && userCurrRank < previous) {
@@ -143,11 +145,9 @@ void GameOverScreen::ShareResult() {
 }
 
 void GameOverScreen::SetUpDoublingOffer() {
-    GameManager* gm = GameManager::Instance();
-    const int32_t earned = gm ? gm->CoinsCollected : 0;
     Object* button = parts_.rewardedVideoButton.get();
-    if (earned > 0 && button) {
-        doublingReward = Reward(RewardType::COINS, 2 * earned);
+    if (coinsEarned_ > 0 && button) {
+        doublingReward = Reward(RewardType::COINS, 2 * coinsEarned_);
         if (parts_.rewardedVideoText) parts_.rewardedVideoText->text = PlusText(doublingReward->qty);
     } else {
         doublingReward.reset();

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "config/game_enums.h"
 #include "config/reward.h"
 #include "platform/event.h"
 #include "platform/object.h"
@@ -95,6 +96,9 @@ private:
     bool entryDone_ = false;
     bool doublingGranted_ = false;
     bool rankUpShown_ = false;
+    // The ended game's mode (none without a controller) and coins, read when the screen came up.
+    std::optional<GameMode> endedMode_;
+    int32_t coinsEarned_ = 0;
 };
 
 // The screen's object tree (SCREENS::GAMEOVER).

@@ -62,11 +62,6 @@ std::string InGameScreen::HintText(GameMode mode) {
     return Translate(HintKey(mode));
 }
 
-GameMode InGameScreen::Mode() {
-    GameManager* gm = GameManager::Instance();
-    return gm ? gm->CurrGameMode : GameMode::None;
-}
-
 // ---- lifecycle -------------------------------------------------------------------------------
 
 void InGameScreen::Awake() {
@@ -315,7 +310,8 @@ Object* InGameScreenTemplate(Object* parent) {
 
     // The rotate button exists only where pieces need it to turn.
     GameManager* gm = GameManager::Instance();
-    if (!gm || gm->CurrGameMode != GameMode::Match3) {
+    parts.mode = gm ? gm->CurrGameMode : GameMode::None;
+    if (parts.mode != GameMode::Match3) {
         if (Object* rotate = RotationHolderTemplate(root)) {
             rotate->SetActive(false);
             parts.rotateHolderBtn = rotate;

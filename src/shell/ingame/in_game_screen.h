@@ -55,6 +55,7 @@ public:
         Ref<Object> powerUpPanel;
         Ref<Object> hudTop;             // slides in ("inGameUI")
         Ref<Object> turnNotice;         // over the rotate button (MatchLine)
+        GameMode mode = GameMode::None; // the game the screen was built for (a restart builds anew)
     };
     InGameScreen() = default;
     explicit InGameScreen(Parts parts) : parts_(std::move(parts)) {}
@@ -83,7 +84,7 @@ private:
     // are left: the notice above the rotate button says so and points at it.
     void RefreshTurnNotice(bool countdownRunning);
     void ShowBadge(bool shown);
-    static GameMode Mode();
+    GameMode Mode() const { return parts_.mode; }
 
     Parts parts_;
     SubscriptionBag lifeSubscriptions_;     // created .. destroyed

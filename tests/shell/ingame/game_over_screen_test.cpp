@@ -99,6 +99,22 @@ TEST_F(GameOverScreenTest, TheDoublingOfferNeedsCoinsEarnedAndAReadyVideo) {
     }
 }
 
+TEST_F(GameOverScreenTest, TheDoublingOfferIsTwiceTheCoinsShownEvenWhenTheCountMovesDuringTheEntry) {
+    testing::FakeRewardedVideos videos;
+    videos.Install();
+    videos.ready = [] { return true; };
+    EndGameWith(5);
+    ASSERT_NE(Screen_(), nullptr);
+    ASSERT_FALSE(Screen_()->EntryAnimationDone());
+    EXPECT_EQ(Text("CoinsEarnedText"), "+5");
+    Game()->CoinsCollected = 9;  // the controller's count moves on meanwhile
+    ASSERT_TRUE(RunUntil([this] { return Screen_() && Screen_()->EntryAnimationDone(); }, 2));
+    Frames(1);
+    EXPECT_EQ(Text("CoinsEarnedText"), "+5");
+    ASSERT_TRUE(Screen_()->doublingReward.has_value());
+    EXPECT_EQ(Screen_()->doublingReward->qty, 10);
+}
+
 TEST_F(GameOverScreenTest, PlayAgainStartsTheSameModeAndHomeShowsTheMenu) {
     EndGameWith(0);
     // At once: the ended game's board clearing must not take the new game's board with it.
