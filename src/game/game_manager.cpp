@@ -9,6 +9,7 @@
 #include "board/pentomino_holder_events.h"
 #include "board/pentomino_unit.h"
 #include "config/game_config_manager.h"
+#include "game/ad_events.h"
 #include "game/analytics.h"
 #include "game/game_sounds.h"
 #include "game/holder_view.h"
@@ -16,6 +17,7 @@
 #include "game/piece_supply.h"
 #include "game/power_up_selection.h"
 #include "game/score_keeper.h"
+#include "game/wallet.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -70,7 +72,7 @@ void GameManager::OnEnable() {
 }
 
 void GameManager::Update() {
-    if (gameState_ == GameState::Playing) CheckTouchState();
+    if (flow_.State() == GameState::Playing) CheckTouchState();
 }
 
 void GameManager::OnDisable() { enabledSubscriptions_.Clear(); }
@@ -95,31 +97,7 @@ int GameManager::GamesPlayed() { return Prefs::GetInt(kGamesPlayedKey, 0); }
 
 // ---- state ---------------------------------------------------------------------------------
 
-void GameManager::SetGameState(GameState value) {
-    if (value == gameState_) return;
-    const GameState old = gameState_;
-    gameState_ = value;
-    const bool newBoard =
-        value == GameState::Playing && old != GameState::Paused && old != GameState::PreGameOverWaitForRevive;
-    // Listeners of a new game see no board yet: the old cells are gone (or on their way out).
-    if (newBoard) {
-        for (auto& row : gridUnitList) {
-            for (Ref<GridUnit>& cell : row) cell.reset();
-        }
-    }
-    GameStateChanged.Raise(value, old);
-    if (newBoard) {
-        gridUnitList.clear();
-        GenerateGrid();
-        OnGridGenerated.Raise();
-        spawnRoutine_.Stop();
-        if (GetObject()->ActiveInHierarchy()) spawnRoutine_ = StartRoutine(SpwanGrid());
-    }
-    if (value == GameState::Prepare) {
-        ClearAll();
-        GameStartTime = std::chrono::system_clock::now();
-    }
-}
+void GameManager::SetGameState(GameState value) { flow_.MoveTo(value); }
 
 // ---- game flow -----------------------------------------------------------------------------
 
@@ -136,7 +114,7 @@ void GameManager::StartGameMode(const std::string& gameModeStr) {
 
 void GameManager::PrepareGameMode(GameMode gameMode) {
     // A second tap on a mode button while a game runs must not start another.
-    if (gameState_ == GameState::Playing) return;
+    if (!GameFlow::Target(FlowStep::PrepareGameMode, flow_.State())) return;
     // The restored game is left without being saved again: its record has had its one restore.
     if (restoredFromRecord) {
         const GameMode restored = *restoredFromRecord;
@@ -148,7 +126,7 @@ void GameManager::PrepareGameMode(GameMode gameMode) {
     }
     CurrGameMode = gameMode;
     Reset();
-    SetGameState(GameState::Prepare);
+    flow_.Take(FlowStep::PrepareGameMode);
     OnGamePrepared.Raise(GamePrepared{gameMode, gameNumber_, false});
 }
 
@@ -170,19 +148,12 @@ void GameManager::Reset() {
 }
 
 void GameManager::StartGame() {
-    if (gameState_ == GameState::Playing) return;
+    if (!GameFlow::Target(FlowStep::StartGame, flow_.State())) return;
     if (!GetObject()->ActiveInHierarchy()) {
         TLOG_ERROR("GameManager: StartGame on an inactive controller is ignored");
         return;
     }
-    StartRoutine(StartGameRoutine());
-}
-
-Routine GameManager::StartGameRoutine() {
-    co_await EndOfFrame();
-    SetGameState(GameState::Playing);
-    isRestart = false;
-    Tweens::Restart("GridLineEffect");
+    StartRoutine(flow_.StartRoutine());
 }
 
 void GameManager::LogGameModeEvent(EVT_NAME event) {
@@ -204,16 +175,26 @@ void GameManager::PrepareReStart() {
     Reset();
     isRestart = true;
     OnRestartGame.Raise();
-    SetGameState(GameState::Prepare);
+    flow_.Take(FlowStep::PrepareReStart);
     OnGamePrepared.Raise(GamePrepared{CurrGameMode, gameNumber_, true});
 }
 
 void GameManager::PauseGame() {
+    if (!GameFlow::Target(FlowStep::PauseGame, flow_.State())) {
+        if (flow_.State() != GameState::Paused) TLOG_INFO("GameManager: no game in play to pause (" << EnumName(flow_.State()) << ")");
+        return;
+    }
     SaveGamePlayState(true);
-    SetGameState(GameState::Paused);
+    flow_.Take(FlowStep::PauseGame);
 }
 
-void GameManager::UnPauseGame() { SetGameState(GameState::Playing); }
+void GameManager::UnPauseGame() {
+    if (!GameFlow::Target(FlowStep::UnPauseGame, flow_.State())) {
+        if (flow_.State() != GameState::Playing) TLOG_INFO("GameManager: no paused game to resume (" << EnumName(flow_.State()) << ")");
+        return;
+    }
+    flow_.Take(FlowStep::UnPauseGame);
+}
 
 void GameManager::ClearAll() {
     // A board that is being cleared must not be revealed, loaded or announced later.
@@ -221,20 +202,6 @@ void GameManager::ClearAll() {
     ClearGridUnits();
     Wired<PieceSupply>::Get().DestroyAllHolders();
     for (PentominoUnit* unit : Scene::Current().FindAll<PentominoUnit>(false)) Object::Destroy(unit->GetObject());
-}
-
-Routine GameManager::SpwanGrid() {
-    co_await Wait(kGridRevealDelay);
-    for (const auto& row : gridUnitList) {
-        for (const Ref<GridUnit>& cell : row) {
-            if (cell) cell->GetObject()->SetActive(true);
-        }
-    }
-    SetTUTState(TUTState::none);
-    // A tutorial whose data cannot be read is skipped for this run: the game goes on as usual.
-    if (!IsTutPending() || !StartInGameTutorial()) LoadFromSaveState();
-    co_await Wait(kGridSpawnedDelay);
-    OnGridSpawn.Raise();
 }
 
 // ---- board ---------------------------------------------------------------------------------
@@ -381,7 +348,33 @@ void GameManager::PentoUnitReturnToPool(PentominoUnit* pentominoUnit) {
 
 void GameManager::PlayerController_PlayerDied() {
     if (!GetObject()->ActiveInHierarchy()) return;
-    StartRoutine(PreOutOfMoves());
+    StartRoutine(flow_.PreOutOfMoves());
+}
+
+bool GameManager::CanShowRevivePopUp() const {
+    const int32_t score = Wired<ScoreKeeper>::Get().CurrentScore();
+    // The best the player had when this game began: the running best already includes this
+    // game, which would offer a revive in a mode's very first game.
+    const int32_t high = bestAtGameStart_;
+    const float ratio = high > 0 ? static_cast<float>(score) / static_cast<float>(high) : 0.0f;
+    const GameConfigManager& config = GameConfigManager::Instance();
+    const bool video = RewardedVideos::Get().IsRewardedAdReady();
+    const int64_t coins = Wired<Wallet>::Get().Coins();
+    const bool affordable = video || coins >= config.RemoteConfig().ReviveCoinCost;
+    return MaxReviveCount > 0 && affordable && ratio >= config.GetScorePercentageForReviveByMode(CurrGameMode);
+}
+
+void GameManager::ReviveDialog_PlayerRevive() {
+    flow_.ForgetReviveOffer();
+    if (!GetObject()->ActiveInHierarchy()) return;
+    StartRoutine(flow_.PlayerRevive());
+}
+
+void GameManager::PlayerController_PlayerDiedFromRevive() {
+    flow_.ForgetReviveOffer();
+    Wired<GameSounds>::Get().PlaySfx("TILE_BLAST");
+    if (!GetObject()->ActiveInHierarchy()) return;
+    StartRoutine(flow_.GameOverAfterDelay());
 }
 
 void GameManager::StopAutoGameoverCoroutine() {
@@ -396,7 +389,7 @@ void GameManager::OnScreenShown(const ScreenShown& shown) {
     if (shown.home) {
         // Home in the middle of a tutorial: its board, markers and pointer go with the game.
         EndTutorial();
-        SetGameState(GameState::none);
+        flow_.Take(FlowStep::MainMenu);
         CurrGameMode = GameMode::None;
     }
     if (!shown.board && polyominoHolder) polyominoHolder->SetActive(false);

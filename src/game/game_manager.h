@@ -8,15 +8,8 @@
 // interfaces app/ wires in (ScoreKeeper, PieceSupply, PowerUpSelection, Wallet, GameDialogs,
 // GameSounds). The board reaches this class through BoardHost (board/board_host.h), which it implements.
 //
-// States (all changes go through SetGameState):
-//   any but Playing -> Prepare          PrepareGameMode
-//   any -> Prepare                      PrepareReStart (restart, retry)
-//   any but Playing -> Playing          the start routine after StartGame
-//   Playing <-> Paused                  PauseGame / UnPauseGame
-//   Playing -> PreOutOfMovesWaitForRevive -> PreGameOverWaitForRevive -> Playing (revive)
-//   PreOutOfMoves.../PreGameOver... -> GameOver
-//   any -> none                         the main menu is shown
-// Every entry into Playing builds a new board, except from Paused and PreGameOverWaitForRevive.
+// Its states and the moves between them are the table of GameFlow (game/game_flow.h); every
+// change of state is one of its rows.
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -30,6 +23,7 @@
 #include "config/game_enums.h"
 #include "game/analytics.h"
 #include "game/game_events.h"
+#include "game/game_flow.h"
 #include "game/placement_rules.h"
 #include "game/rotate_enums.h"
 #include "game/screen_shown.h"
@@ -150,8 +144,9 @@ public:
     std::optional<RoutineHandle> autoGameOverCoroutine;
 
     // ---- state -------------------------------------------------------------------------------
-    GameState GetGameState() const { return gameState_; }
-    // Same value: nothing. Otherwise store it and raise GameStateChanged(new, old); then, entering
+    GameState GetGameState() const { return flow_.State(); }
+    // Same value: nothing. A move that no row of GameFlow's table allows is refused (logged; the
+    // state stays). Otherwise store it and raise GameStateChanged(new, old); then, entering
     // Playing from anything but Paused or PreGameOverWaitForRevive, build a new board, raise
     // OnGridGenerated and start the spawn routine; entering Prepare, ClearAll and stamp
     // GameStartTime.
@@ -176,8 +171,12 @@ public:
     // Deletes the saved game, Reset, isRestart on, OnRestartGame, state Prepare, and removes the
     // in-game screen so a fresh one is shown.
     void PrepareReStart();
-    void PauseGame();    // saves the game in progress, then Paused
-    void UnPauseGame();  // Playing (the board stays)
+    // Only a game in play pauses: it is saved, then Paused. Anything else is left as it is (the
+    // pause dialog may open over a finished game or the menu).
+    void PauseGame();
+    // Only a paused game resumes: Playing, on the board it had. Anything else is left as it is
+    // (a reward dialog closing during the out-of-moves notice must not start a new board).
+    void UnPauseGame();
     // Destroys every cell, every piece holder and every active square in the scene.
     void ClearAll();
     void AddCoinsCollected(int32_t value) { CoinsCollected += value; }
@@ -390,19 +389,16 @@ public:
     float BoardTimeoutDuration() const override { return timeoutDuration; }
     std::string BoardDefaultMinoSprite() const override { return DefaultMinoSprite; }
     GridUnit* BoardGridUnitAt(int32_t indexX, int32_t indexY) const override { return GetGridUnit(indexX, indexY); }
-    bool BoardIsPlaying() const override { return gameState_ == GameState::Playing; }
+    bool BoardIsPlaying() const override { return flow_.State() == GameState::Playing; }
 
 private:
-    Routine StartGameRoutine();
-    Routine SpwanGrid();
+    friend class GameFlow;
     Routine CheckEndGameAfterSnapBack();
     Routine CheckGridEmpty();
     Routine AutoGameOverRoutine();
-    Routine PreOutOfMoves();
-    Routine PlayerRevive();
     Routine ReviveClear();
-    Routine GameOverAfterDelay();
-    Routine GameOverRoutine();
+    // The revive's clear: the three middle rows and columns, with their line effects.
+    void ClearMiddleCross();
     Routine LoadTutorialStep(TUTState value);
     // Places the step's squares on free board cells (LoadFromTutorialData).
     void LoadFromTutorialData(const TutorialData& data);
@@ -420,14 +416,13 @@ private:
     void LogGameModeEvent(EVT_NAME event);
 
     inline static Ref<GameManager> instance_;
-    GameState gameState_ = GameState::Prepare;
+    GameFlow flow_{*this};
     uint32_t gameNumber_ = 0;
     RoutineHandle spawnRoutine_;
     SubscriptionBag enabledSubscriptions_;   // while enabled
     std::vector<const PentominoHolderView*> barScratch_;  // reused by CheckEndGame
     mutable Board board_;  // GetBoard's answer, storage kept between calls
     Subscription gamesPlayedSubscription_;
-    bool reviveOfferPending_ = false;  // an offer was made and not answered yet
     // Drops whose squares are still on their way to the board, oldest first: each is scored
     // and checked on its own, however close together they land.
     struct PendingDrop {

@@ -1,4 +1,5 @@
-// GameManager: the clearing rules of both modes, out of moves, revive and game over.
+// GameManager: the clearing rules of both modes, the automatic out-of-moves countdown and the
+// revive's clear.
 #include <algorithm>
 #include <cmath>
 
@@ -246,60 +247,7 @@ Routine GameManager::AutoGameOverRoutine() {
     }
 }
 
-Routine GameManager::PreOutOfMoves() {
-    if (gameState_ != GameState::Playing) {
-        co_await NextFrame();
-        co_return;
-    }
-    SetGameState(GameState::PreOutOfMovesWaitForRevive);
-    StopAutoGameoverCoroutine();
-    Wired<GameDialogs>::Get().ShowOutOfMoves();
-    co_await Wait(kOutOfMovesDialogSeconds);
-    Wired<GameDialogs>::Get().HideOutOfMoves();
-    if (gameState_ != GameState::PreOutOfMovesWaitForRevive) co_return;  // the game was left meanwhile
-    if (!CanShowRevivePopUp()) {
-        PlayerController_PlayerDiedFromRevive();
-        co_return;
-    }
-    SetGameState(GameState::PreGameOverWaitForRevive);
-    // The offer, not its use, spends a revive.
-    MaxReviveCount -= 1;
-    ++reviveOffersShown;
-    reviveOfferPending_ = true;
-    Ref<GameManager> self = this;
-    auto answer = [self](bool revive) {
-        if (!self || !self->reviveOfferPending_ || self->gameState_ != GameState::PreGameOverWaitForRevive) return;
-        self->reviveOfferPending_ = false;
-        if (revive) {
-            self->ReviveDialog_PlayerRevive();
-        } else {
-            self->PlayerController_PlayerDiedFromRevive();
-        }
-    };
-    Wired<GameDialogs>::Get().ShowReviveOffer([answer] { answer(true); }, [answer] { answer(false); });
-}
-
-bool GameManager::CanShowRevivePopUp() const {
-    const int32_t score = Wired<ScoreKeeper>::Get().CurrentScore();
-    // The best the player had when this game began: the running best already includes this
-    // game, which would offer a revive in a mode's very first game.
-    const int32_t high = bestAtGameStart_;
-    const float ratio = high > 0 ? static_cast<float>(score) / static_cast<float>(high) : 0.0f;
-    const GameConfigManager& config = GameConfigManager::Instance();
-    const bool video = RewardedVideos::Get().IsRewardedAdReady();
-    const int64_t coins = Wired<Wallet>::Get().Coins();
-    const bool affordable = video || coins >= config.RemoteConfig().ReviveCoinCost;
-    return MaxReviveCount > 0 && affordable && ratio >= config.GetScorePercentageForReviveByMode(CurrGameMode);
-}
-
-void GameManager::ReviveDialog_PlayerRevive() {
-    reviveOfferPending_ = false;
-    if (!GetObject()->ActiveInHierarchy()) return;
-    StartRoutine(PlayerRevive());
-}
-
-Routine GameManager::PlayerRevive() {
-    co_await Wait(kReviveDelay);
+void GameManager::ClearMiddleCross() {
     const int32_t h = numberOfRows / 2;
     const int32_t v = numberOfColumns / 2;
     std::vector<Ref<PentominoUnit>> collected;
@@ -313,8 +261,6 @@ Routine GameManager::PlayerRevive() {
     }
     AddToListToClear(collected);
     StartRoutine(ReviveClear());
-    Wired<PieceSupply>::Get().CheckBarFit();
-    SetGameState(GameState::Playing);
 }
 
 Routine GameManager::ReviveClear() {
@@ -326,50 +272,6 @@ Routine GameManager::ReviveClear() {
         StartRoutine(DestroyPentomino(std::move(list)));
     }
     listToClear.clear();
-}
-
-void GameManager::PlayerController_PlayerDiedFromRevive() {
-    reviveOfferPending_ = false;
-    PlaySfx("TILE_BLAST");
-    if (!GetObject()->ActiveInHierarchy()) return;
-    StartRoutine(GameOverAfterDelay());
-}
-
-Routine GameManager::GameOverAfterDelay() {
-    co_await Wait(kGameOverDelay);
-    StartRoutine(GameOverRoutine());
-    PlayerDied.Raise();
-}
-
-Routine GameManager::GameOverRoutine() {
-    Wired<GameSounds>::Get().PauseLaunchMusic();
-    PlaySfx("GAME_OVER");
-    Tweens::Rewind("inGameUI");
-    Tweens::Pause("TimeOutAlaram");
-    std::vector<Ref<PentominoUnit>> squares;
-    for (PentominoUnit* unit : Scene::Current().FindAll<PentominoUnit>(false)) squares.emplace_back(unit);
-    for (const Ref<PentominoUnit>& ref : squares) {
-        if (!ref) continue;
-        Object* o = ref->GetObject();
-        Tweens::Scale(o, o->LocalScale() * 0.85f, 0.1f)
-            .SetEase(Ease::OutQuad)
-            .SetLoops(2, LoopType::Yoyo)
-            .SetId("GameOverTileEffect");
-        co_await Wait(kGameOverTileStep);
-    }
-    // A new game started meanwhile (the menu, a restart): it is not this game's to end.
-    if (gameState_ == GameState::Prepare || gameState_ == GameState::Playing) co_return;
-    SetGameState(GameState::GameOver);
-    const int played = GamesPlayed();
-    if (played % 10 == 0) {
-        Analytics::Get().LogEvent(EVT_NAME::total_games_played_mod,
-                                  {{EVT_PARAM_NAME::total_games_played, std::to_string(played)}});
-    }
-    ClearGamePlaySave();
-    co_await Wait(kClearAllAfterGameOver);
-    // A game started in that moment (retry, or home and a mode button) owns the board now.
-    if (gameState_ != GameState::GameOver) co_return;
-    ClearAll();
 }
 
 }  // namespace tessera

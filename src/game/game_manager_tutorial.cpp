@@ -29,7 +29,7 @@ bool GameManager::StartInGameTutorial() {
 }
 
 bool GameManager::StartPowerUpTutorial() {
-    if (TutRunning || gameState_ != GameState::Playing) return false;
+    if (TutRunning || flow_.State() != GameState::Playing) return false;
     std::optional<TutorialData> data = LoadTutorialData(TutorialDataPath(CurrGameMode, TUTState::powerup_tut), false);
     if (!data) return false;
     powerUpStep_ = std::move(*data);

@@ -3,10 +3,12 @@
 #include "game/tutorial_progress.h"
 
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +21,8 @@
 #include "game/save_game_play_state.h"
 #include "support/score_keeper_stand_in.h"
 #include "support/wired_stand_ins.h"
+#include "support/error_log.h"
+#include "support/game_flow_watch.h"
 
 namespace tessera {
 namespace {
@@ -39,8 +43,16 @@ protected:
     // Brings the controller to `state` the way the game would get there: through a game.
     void Reach(GameState state) {
         StartPlaying(GameMode::MatchLine);
-        if (state == GameState::PreGameOverWaitForRevive) gm->SetGameState(GameState::PreOutOfMovesWaitForRevive);
-        gm->SetGameState(state);
+        using S = GameState;
+        // Each state by a path of the game's own moves.
+        const std::vector<S> path = [state]() -> std::vector<S> {
+            switch (state) {
+                case S::PreGameOverWaitForRevive: return {S::PreOutOfMovesWaitForRevive, state};
+                case S::GameOver: return {S::PreOutOfMovesWaitForRevive, state};
+                default: return {state};
+            }
+        }();
+        for (S s : path) gm->SetGameState(s);
         Frames(1);
         changes.clear();
     }
@@ -73,6 +85,15 @@ TEST_F(GameManagerTest, StateTransitions) {
         {S::Playing, Action::StartGame, S::Playing},  // ignored
         {S::Playing, Action::PauseGame, S::Paused},
         {S::Paused, Action::UnPauseGame, S::Playing},
+        // Pausing and resuming act on a game in play or paused only: the pause dialog over the
+        // menu pauses nothing, and a reward dialog closing during the out-of-moves notice does
+        // not start a new board.
+        {S::none, Action::PauseGame, S::none},
+        {S::GameOver, Action::PauseGame, S::GameOver},
+        {S::PreOutOfMovesWaitForRevive, Action::UnPauseGame, S::PreOutOfMovesWaitForRevive},
+        {S::PreGameOverWaitForRevive, Action::UnPauseGame, S::PreGameOverWaitForRevive},
+        {S::GameOver, Action::UnPauseGame, S::GameOver},
+        {S::Playing, Action::UnPauseGame, S::Playing},
         {S::Playing, Action::SetState, S::PreOutOfMovesWaitForRevive, S::PreOutOfMovesWaitForRevive},
         {S::PreOutOfMovesWaitForRevive, Action::SetState, S::PreGameOverWaitForRevive, S::PreGameOverWaitForRevive},
         {S::PreGameOverWaitForRevive, Action::SetState, S::Playing, S::Playing},
@@ -101,6 +122,64 @@ TEST_F(GameManagerTest, StateTransitions) {
             c.from == c.to ? std::vector<StateChange>{} : std::vector<StateChange>{{c.to, c.from}};
         EXPECT_EQ(changes, expected);
     }
+}
+
+// Every pair of states, set directly: the moves of the game change the state and say so once;
+// any other is refused, logged, and changes nothing.
+TEST_F(GameManagerTest, EveryPairOfStatesChangesExactlyWhenTheGameHasThatMove) {
+    using S = GameState;
+    const std::set<std::pair<S, S>> moves = {
+        // (from, to)
+        {S::none, S::Prepare}, {S::Playing, S::Prepare}, {S::Paused, S::Prepare},
+        {S::PreOutOfMovesWaitForRevive, S::Prepare}, {S::PreGameOverWaitForRevive, S::Prepare}, {S::GameOver, S::Prepare},
+        {S::none, S::Playing}, {S::Prepare, S::Playing}, {S::Paused, S::Playing},
+        {S::PreOutOfMovesWaitForRevive, S::Playing}, {S::PreGameOverWaitForRevive, S::Playing}, {S::GameOver, S::Playing},
+        {S::Playing, S::Paused},
+        {S::Playing, S::PreOutOfMovesWaitForRevive},
+        {S::PreOutOfMovesWaitForRevive, S::PreGameOverWaitForRevive},
+        {S::PreOutOfMovesWaitForRevive, S::GameOver}, {S::PreGameOverWaitForRevive, S::GameOver},
+        {S::Prepare, S::none}, {S::Playing, S::none}, {S::Paused, S::none},
+        {S::PreOutOfMovesWaitForRevive, S::none}, {S::PreGameOverWaitForRevive, S::none}, {S::GameOver, S::none},
+    };
+    testing::ErrorLog errors;
+    for (S from : kGameStates) {
+        for (S to : kGameStates) {
+            SCOPED_TRACE(EnumName(from) + " -> " + EnumName(to));
+            Reach(from);
+            ASSERT_EQ(gm->GetGameState(), from);
+            errors.Clear();
+            testing::ExpectRefusedTransitions refusals;
+            gm->SetGameState(to);
+            const bool move = moves.count({from, to}) > 0;
+            if (from != to) EXPECT_EQ(GameFlow::Allows(from, to), move);
+            if (from == to) {
+                EXPECT_EQ(gm->GetGameState(), from);
+                EXPECT_TRUE(changes.empty());
+                EXPECT_TRUE(refusals.Refused().empty());
+            } else if (move) {
+                EXPECT_EQ(gm->GetGameState(), to);
+                EXPECT_EQ(changes, (std::vector<StateChange>{{to, from}}));
+                EXPECT_TRUE(refusals.Refused().empty());
+            } else {
+                EXPECT_EQ(gm->GetGameState(), from);
+                EXPECT_TRUE(changes.empty());
+                ASSERT_EQ(refusals.Refused().size(), 1u);
+                EXPECT_EQ(refusals.Refused()[0].from, from);
+                EXPECT_EQ(refusals.Refused()[0].to, to);
+                EXPECT_EQ(errors.Count("is not a move of the game"), 1);
+            }
+        }
+    }
+}
+
+// A refused move that a test did not ask for fails that test.
+TEST_F(GameManagerTest, ARefusedMoveFailsTheTestThatMadeIt) {
+    StartPlaying();
+    static GameManager* game = nullptr;
+    game = gm;
+    testing::ErrorLog quiet;
+    EXPECT_NONFATAL_FAILURE(game->SetGameState(GameState::GameOver), "refused SetGameState from Playing to GameOver");
+    EXPECT_EQ(gm->GetGameState(), GameState::Playing);
 }
 
 TEST_F(GameManagerTest, BoardIsRebuiltOnEveryEntryIntoPlayingButResumeAndRevive) {
@@ -258,7 +337,7 @@ TEST_F(GameManagerTest, GamesPlayedCountsEveryEntryIntoPlaying) {
     gm->SetGameState(GameState::Playing);  // revived
     EXPECT_EQ(GameManager::GamesPlayed(), 3);
     gm->SetGameState(GameState::Playing);
-    gm->SetGameState(GameState::GameOver);
+    testing::EndTheGame(*gm);
     EXPECT_EQ(GameManager::GamesPlayed(), 3);
     EXPECT_EQ(Prefs::GetInt("VANTOR_GAMES_PLAYED"), 3);
 }
@@ -369,7 +448,8 @@ TEST_F(GameManagerTest, ScreenChangesEndTheGameOnTheMenuAndHideTheBarOffTheGame)
     EXPECT_EQ(clears, 0);
     // A disabled controller does not listen.
     gm->SetEnabled(false);
-    gm->SetGameState(GameState::Paused);
+    StartPlaying(GameMode::MatchLine);
+    gm->PauseGame();
     ScreenShownEvents::OnScreenShown.Raise({.home = true});
     EXPECT_EQ(gm->GetGameState(), GameState::Paused);
 }

@@ -11,6 +11,7 @@
 #include "platform/input.h"
 #include "platform/scene/camera.h"
 #include "support/wired_stand_ins.h"
+#include "support/game_flow_watch.h"
 
 namespace tessera {
 namespace {
@@ -196,7 +197,7 @@ TEST_F(TouchPlacementTest, ALandedDropScoresOnceUnlessATutorialRunsAndPlaysItsSo
         EXPECT_EQ(recorder.sounds, std::vector<std::string>{"BLOCK_PLACED"});
         EXPECT_EQ(gm->GetGridUnit(7, 2)->pentominoUnitAtThisPosition.get(), h->squares[2].get());
         gm->TutRunning = false;
-        gm->SetGameState(GameState::GameOver);  // the next round starts a new game
+        testing::EndTheGame(*gm);  // the next round starts a new game
     }
 }
 

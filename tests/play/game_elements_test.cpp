@@ -13,6 +13,7 @@
 #include "play/score_manager.h"
 #include "scenarios/game_scenario_fixture.h"
 #include "support/wired_stand_ins.h"
+#include "support/game_flow_watch.h"
 
 namespace tessera {
 namespace {
@@ -216,7 +217,7 @@ TEST_F(GameElementsTest, AMilestoneReachedByAClearsPointsOpensItsDialogOnce) {
     EXPECT_EQ(milestoneDialogs(), 1);
     // Points landing after the game stopped open nothing either.
     Score()->AddScore(500);
-    Game()->SetGameState(GameState::GameOver);
+    testing::EndTheGame(*Game());
     ScoreManager::ScoreUpdatedAndAnimated.Raise();
     Frames(2);
     EXPECT_EQ(milestoneDialogs(), 1);

@@ -28,6 +28,7 @@
 #include "supply/rotation_holder_events.h"
 #include "support/analytics_recorder.h"
 #include "support/error_log.h"
+#include "support/game_flow_watch.h"
 
 namespace tessera {
 namespace {
@@ -355,7 +356,7 @@ TEST_F(PowerUpTest, ButtonsWaitWhileAPowerUpIsSelectedOrRotateModeIsOnAndComeBac
 
     // A new game frees a button that the last one left waiting.
     RotationHolderEvents::OnEnableRotatePentoMinos.Raise();
-    gm->SetGameState(GameState::GameOver);
+    testing::EndTheGame(*gm);
     gm->PrepareGameMode(GameMode::Match3);
     EXPECT_TRUE(Interactable(bomb));
 }
@@ -384,7 +385,7 @@ TEST_F(PowerUpTest, TheCountdownHighlightPulsesOnUnlockedButtonsOnly) {
     GameManager::OnStopAutoGameOverTriggered.Raise();
     EXPECT_FALSE(Shown(rocket->gameOverHighlight));
     GameManager::OnAutoGameOverTriggered.Raise();
-    gm->SetGameState(GameState::GameOver);
+    gm->SetGameState(GameState::none);  // the game is left
     gm->PrepareGameMode(GameMode::Match3);
     EXPECT_FALSE(Shown(rocket->gameOverHighlight)) << "the next game starts without it";
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/ui.h"
 #include "services/review_prompt.h"
 #include "support/analytics_recorder.h"
+#include "support/game_flow_watch.h"
 
 namespace tessera {
 namespace {
@@ -48,7 +49,7 @@ protected:
     // One game: into play, then over.
     void PlayOneGame() {
         StartPlaying();
-        gm->SetGameState(GameState::GameOver);
+        testing::EndTheGame(*gm);
     }
     std::chrono::system_clock::time_point clock{std::chrono::hours(24 * 20000)};
     std::shared_ptr<ScriptedReviewFlow> flow;
