@@ -43,9 +43,7 @@ namespace tessera {
 Host::Host(const HostOptions& options) : options_(options) {}
 
 Host::~Host() {
-#ifdef __EMSCRIPTEN__
-    web::SetHiddenHandler(nullptr);
-#endif
+    pageHidden_.Unsubscribe();
     Engine::ResetWorld();
     EventSystem::Reset();
     ui_.reset();
@@ -132,7 +130,7 @@ bool Host::Init() {
     // A page that is hidden may be closed or reloaded without another frame: the game goes to
     // the background at once, as a phone app does when it leaves the screen, and what it saves
     // reaches IndexedDB.
-    web::SetHiddenHandler([this] {
+    pageHidden_ = web::PageEvents::OnHidden.Subscribe([this] {
         SetInBackground(true);
         SaveSystem::Flush();
         MainThread::RunPending();
@@ -307,7 +305,12 @@ void Host::RunUntilQuit() {
 #endif
     FramePacer pacer(Engine::TargetFrameRate());
     const bool onDemand = window_ && drawOnDemand && drawEveryFrame;
-    if (onDemand) MainThread::SetWakeHandler([] { Window::Wake(); });
+    // A job posted by a worker wakes the window's wait for events.
+    struct WindowWaker final : MainThread::Waker {
+        void Wake() override { Window::Wake(); }
+    };
+    static WindowWaker windowWaker;
+    if (onDemand) MainThread::SetWaker(&windowWaker);
     while (!Engine::QuitRequested()) {
         if (pacer.TargetFps() != Engine::TargetFrameRate()) pacer.SetTargetFps(Engine::TargetFrameRate());
         Step();
@@ -319,7 +322,7 @@ void Host::RunUntilQuit() {
             pacer.Reset();
         }
     }
-    if (onDemand) MainThread::SetWakeHandler(nullptr);
+    if (onDemand) MainThread::SetWaker(nullptr);
 }
 
 SDL_Window* Host::SdlWindow() const { return window_ ? window_->sdlWindow() : nullptr; }

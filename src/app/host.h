@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/event.h"
 #include "platform/platform_context.h"
 
 struct SDL_Window;
@@ -115,6 +116,7 @@ private:
     uint64_t framesDrawn_ = 0;
     bool timedOut_ = false;
     bool noPixels_ = false;  // the renderer draws nothing that can be read back
+    Subscription pageHidden_;  // a browser page: hidden sends the game to the background
 
     // The drawn frame for screenshots, read from this host's renderer.
     class Frames : public FrameSource {

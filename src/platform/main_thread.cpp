@@ -13,25 +13,22 @@ std::vector<std::function<void()>>& Queue() {
     static std::vector<std::function<void()>> q;
     return q;
 }
-std::function<void()>& WakeHandler() {
-    static std::function<void()> wake;
-    return wake;
-}
+MainThread::Waker* waker = nullptr;  // guarded by QueueMutex
 }  // namespace
 
 void MainThread::Post(std::function<void()> fn) {
-    std::function<void()> wake;
+    Waker* wake = nullptr;
     {
         std::lock_guard lock(QueueMutex());
         Queue().push_back(std::move(fn));
-        wake = WakeHandler();
+        wake = waker;
     }
-    if (wake) wake();
+    if (wake) wake->Wake();
 }
 
-void MainThread::SetWakeHandler(std::function<void()> wake) {
+void MainThread::SetWaker(Waker* w) {
     std::lock_guard lock(QueueMutex());
-    WakeHandler() = std::move(wake);
+    waker = w;
 }
 
 int MainThread::RunPending() {

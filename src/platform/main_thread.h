@@ -15,8 +15,14 @@ public:
     // Drops everything queued (used when a scene is torn down in tests).
     static void Clear();
     static bool HasPending();
-    // Called (on the posting thread) after each Post: the windowed host wakes its wait with it.
-    static void SetWakeHandler(std::function<void()> wake);
+    // Told (on the posting thread) after each Post: the windowed host wakes its wait with it.
+    // Null: nobody is told. The waker must outlive its use.
+    class Waker {
+    public:
+        virtual ~Waker() = default;
+        virtual void Wake() = 0;
+    };
+    static void SetWaker(Waker* waker);
 };
 
 }  // namespace tessera

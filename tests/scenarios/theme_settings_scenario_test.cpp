@@ -21,6 +21,7 @@
 #include "shell/settings_dialog.h"
 #include "shell/theme/theme_manager.h"
 #include "support/app_harness.h"
+#include "support/url_opener_stand_in.h"
 
 namespace tessera {
 namespace {
@@ -28,7 +29,7 @@ namespace {
 class ThemeSettingsTest : public testing::AppHarness {
 protected:
     void TearDown() override {
-        Browser::SetOpener(nullptr);
+        Services::SetUrlOpener(nullptr);
         AppInfo::FACEBOOK_LINK.clear();
         BoardLook::colourSymbols = false;
         Engine::ClearQuit();
@@ -82,11 +83,8 @@ TEST_F(ThemeSettingsTest, ChoosingAThemeRebuildsTheSceneAndTheGameInProgressCome
 
 TEST_F(ThemeSettingsTest, TheSettingsDialogOffersThemesSymbolsLanguageAndLinks) {
     ToMenu();
-    std::vector<std::string> opened;
-    Browser::SetOpener([&opened](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    });
+    auto opener = testing::UrlOpenerStandIn::Install();
+    std::vector<std::string>& opened = opener->opened;
     AppInfo::FACEBOOK_LINK = "https://example.com/tessera";
     auto dumps = RunScript("tap SettingsButton\nwait 1\ndump\n");
     ASSERT_EQ(dumps.at(0)["dialogs"], nlohmann::json{"SETTINGS"});

@@ -14,6 +14,7 @@
 #include "services/review_prompt.h"
 #include "support/analytics_recorder.h"
 #include "support/game_flow_watch.h"
+#include "support/url_opener_stand_in.h"
 
 namespace tessera {
 namespace {
@@ -110,12 +111,9 @@ TEST_F(RatingRequesterTest, TimeBasedAsksAfterTheDaysSinceInstallAndSinceTheLast
 // The desktop's own review card: shown at the request, "Rate" opens the store page, "Not now"
 // completes; a page that cannot be opened is the launch's error; no address, no request.
 TEST_F(RatingRequesterTest, TheReviewCardRatesThroughTheBrowserOrIsPutOff) {
-    std::vector<std::string> opened;
-    bool opens = true;
-    Browser::SetOpener([&](const std::string& url) {
-        opened.push_back(url);
-        return opens;
-    });
+    auto opener = testing::UrlOpenerStandIn::Install();
+    std::vector<std::string>& opened = opener->opened;
+    bool& opens = opener->opens;
     auto prompt = std::make_shared<ReviewPrompt>("https://store.example/tessera");
     requester->reviewFlow = prompt;
     auto click = [&](const char* name) {
@@ -151,7 +149,7 @@ TEST_F(RatingRequesterTest, TheReviewCardRatesThroughTheBrowserOrIsPutOff) {
         EXPECT_EQ(opened.size(), c.opened);
         if (!opened.empty()) EXPECT_EQ(opened[0], "https://store.example/tessera");
     }
-    Browser::SetOpener(nullptr);
+    Services::SetUrlOpener(nullptr);
 
     requester->reviewFlow = std::make_shared<ReviewPrompt>("");
     Prefs::DeleteKey(GameManager::kGamesPlayedKey);

@@ -10,6 +10,7 @@
 #include "shell/consent_screen.h"
 #include "support/engine_fixture.h"
 #include "support/error_log.h"
+#include "support/url_opener_stand_in.h"
 
 namespace tessera {
 namespace {
@@ -17,11 +18,8 @@ namespace {
 using ConsentLinkTest = testing::EngineTest;
 
 TEST_F(ConsentLinkTest, OnlyWebAndMailAddressesReachTheSystem) {
-    std::vector<std::string> opened;
-    Browser::SetOpener([&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    });
+    auto opener = testing::UrlOpenerStandIn::Install();
+    std::vector<std::string>& opened = opener->opened;
     auto* consent = Object::Create("Consent")->AddComponent<ConsentScreen>();
     struct Case {
         const char* url;
@@ -47,7 +45,7 @@ TEST_F(ConsentLinkTest, OnlyWebAndMailAddressesReachTheSystem) {
         // A refused address is logged; an empty one is simply ignored.
         EXPECT_EQ(errors.Count("refused"), !c.opens && std::string(c.url).size() > 0 ? 1 : 0);
     }
-    Browser::SetOpener(nullptr);
+    Services::SetUrlOpener(nullptr);
 }
 
 }  // namespace

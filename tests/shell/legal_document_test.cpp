@@ -12,6 +12,7 @@
 #include "platform/ui/ui.h"
 #include "scenarios/game_scenario_fixture.h"
 #include "shell/legal_document.h"
+#include "support/url_opener_stand_in.h"
 
 namespace tessera {
 namespace {
@@ -20,16 +21,13 @@ class LegalDocumentTest : public testing::GameScenarioTest {
 protected:
     void SetUp() override {
         GameScenarioTest::SetUp();
-        Browser::SetOpener([this](const std::string& url) {
-            opened.push_back(url);
-            return true;
-        });
+        opener = testing::UrlOpenerStandIn::Install();
     }
     void TearDown() override {
-        Browser::SetOpener(nullptr);
+        Services::SetUrlOpener(nullptr);
         GameScenarioTest::TearDown();
     }
-    std::vector<std::string> opened;
+    std::shared_ptr<testing::UrlOpenerStandIn> opener;
 };
 
 TEST_F(LegalDocumentTest, TheConsentLinksOpenTheShippedDocumentsInAScrollingDialog) {
@@ -55,7 +53,7 @@ TEST_F(LegalDocumentTest, TheConsentLinksOpenTheShippedDocumentsInAScrollingDial
         EXPECT_EQ(FindUIObjectByName("LegalDocumentDialog"), nullptr);
         EXPECT_NE(FindUIObjectByName("AcceptButton"), nullptr) << "back on the consent screen";
     }
-    EXPECT_TRUE(opened.empty()) << "nothing left the game";
+    EXPECT_TRUE(opener->opened.empty()) << "nothing left the game";
 }
 
 TEST_F(LegalDocumentTest, AMissingDocumentSaysSo) {

@@ -10,14 +10,10 @@
 #include <cctype>
 
 #include "platform/log.h"
+#include "platform/services/services.h"
 
 namespace tessera {
 namespace {
-
-std::function<bool(const std::string&)>& Opener() {
-    static std::function<bool(const std::string&)> opener;
-    return opener;
-}
 
 bool StartsWithNoCase(const std::string& s, const char* prefix) {
     size_t n = 0;
@@ -38,15 +34,16 @@ bool Browser::IsOpenable(const std::string& url) {
     return StartsWithNoCase(url, "https://") || StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "mailto:");
 }
 
-void Browser::SetOpener(std::function<bool(const std::string&)> opener) { Opener() = std::move(opener); }
-
 bool Browser::OpenUrl(const std::string& url) {
     if (url.empty()) return false;
     if (!IsOpenable(url)) {
         TLOG_ERROR("browser: refused to open '" << url << "' (only http, https and mailto addresses are opened)");
         return false;
     }
-    if (Opener()) return Opener()(url);
+    return Services::UrlOpener().Open(url);
+}
+
+bool SystemUrlOpener::Open(const std::string& url) {
 #ifdef __EMSCRIPTEN__
     EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
     TLOG_INFO("browser: opened " << url);

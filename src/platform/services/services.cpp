@@ -18,6 +18,7 @@ struct Registry {
     std::shared_ptr<ILocalNotifications> notifications;
     std::shared_ptr<IShareSheet> shareSheet;
     std::shared_ptr<IAdClient> ads;
+    std::shared_ptr<IUrlOpener> urlOpener;
 };
 
 template <typename T, typename Default>
@@ -103,7 +104,11 @@ void Services::StopWorkers() {
 IAdClient& Services::Ads() { return GetOrMake<IAdClient, DesktopAdNetwork>(TheRegistry().ads); }
 void Services::SetAds(std::shared_ptr<IAdClient> ads) { TheRegistry().ads = std::move(ads); }
 
+IUrlOpener& Services::UrlOpener() { return GetOrMake<IUrlOpener, SystemUrlOpener>(TheRegistry().urlOpener); }
+void Services::SetUrlOpener(std::shared_ptr<IUrlOpener> opener) { TheRegistry().urlOpener = std::move(opener); }
+
 void Services::ResetAll() {
+    TheRegistry().urlOpener.reset();
     TheRegistry().ads.reset();
     TheRegistry().shareSheet.reset();
     TheRegistry().notifications.reset();

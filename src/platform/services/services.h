@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/services/ad_client.h"
+#include "platform/services/browser.h"
 #include "platform/services/crash_reporter.h"
 #include "platform/services/device_info.h"
 #include "platform/services/game_services.h"
@@ -57,6 +58,11 @@ public:
     // Rewarded videos and interstitials; the default is the desktop network (fills, 1 s loads).
     static IAdClient& Ads();
     static void SetAds(std::shared_ptr<IAdClient> ads);
+
+    // Opening a checked web address (Browser::OpenUrl checks it); the default is the system's
+    // browser.
+    static IUrlOpener& UrlOpener();
+    static void SetUrlOpener(std::shared_ptr<IUrlOpener> opener);
 
     // Every service back to its default (tests).
     static void ResetAll();

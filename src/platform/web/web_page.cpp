@@ -21,11 +21,6 @@ int fontsGeneration = 0;
 bool fallbackAsked = false;
 bool fallbackArrived = false;
 
-std::function<void()>& HiddenHandler() {
-    static std::function<void()> handler;
-    return handler;
-}
-
 long primaryTouch = -1;
 bool attached = false;
 
@@ -124,8 +119,11 @@ EM_BOOL OnFocus(int type, const EmscriptenFocusEvent*, void*) {
 void PageHidden() {
     Push(RawInputEvent::Of(RawInputEvent::Type::Minimized));
     // A hidden tab may be closed without another frame: what is saved goes out now.
-    if (HiddenHandler()) HiddenHandler()();
-    else PersistNow();
+    if (PageEvents::OnHidden.ListenerCount() > 0) {
+        PageEvents::OnHidden.Raise();
+    } else {
+        PersistNow();
+    }
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* v, void*) {
@@ -178,8 +176,6 @@ void AttachPage() {
         window.addEventListener("pagehide", function() { Module._tessera_web_page_hidden(); });
     });
 }
-
-void SetHiddenHandler(std::function<void()> handler) { HiddenHandler() = std::move(handler); }
 
 std::vector<RawInputEvent> TakeEvents() {
     std::vector<RawInputEvent> out;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/event.h"
 #include "platform/input_events.h"
 
 namespace tessera::web {
@@ -35,8 +36,11 @@ int FontsGeneration();
 
 // The store file the page copies when it is hidden.
 void SetStoreFile(const std::string& path);
-// Called when the page is hidden (another tab, the phone's home screen, a reload or a close),
-// before anything else of it runs; the host sends the game to the background there.
-void SetHiddenHandler(std::function<void()> handler);
+struct PageEvents {
+    // The page is hidden (another tab, the phone's home screen, a reload or a close), before
+    // anything else of it runs; the host sends the game to the background there. With nobody
+    // listening the store is copied at once.
+    inline static Event<> OnHidden;
+};
 
 }  // namespace tessera::web
