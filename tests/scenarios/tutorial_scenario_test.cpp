@@ -93,6 +93,37 @@ protected:
     }
 };
 
+TEST_F(TutorialScenarioTest, TheHelpOnShowIsTheBoardsForTheModeAtHomeTheNextModesAndElsewhereNone) {
+    struct Case {
+        std::vector<std::string> done;
+        SCREENS screen;
+        GameMode mode;
+        TUT_STEP help;
+    };
+    const std::vector<Case> cases = {
+        {{}, SCREENS::MAINMENU, GameMode::None, TUT_STEP::TUT_MAINMENU_DODU_ZEVUZI},
+        {{"TUT_MAINMENU_DODU_ZEVUZI"}, SCREENS::MAINMENU, GameMode::None, TUT_STEP::TUT_MAINMENU_ZEZAR_URAV},
+        {{"TUT_MAINMENU_DODU_ZEVUZI", "TUT_MAINMENU_ZEZAR_URAV"}, SCREENS::MAINMENU, GameMode::None, TUT_STEP::NONE},
+        {{}, SCREENS::INGAME, GameMode::MatchLine, TUT_STEP::TUT_INGAME_DODUZEVUZI},
+        {{}, SCREENS::INGAME, GameMode::Match3, TUT_STEP::TUT_INGAME_ZEZARURAV},
+        {{"TUT_INGAME_DODUZEVUZI"}, SCREENS::INGAME, GameMode::MatchLine, TUT_STEP::TUT_POWERUP},
+        {{"TUT_INGAME_DODUZEVUZI", "TUT_POWERUP"}, SCREENS::INGAME, GameMode::MatchLine, TUT_STEP::NONE},
+        {{}, SCREENS::GAMEOVER, GameMode::MatchLine, TUT_STEP::NONE},
+        {{}, SCREENS::LOADING, GameMode::None, TUT_STEP::NONE},
+    };
+    ScreenManager* sm = ScreenManager::Instance();
+    TutorialManager* tm = TutorialManager::Instance();
+    ASSERT_TRUE(sm && tm);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(EnumName(c.screen)) + " " + std::string(EnumName(c.mode)) + " after " +
+                     std::to_string(c.done.size()) + " steps");
+        TutorialProgress::Get().UseForTests(c.done);
+        Game()->CurrGameMode = c.mode;
+        sm->SetCurrentScreenDataObject(ScreenData{c.screen, nullptr, {}});
+        EXPECT_EQ(tm->GetUserHelpState(), c.help);
+    }
+}
+
 TEST_F(TutorialScenarioTest, TheMainMenuPointsAtTheModeToTryNextUntilBothAreDone) {
     EXPECT_EQ(MenuPointer(), "MatchLineButton") << "a fresh install";
     PlayWholeTutorial("Match3");
