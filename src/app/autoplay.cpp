@@ -99,7 +99,7 @@ Move BestMove(const GameManager& gm, const std::vector<BarPiece>& pieces) {
             after = board;
             const std::vector<CellIndex> cells = after.Place(p.piece, p.turn, origin);
             const std::vector<CellIndex> cleared =
-                after.Clears(gm.CurrGameMode, cells, gm.numberOfpolyominoUnitStandNextToEachOthers);
+                after.Clears(gm.CurrGameMode, cells, gm.Tuning().numberOfpolyominoUnitStandNextToEachOthers);
             after.Remove(cleared);
             const double value = 1000.0 * static_cast<double>(cleared.size()) + Tidiness(after);
             if (value > best.value) best = {p.slot, cells.front(), value};

@@ -212,7 +212,7 @@ Routine DragCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
     const Vec3 firstLocal = holder->pentominoUnitList[0]->GetObject()->LocalPosition();
     const Vec3 firstOffset = RotateZ(firstLocal, h->Rotation());
     const Vec3 cellAt = cell->GetObject()->Position();
-    const Vec3 finger{cellAt.x - firstOffset.x - gm->movingOffset.x, cellAt.y - firstOffset.y - gm->movingOffset.y, 0};
+    const Vec3 finger{cellAt.x - firstOffset.x - gm->Tuning().movingOffset.x, cellAt.y - firstOffset.y - gm->Tuning().movingOffset.y, 0};
 
     const Vec3 start = h->Position();
     co_await driver.PointerDown(ToScreen(start));

@@ -78,7 +78,7 @@ void GameManager::Update() {
 void GameManager::OnDisable() { enabledSubscriptions_.Clear(); }
 
 void GameManager::Start() {
-    Engine::SetTargetFrameRate(targetFrameRate);
+    Engine::SetTargetFrameRate(tuning_.targetFrameRate);
     Wired<ScoreKeeper>::Get().ResetScore();
     Wired<GameSounds>::Get().PlayLaunchMusic();
 }
@@ -130,6 +130,11 @@ void GameManager::PrepareGameMode(GameMode gameMode) {
     OnGamePrepared.Raise(GamePrepared{gameMode, gameNumber_, false});
 }
 
+void GameManager::SetSceneTuning(const GameTuning& tuning) {
+    sceneTuning_ = tuning;
+    tuning_ = ReadGameTuning(sceneTuning_, GameConfigManager::Instance().RemoteConfig());
+}
+
 void GameManager::Reset() {
     ClearAll();
     // A tutorial left half-way is not kept: the next game of the mode starts it from step 1.
@@ -142,7 +147,8 @@ void GameManager::Reset() {
     numberOfPentominiUnitHasSetInPlace = 0;
     numberOfMinoHaveToSetInPlace = 0;
     pendingDrops_.clear();
-    MaxReviveCount = GameConfigManager::Instance().RemoteConfig().MaxReviveCount;
+    tuning_ = ReadGameTuning(sceneTuning_, GameConfigManager::Instance().RemoteConfig());
+    MaxReviveCount = tuning_.MaxReviveCount;
     CoinsCollected = 0;
     NewHighScoreReached = false;
 }
@@ -216,6 +222,7 @@ void GameManager::GenerateGrid() {
     const Vec3 anchor = gridPosition ? gridPosition->Position() : Vec3{};
     for (int32_t i = 0; i < rows; ++i) {
         for (int32_t j = 0; j < cols; ++j) {
+            const float spacing = tuning_.spacing;
             Vec3 position = anchor + Vec3{spacing * static_cast<float>(j), -spacing * static_cast<float>(i), 1};
             Object* o = Instantiate(cellTemplate, position, GetObject());
             GridUnit* cell = o ? o->GetComponent<GridUnit>() : nullptr;
@@ -509,7 +516,7 @@ void GameManager::CheckGetPoint() {
     for (const Ref<GridUnit>& cell : gridUnitHasChanged) {
         if (cell) placed.push_back({cell->Row(), cell->Column()});
     }
-    AddCellsToListToClear(board.Clears(CurrGameMode, placed, numberOfpolyominoUnitStandNextToEachOthers));
+    AddCellsToListToClear(board.Clears(CurrGameMode, placed, tuning_.numberOfpolyominoUnitStandNextToEachOthers));
     ClearPentomino();
 }
 

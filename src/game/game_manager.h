@@ -21,6 +21,7 @@
 #include "board/board_host.h"
 #include "board/board_templates.h"
 #include "config/game_enums.h"
+#include "config/game_tuning.h"
 #include "game/analytics.h"
 #include "game/game_events.h"
 #include "game/game_flow.h"
@@ -83,23 +84,19 @@ public:
 
     static GameManager* Instance() { return instance_.get(); }
 
-    // ---- tuning values (scene-settable; defaults of a new controller) ------------------------
-    int32_t numberOfpolyominoUnitStandNextToEachOthers = 3;  // smallest Match3 group that clears
-    float spacing = 2.0f;                                    // between cell centres; one square's size
-    Vec3 polyominoHolderDefaultScale{0.7f, 0.7f, 0.7f};      // a piece resting in the bar
-    float rotateSpeed = 6;
-    float dragSpeed = 12;
-    float touchOrDragThresHold = 1;                          // pointer travel that makes a touch a drag
-    Vec3 movingOffset{0, 3, 0};                              // a dragged piece sits above the finger
-    float refillDelayTime = 0.3f;                            // after the last piece of the bar lands
-    int32_t numberOfStartColor = 2;                          // colours in play at score 0
-    int32_t colorIncreasementStep = 10;                      // score per extra colour
-    bool increaseNumberOfColorBaseOnPlayerScore = true;
-    int32_t callTimeOutOnClearing = 0;                       // clears before time bombs may appear
-    float timeoutDuration = 15.0f;                           // seconds of a time bomb
-    int32_t BombTileMaxCount = 3;                            // time bombs the bar may still arm
-    int32_t targetFrameRate = 30;
-    int64_t MaxReviveCount = 1;                              // revives left; reloaded from remote at Reset
+    // ---- tuning -------------------------------------------------------------------------------
+    // The values this game was reset with: the scene's, with what the configuration holds
+    // (ReadGameTuning). Read once per game, at Reset.
+    const GameTuning& Tuning() const { return tuning_; }
+    // The scene's values (a new controller has GameTuning's defaults). Setting them applies them
+    // at once and to every later game.
+    const GameTuning& SceneTuning() const { return sceneTuning_; }
+    void SetSceneTuning(const GameTuning& tuning);
+    // Time bombs the bar may still arm (set by the shape tier, counted down by the bar); starts at
+    // Tuning().BombTileMaxCount.
+    int32_t BombTileMaxCount = GameTuning{}.BombTileMaxCount;
+    // Revives left in this game; Tuning().MaxReviveCount at every Reset.
+    int64_t MaxReviveCount = GameTuning{}.MaxReviveCount;
 
     // ---- board -------------------------------------------------------------------------------
     int32_t numberOfRows = 10;
@@ -160,7 +157,7 @@ public:
     // leaderboard ranks of the mode.
     void PrepareGameMode(GameMode gameMode);
     // ClearAll; bar, rotation button, score and power-ups reset; per-game counters back to 0 and
-    // MaxReviveCount from the remote configuration.
+    // the tuning read again (MaxReviveCount from the remote configuration).
     void Reset();
     // Ignored while Playing. Otherwise, at the end of this frame: state Playing, isRestart off,
     // the "GridLineEffect" tween replayed.
@@ -386,7 +383,7 @@ public:
     GameMode BoardGameMode() const override { return CurrGameMode; }
     int32_t BoardClearTriggerCount() const override { return NumOfpentominoClearTriggerCount; }
     void SetBoardBombTileMaxCount(int32_t count) override { BombTileMaxCount = count; }
-    float BoardTimeoutDuration() const override { return timeoutDuration; }
+    float BoardTimeoutDuration() const override { return tuning_.timeoutDuration; }
     std::string BoardDefaultMinoSprite() const override { return DefaultMinoSprite; }
     GridUnit* BoardGridUnitAt(int32_t indexX, int32_t indexY) const override { return GetGridUnit(indexX, indexY); }
     bool BoardIsPlaying() const override { return flow_.State() == GameState::Playing; }
@@ -417,6 +414,8 @@ private:
 
     inline static Ref<GameManager> instance_;
     GameFlow flow_{*this};
+    GameTuning sceneTuning_;
+    GameTuning tuning_;
     uint32_t gameNumber_ = 0;
     RoutineHandle spawnRoutine_;
     SubscriptionBag enabledSubscriptions_;   // while enabled

@@ -75,7 +75,7 @@ void GameManager::CheckForPowerUp(PowerUpType powerUpType, Vec2 gridIndex) {
 
 void GameManager::CheckForClearLine() {
     const Board board = GetBoard();
-    AddCellsToListToClear(board.Clears(GameMode::MatchLine, {}, numberOfpolyominoUnitStandNextToEachOthers));
+    AddCellsToListToClear(board.Clears(GameMode::MatchLine, {}, tuning_.numberOfpolyominoUnitStandNextToEachOthers));
 }
 
 void GameManager::CheckToClearNew(GridUnit* grid, int32_t sideHasBeenChecked) {
@@ -83,7 +83,7 @@ void GameManager::CheckToClearNew(GridUnit* grid, int32_t sideHasBeenChecked) {
     if (!grid || sideHasBeenChecked != 0) return;
     const Board board = GetBoard();
     const CellIndex start[] = {{grid->Row(), grid->Column()}};
-    AddCellsToListToClear(board.Clears(GameMode::Match3, start, numberOfpolyominoUnitStandNextToEachOthers));
+    AddCellsToListToClear(board.Clears(GameMode::Match3, start, tuning_.numberOfpolyominoUnitStandNextToEachOthers));
 }
 
 void GameManager::AddToListToClear(const std::vector<Ref<PentominoUnit>>& checkListTemp) {

@@ -72,7 +72,7 @@ void DragPlacement::TakeCell(PentominoUnit* unit, GridUnit* cell, Vec2 dropIndex
 void DragPlacement::FindNearestGrid(PentominoUnit* unit) const {
     const GameManager* gm = GameManager::Instance();
     if (!gm) return;
-    const float spacing = gm->spacing;
+    const float spacing = gm->Tuning().spacing;
     const Vec3 at = unit->GetObject()->Position();
     float best = spacing;
     GridUnit* nearest = nullptr;
@@ -124,7 +124,7 @@ void DragPlacement::CheckIfOnGridUnitByNearestPosition(PentominoUnit* unit) {
 
     if (reference) {
         const Vec3 d = unit->GetObject()->Position() - reference->GetObject()->Position();
-        const Vec2 index = DropIndexFromReference(reference->pentominoDropIndex, d, gm->spacing);
+        const Vec2 index = DropIndexFromReference(reference->pentominoDropIndex, d, gm->Tuning().spacing);
         const CellIndex at = NearestCell(index);
         GridUnit* cell = gm->GetGridUnit(at.row, at.col);
         if (!gm->CellTaken(cell)) {

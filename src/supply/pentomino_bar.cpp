@@ -126,7 +126,7 @@ void pentominoBar::RefreshHint() {
 
 bool pentominoBar::CanEnableCallOut() const {
     GameManager* gm = GameManager::Instance();
-    return gm && gm->BombTileMaxCount > 0 && gm->NumOfpentominoClearTriggerCount >= gm->callTimeOutOnClearing;
+    return gm && gm->BombTileMaxCount > 0 && gm->NumOfpentominoClearTriggerCount >= gm->Tuning().callTimeOutOnClearing;
 }
 
 void pentominoBar::CheckPentominoCanBePlacedInGrid() { CheckPentominoCanBePlaced.Raise(kRecheckDelay); }
@@ -210,14 +210,14 @@ Routine pentominoBar::CR_GeneratePentominoHolderList() {
 
 Routine pentominoBar::GeneratePentominoHolder() {
     GameManager* gm = GameManager::Instance();
-    co_await Wait(gm ? gm->refillDelayTime : 0.3f);
+    co_await Wait(gm ? gm->Tuning().refillDelayTime : 0.3f);
     // A refresh that started meanwhile fills the bar itself.
     if (pentominoHolderList.empty() && !refreshRoutine_.Running()) co_await CR_GeneratePentominoHolderList();
 }
 
 Routine pentominoBar::GenerateTimeBomb() {
     GameManager* gm = GameManager::Instance();
-    co_await Wait(gm ? gm->refillDelayTime : 0.3f);
+    co_await Wait(gm ? gm->Tuning().refillDelayTime : 0.3f);
     gm = GameManager::Instance();
     if (!gm) co_return;
     std::vector<Ref<Object>> copy = pentominoHolderList;

@@ -118,11 +118,11 @@ int32_t PentominoHolder::Randompolyomino() {
 
 int32_t PentominoHolder::GetColorWithUserScore() const {
     GameManager* gm = GameManager::Instance();
-    if (!gm || !gm->increaseNumberOfColorBaseOnPlayerScore) return 5;
+    if (!gm || !gm->Tuning().increaseNumberOfColorBaseOnPlayerScore) return 5;
     const int32_t score = Wired<ScoreKeeper>::Get().CurrentScore();
-    const int32_t step = gm->colorIncreasementStep;
+    const int32_t step = gm->Tuning().colorIncreasementStep;
     const int32_t extra = step > 0 ? score / step : 0;
-    const int32_t low = gm->numberOfStartColor + 1;
+    const int32_t low = gm->Tuning().numberOfStartColor + 1;
     return std::clamp(low + extra, low, std::max(low, kColorCount + 1));
 }
 
@@ -160,14 +160,14 @@ void PentominoHolder::BuildPiece() {
         o->SetParent(GetObject(), true);
         const float col = static_cast<float>(PentominoInfor::CodeColumn(c));
         const float row = static_cast<float>(PentominoInfor::CodeRow(c));
-        o->SetPosition(origin + Vec3{gm->spacing * col, -gm->spacing * row, 0});
+        o->SetPosition(origin + Vec3{gm->Tuning().spacing * col, -gm->Tuning().spacing * row, 0});
         pentominoUnitList.emplace_back(unit);
         unit->pentominoUnitIndex = {row, col};
         const int32_t own = match3 && !(dealt && dealt->color) ? Random::Range(1, limit) : color;
         unit->PentominoUnitColor = static_cast<pentominoColor>(own);
     }
     Spwaned = true;
-    GetObject()->SetLocalScale(gm->polyominoHolderDefaultScale);
+    GetObject()->SetLocalScale(gm->Tuning().polyominoHolderDefaultScale);
     defaultPosition = GetObject()->Position();
 }
 
@@ -346,7 +346,7 @@ void PentominoHolder::CalculateAndRotateHolder(bool animate) {
 Routine PentominoHolder::RotateRoutine() {
     isRotating = true;
     GameManager* gm = GameManager::Instance();
-    const float speed = gm ? gm->rotateSpeed : 6.0f;
+    const float speed = gm ? gm->Tuning().rotateSpeed : 6.0f;
     Object* self = GetObject();
     while (true) {
         const float remaining = DeltaAngle(self->LocalRotation(), rotateZAngle);
@@ -398,7 +398,7 @@ void PentominoHolder::OnTouchStateChange(GameManager::TouchState state) {
             // The travel since the press, not one frame's step: a slow drag still picks the
             // piece up, and only a finger that stayed near its press point is a tap.
             if (pentominoObjectBeingDrag.get() != self || beingDrag) return;
-            if (Vec3::Distance(gm->LastRayPos, pressPoint) <= gm->touchOrDragThresHold) return;
+            if (Vec3::Distance(gm->LastRayPos, pressPoint) <= gm->Tuning().touchOrDragThresHold) return;
             if (!CanStartDrag()) return;
             StartDrag();
             break;
@@ -415,7 +415,7 @@ void PentominoHolder::OnTouchStateChange(GameManager::TouchState state) {
                 if (!AllSquaresOverCells()) ClearShadow();
                 beingDrag = false;
                 SetDragBoost(false);
-                if (!isPowerup) self->SetLocalScale(gm->polyominoHolderDefaultScale);
+                if (!isPowerup) self->SetLocalScale(gm->Tuning().polyominoHolderDefaultScale);
             } else if (TurningAllowed()) {
                 RotatePentominoHolder();
             }
@@ -444,11 +444,11 @@ void PentominoHolder::Drag() {
     if (!gm) return;
     Object* self = GetObject();
     const Vec3 touch = gm->LastRayPos;
-    targetPosition = Vec3{touch.x, touch.y, defaultPosition.z - 2} + gm->movingOffset;
+    targetPosition = Vec3{touch.x, touch.y, defaultPosition.z - 2} + gm->Tuning().movingOffset;
     const Vec3 position = self->Position();
     const float d = Vec3::Distance(position, targetPosition);
     if (d <= dragThreshold) return;
-    const float t = std::min(1.0f, d * Time::deltaTime() * gm->dragSpeed);
+    const float t = std::min(1.0f, d * Time::deltaTime() * gm->Tuning().dragSpeed);
     self->SetPosition(Vec3::Lerp(position, targetPosition, t));
     PentominoHolderMoved.Raise(self);
     HighLightGridUnits();
@@ -559,7 +559,7 @@ void PentominoHolder::HighLightGridUnits() {
     if (!after.Accepts(*piece, cells)) return;
     for (size_t i = 0; i < cells.size(); ++i) after.Land(cells[i], (*piece)[i].square);
     const std::vector<CellIndex> marked =
-        after.Clears(gm->CurrGameMode, cells, gm->numberOfpolyominoUnitStandNextToEachOthers);
+        after.Clears(gm->CurrGameMode, cells, gm->Tuning().numberOfpolyominoUnitStandNextToEachOthers);
     for (const CellIndex& c : marked) {
         GridUnit* cell = gm->GetGridUnit(c.row, c.col);
         if (!cell) continue;

@@ -19,7 +19,9 @@ class PentominoUnitTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        gm->timeoutDuration = 1.0f;
+        GameTuning tuning = gm->SceneTuning();
+        tuning.timeoutDuration = 1.0f;
+        gm->SetSceneTuning(tuning);
     }
 
     // A time bomb dropped from a holder onto (row, column); its countdown starts on landing.

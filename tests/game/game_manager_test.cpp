@@ -325,6 +325,33 @@ TEST_F(GameManagerTest, ResetZeroesTheGameAndReloadsRevivesFromRemote) {
     EXPECT_FALSE(gm->NewHighScoreReached);
 }
 
+// A game keeps the values it was reset with: a configuration that changes during a game applies
+// from the next one, and the scene's own values outlive every reset.
+TEST_F(GameManagerTest, EachGameReadsItsTuningOnceAtItsReset) {
+    auto useRevives = [](int64_t revives) {
+        GameConfig config;
+        config.remoteConfig.MaxReviveCount = revives;
+        GameConfigManager::SetInstanceForTests(std::make_unique<GameConfigManager>(config));
+    };
+    GameTuning scene = gm->SceneTuning();
+    scene.targetFrameRate = 60;
+    scene.callTimeOutOnClearing = 10;
+    gm->SetSceneTuning(scene);
+    EXPECT_EQ(gm->Tuning().callTimeOutOnClearing, 10) << "at once";
+    useRevives(4);
+    StartPlaying();
+    EXPECT_EQ(gm->Tuning().MaxReviveCount, 4);
+    EXPECT_EQ(gm->MaxReviveCount, 4);
+    useRevives(2);
+    EXPECT_EQ(gm->Tuning().MaxReviveCount, 4) << "this game began with 4";
+    testing::EndTheGame(*gm);
+    gm->PrepareGameMode(GameMode::Match3);
+    EXPECT_EQ(gm->Tuning().MaxReviveCount, 2);
+    EXPECT_EQ(gm->MaxReviveCount, 2);
+    EXPECT_EQ(gm->Tuning().targetFrameRate, 60);
+    EXPECT_EQ(gm->Tuning().callTimeOutOnClearing, 10);
+}
+
 TEST_F(GameManagerTest, GamesPlayedCountsEveryEntryIntoPlaying) {
     EXPECT_EQ(GameManager::GamesPlayed(), 0);
     StartPlaying();
@@ -477,7 +504,7 @@ TEST_F(GameManagerTest, StartSetsTheFrameRateResetsTheScoreAndPlaysTheMusic) {
     Engine::SetTargetFrameRate(60);
     GameManager* fresh = Object::Create("GameManager")->AddComponent<GameManager>();
     Frames(1);
-    EXPECT_EQ(Engine::TargetFrameRate(), fresh->targetFrameRate);
+    EXPECT_EQ(Engine::TargetFrameRate(), fresh->Tuning().targetFrameRate);
     EXPECT_EQ(Engine::TargetFrameRate(), 30);
     EXPECT_EQ(score.resets, 1);
     EXPECT_EQ(sounds.musicPlays, 1);

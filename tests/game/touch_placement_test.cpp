@@ -138,7 +138,7 @@ TEST_F(TouchPlacementTest, CellSearchTakesCellsByOffsetFromTheFirstSquareThatFou
         std::vector<Vec3> at;
         for (const CellIndex& o : c.over) {
             // Off the board: continue the row's spacing.
-            Vec3 p = o.col < 10 ? CellAt(o.row, o.col) : CellAt(o.row, 9) + Vec3{gm->spacing * static_cast<float>(o.col - 9), 0, 0};
+            Vec3 p = o.col < 10 ? CellAt(o.row, o.col) : CellAt(o.row, 9) + Vec3{gm->Tuning().spacing * static_cast<float>(o.col - 9), 0, 0};
             at.push_back(p + Vec3{0.3f, -0.4f, -3});
         }
         FakeHolder* h = MakeHolder(at);

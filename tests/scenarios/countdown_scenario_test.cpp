@@ -34,7 +34,9 @@ protected:
     // sequence is only counted.
     Ref<Object> DealABomb(float seconds) {
         RunScript("mode MatchLine\nwait 3\ndeal 10:0:4 10:0:4 10:0:4\n");
-        Game()->timeoutDuration = seconds;
+        GameTuning tuning = Game()->SceneTuning();
+        tuning.timeoutDuration = seconds;
+        Game()->SetSceneTuning(tuning);
         PentominoHolder* holder = HolderInSlot(0);
         if (!holder || holder->pentominoUnitList.empty()) return {};
         PentominoUnit* bomb = holder->pentominoUnitList[0].get();

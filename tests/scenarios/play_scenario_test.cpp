@@ -73,7 +73,7 @@ TEST_F(GameScenarioTest, ADropWithASquareOffTheBoardFliesBackInAThirdOfASecond) 
     EXPECT_GT(Vec3::Distance(holder->GetObject()->Position(), slot), 0.5f) << "still on its way";
     Seconds(0.15);
     EXPECT_LT(Vec3::Distance(holder->GetObject()->Position(), slot), 1e-3f) << "back after 0.33 s";
-    EXPECT_EQ(holder->GetObject()->LocalScale(), Game()->polyominoHolderDefaultScale);
+    EXPECT_EQ(holder->GetObject()->LocalScale(), Game()->Tuning().polyominoHolderDefaultScale);
     for (const std::string& row : Board()) EXPECT_EQ(row, "..........");
     EXPECT_EQ(Game()->clearCheckCount, 0);
     EXPECT_EQ(Bar()->Holders().size(), 3u);
@@ -275,7 +275,7 @@ std::string QuickDrag(GameManager* gm, PentominoHolder* holder, int row, int col
     Object* h = holder->GetObject();
     const Vec3 firstOffset = RotateZ(holder->pentominoUnitList[0]->GetObject()->LocalPosition(), h->Rotation());
     const Vec3 cellAt = gm->GetGridUnit(row, col)->GetObject()->Position();
-    const Vec3 finger{cellAt.x - firstOffset.x - gm->movingOffset.x, cellAt.y - firstOffset.y - gm->movingOffset.y, 0};
+    const Vec3 finger{cellAt.x - firstOffset.x - gm->Tuning().movingOffset.x, cellAt.y - firstOffset.y - gm->Tuning().movingOffset.y, 0};
     const Vec3 start = h->Position();
     return line("press", screen(start)) + line("move", screen(start + Vec3{0, 1.5f, 0})) + line("move", screen(finger)) +
            "frames 1\nrelease\n";

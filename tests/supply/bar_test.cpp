@@ -33,7 +33,7 @@ TEST_F(BarTest, TheSceneRunsAtSixtyFramesAndEachModeUsesItsSlotLayout) {
             PentominoHolder* h = HolderInSlot(i);
             ASSERT_NE(h, nullptr);
             EXPECT_EQ(h->defaultPosition, (slots[static_cast<size_t>(i)]->Position() + Vec3{0, 0, -1}));
-            EXPECT_EQ(h->GetObject()->LocalScale(), Game()->polyominoHolderDefaultScale);
+            EXPECT_EQ(h->GetObject()->LocalScale(), Game()->Tuning().polyominoHolderDefaultScale);
         }
     }
 }
@@ -57,7 +57,9 @@ TEST_F(BarTest, TimeBombsGoOnFreshPiecesOnceEnoughClearsHappened) {
     for (const Case& c : std::vector<Case>{{0, 1, 1}, {0, 3, 3}, {10, 3, 0}}) {
         SCOPED_TRACE("clears needed " + std::to_string(c.clearsNeeded) + ", bombs " + std::to_string(c.bombsLeft));
         Restart();
-        Game()->callTimeOutOnClearing = c.clearsNeeded;
+        GameTuning tuning = Game()->SceneTuning();
+        tuning.callTimeOutOnClearing = c.clearsNeeded;
+        Game()->SetSceneTuning(tuning);
         RunScript("mode Match3\nwait 1\n");
         Game()->BombTileMaxCount = c.bombsLeft;  // after the reset, before the first fill
         RunScript("wait 2\n");

@@ -37,8 +37,10 @@ TEST_F(HolderTest, ColourBoundGrowsWithTheScore) {
         {true, 0, 500, 3},                       // a step of 0 adds nothing
     };
     for (const Case& c : cases) {
-        Game()->increaseNumberOfColorBaseOnPlayerScore = c.byScore;
-        Game()->colorIncreasementStep = c.step;
+        GameTuning tuning = Game()->SceneTuning();
+        tuning.increaseNumberOfColorBaseOnPlayerScore = c.byScore;
+        tuning.colorIncreasementStep = c.step;
+        Game()->SetSceneTuning(tuning);
         score.score = c.score;
         EXPECT_EQ(holder->GetColorWithUserScore(), c.bound) << "score " << c.score << " step " << c.step;
     }
