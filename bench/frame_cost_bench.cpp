@@ -225,6 +225,8 @@ int Autoplay(GameMode mode, int games) {
     RunAutoplay(*app.host, options, counted);
     double wall = std::chrono::duration<double>(WallClock::now() - t0).count();
     app.host->frameTimed = nullptr;
+    // BENCH_GAMES=1 prints the bot's line for each game (score, moves, frames), to compare runs.
+    if (std::getenv("BENCH_GAMES")) std::fputs(buf.str().c_str(), stdout);
     auto over = [](const std::vector<double>& v) {
         return static_cast<size_t>(std::count_if(v.begin(), v.end(), [](double us) { return us > 1000; }));
     };

@@ -21,6 +21,7 @@
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/random.h"
+#include "platform/services/services.h"
 #include "platform/time.h"
 #include "shell/dialog_manager.h"
 #include "play/score_manager.h"
@@ -173,6 +174,12 @@ int RunAutoplay(Host& host, const AutoplayOptions& options, std::ostream& out) {
             if (!gm || Engine::QuitRequested()) break;
             const GameState state = gm->GetGameState();
             if (state == GameState::GameOver || state == GameState::none) break;
+            // The break before a game plays a video; the game starts once it is closed. The bot
+            // watches it to its end, as a player who wants the break's reward.
+            if (Services::Ads().IsShowing()) {
+                RunCommands(host, "ad watch\n");
+                continue;
+            }
             if (moves >= options.maxMoves || Time::time() - startTime > options.maxGameSeconds) {
                 botEnded = true;
                 break;

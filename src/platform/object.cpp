@@ -1,6 +1,8 @@
 #include "platform/object.h"
 
 #include <algorithm>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/log.h"
 #include "platform/time.h"
@@ -300,10 +302,22 @@ void Scene::RemoveRoot(Object* o) {
     if (it != roots_.rend()) roots_.erase(std::next(it).base());
 }
 
+int32_t Scene::TypeId(const std::type_info& type) {
+    // Numbers shared by every scene, so that FindAll's answers per class hold in all of them.
+    static std::unordered_map<std::type_index, int32_t> ids;
+    auto [it, added] = ids.try_emplace(std::type_index(type), static_cast<int32_t>(ids.size()));
+    return it->second;
+}
+
 void Scene::RegisterComponent(Component* c) {
     c->order_ = nextOrder_++;
     c->sceneSlot_ = static_cast<int32_t>(components_.size());
     components_.push_back(c);
+    c->typeId_ = TypeId(typeid(*c));
+    if (byType_.size() <= static_cast<size_t>(c->typeId_)) byType_.resize(static_cast<size_t>(c->typeId_) + 1);
+    std::vector<Component*>& members = byType_[static_cast<size_t>(c->typeId_)];
+    c->typeSlot_ = static_cast<int32_t>(members.size());
+    members.push_back(c);
 }
 
 void Scene::Add(UpdateList& list, Component* c, int32_t Component::*slot) {
@@ -476,6 +490,14 @@ void Scene::DestroyComponentNow(Component* c) {
         components_[static_cast<size_t>(c->sceneSlot_)] = nullptr;
         c->sceneSlot_ = -1;
         ++deadComponents_;
+    }
+    if (c->typeSlot_ >= 0) {
+        std::vector<Component*>& members = byType_[static_cast<size_t>(c->typeId_)];
+        Component* last = members.back();
+        members[static_cast<size_t>(c->typeSlot_)] = last;
+        last->typeSlot_ = c->typeSlot_;
+        members.pop_back();
+        c->typeSlot_ = -1;
     }
 }
 

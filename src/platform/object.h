@@ -17,7 +17,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <algorithm>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -81,6 +83,8 @@ private:
     int32_t updateSlot_ = -1;       // index in the scene's update list, -1 when not in it
     int32_t lateUpdateSlot_ = -1;   // index in the late-update list
     int32_t startSlot_ = -1;        // index in the pending starts while queued
+    int32_t typeId_ = -1;           // its class's number in the scene's lists by class
+    int32_t typeSlot_ = -1;         // index in that list
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -266,10 +270,32 @@ public:
 
     const std::vector<Object*>& Roots() const { return roots_; }
     size_t ObjectCount() const { return objects_.size() - deadObjects_; }
+    // Every component that is a T (its class or one derived from it) and is not queued for
+    // destruction itself, in creation order; with includeInactive false, only those whose object
+    // is active in the hierarchy. An object's queued destroy takes effect at the end of the frame,
+    // as everywhere else. It reads the scene's lists by class, so it costs what it finds, not the
+    // size of the scene.
     template <typename T>
     std::vector<T*> FindAll(bool includeInactive = false) const {
+        static_assert(std::is_base_of_v<Component, T>);
+        // Whether each class of component is a T: the same answer for every component of a
+        // class, so it is asked once per class (0 unknown, 1 yes, -1 no).
+        static std::vector<int8_t> isT;
         std::vector<T*> out;
-        for (Object* root : roots_) root->GetComponentsInChildren(out, includeInactive);
+        if (isT.size() < byType_.size()) isT.resize(byType_.size(), 0);
+        for (size_t type = 0; type < byType_.size(); ++type) {
+            const std::vector<Component*>& members = byType_[type];
+            if (members.empty()) continue;
+            if (isT[type] == 0) isT[type] = dynamic_cast<T*>(members.front()) ? 1 : -1;
+            if (isT[type] < 0) continue;
+            for (Component* c : members) {
+                if (c->destroyQueued_ || (!includeInactive && !c->object_->ActiveInHierarchy())) continue;
+                out.push_back(dynamic_cast<T*>(c));
+            }
+        }
+        std::sort(out.begin(), out.end(), [](const T* a, const T* b) {
+            return static_cast<const Component*>(a)->order_ < static_cast<const Component*>(b)->order_;
+        });
         return out;
     }
 
@@ -326,6 +352,10 @@ private:
     std::vector<std::unique_ptr<Object>> objects_;  // creation order; null = destroyed
     std::vector<Object*> roots_;
     std::vector<Component*> components_;  // registration order; null = destroyed
+    // Live components by class (the number TypeId gives), each list in no order: a destroy
+    // swaps the last one into its place.
+    std::vector<std::vector<Component*>> byType_;
+    static int32_t TypeId(const std::type_info& type);
     UpdateList updates_;
     UpdateList lateUpdates_;
     std::vector<Component*> pendingStart_;

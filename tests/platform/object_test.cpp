@@ -314,5 +314,57 @@ TEST_F(ObjectTest, ManyDestroysKeepTheUpdateOrder) {
     EXPECT_EQ(Scene::Current().ObjectCount(), expected.size());
 }
 
+// FindAll answers from the scene's lists by class: subclasses count as their base, inactive
+// objects only when asked, queued and finished destroys never, and the answer comes in creation
+// order whatever was destroyed in between.
+TEST_F(ObjectTest, FindAllSeesEveryLiveComponentOfAClassInCreationOrder) {
+    struct Tile : Component {
+        int id = 0;
+    };
+    struct GlowTile : Tile {};
+    struct Other : Component {};
+    auto ids = [](const std::vector<Tile*>& tiles) {
+        std::vector<int> out;
+        for (const Tile* t : tiles) out.push_back(t->id);
+        return out;
+    };
+    Object* parent = Object::Create("parent");
+    std::vector<Object*> objects;
+    for (int i = 0; i < 8; ++i) {
+        Object* o = Object::Create("t", i % 2 ? parent : nullptr);
+        Tile* t = i % 3 == 0 ? o->AddComponent<GlowTile>() : o->AddComponent<Tile>();
+        t->id = i;
+        o->AddComponent<Other>();
+        objects.push_back(o);
+    }
+    Scene& scene = Scene::Current();
+    EXPECT_EQ(ids(scene.FindAll<Tile>()), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(scene.FindAll<GlowTile>().size(), 3u);
+    EXPECT_EQ(scene.FindAll<Other>().size(), 8u);
+
+    parent->SetActive(false);  // 1, 3, 5, 7 are its children
+    Object::Destroy(objects[2]);
+    Object::Destroy(objects[6]->GetComponent<Tile>());
+    // A component's own queued destroy hides it at once; its object's goes at the end of the frame.
+    EXPECT_EQ(ids(scene.FindAll<Tile>()), (std::vector<int>{0, 2, 4})) << "inactive objects are left out";
+    EXPECT_EQ(ids(scene.FindAll<Tile>(true)), (std::vector<int>{0, 1, 2, 3, 4, 5, 7}));
+    Frames(1);
+    EXPECT_EQ(ids(scene.FindAll<Tile>(true)), (std::vector<int>{0, 1, 3, 4, 5, 7}));
+    EXPECT_EQ(scene.FindAll<Other>(true).size(), 7u) << "the tile's object keeps its other component";
+
+    // Destroys in any order, then new ones: still creation order, nothing destroyed.
+    Object::Destroy(objects[0]);
+    Object::Destroy(objects[5]);
+    Frames(1);
+    Object* late = Object::Create("late");
+    late->AddComponent<GlowTile>()->id = 8;
+    parent->SetActive(true);
+    EXPECT_EQ(ids(scene.FindAll<Tile>()), (std::vector<int>{1, 3, 4, 7, 8}));
+    const std::vector<GlowTile*> glowing = scene.FindAll<GlowTile>();
+    EXPECT_EQ(ids(std::vector<Tile*>(glowing.begin(), glowing.end())), (std::vector<int>{3, 8}));
+    scene.Clear();
+    EXPECT_TRUE(scene.FindAll<Tile>(true).empty());
+}
+
 }  // namespace
 }  // namespace tessera

@@ -8,6 +8,7 @@
 
 #include "app/autoplay.h"
 #include "game/tutorial_progress.h"
+#include "platform/services/services.h"
 #include "scenarios/game_scenario_fixture.h"
 
 namespace tessera {
@@ -18,9 +19,9 @@ using testing::GameScenarioTest;
 class AutoplayTest : public GameScenarioTest {
 protected:
     // The per-game lines of one run (the summary's wall-clock figures differ between runs).
-    std::vector<nlohmann::json> Play(GameMode mode, uint64_t seed) {
+    std::vector<nlohmann::json> Play(GameMode mode, uint64_t seed, int games = 1) {
         AutoplayOptions options;
-        options.games = 1;
+        options.games = games;
         options.mode = mode;
         options.seed = seed;
         std::ostringstream out;
@@ -78,6 +79,29 @@ TEST_F(AutoplayTest, TheBotPlaysAWholeGameAndTheSameSeedReplaysIt) {
         ASSERT_EQ(second.size(), 2u);
         EXPECT_EQ(second[0], game);
     }
+}
+
+// After the first games every game starts with a break that plays a video (when the network has
+// one). The bot watches it, as a player would, and plays the game after it.
+class AutoplayWithVideosTest : public AutoplayTest {
+protected:
+    AutoplayWithVideosTest() { adNetwork.fill = AdFill::fill; }
+};
+
+TEST_F(AutoplayWithVideosTest, TheBotWatchesTheBreakBeforeAGameAndPlaysIt) {
+    int videoFrames = 0;
+    host->afterInput = [&] { videoFrames += Services::Ads().IsShowing() ? 1 : 0; };
+    const auto lines = Play(GameMode::MatchLine, 3, 5);
+    host->afterInput = nullptr;
+    EXPECT_GT(videoFrames, 0) << "a break played a video";
+    ASSERT_EQ(lines.size(), 6u);
+    for (size_t g = 0; g < 5; ++g) {
+        SCOPED_TRACE(g);
+        EXPECT_GT(lines[g]["moves"].get<int>(), 5);
+        EXPECT_FALSE(lines[g].contains("endedByBot")) << "the game itself ended";
+        EXPECT_LT(lines[g]["gameTime"].get<double>(), 600.0);
+    }
+    EXPECT_FALSE(Services::Ads().IsShowing());
 }
 
 }  // namespace
