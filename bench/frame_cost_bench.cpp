@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/autoplay.h"
 #include "app/host.h"
 #include "app/scenario.h"
@@ -111,6 +113,52 @@ struct App {
         return ok;
     }
 };
+
+// Each thread of this process: its name, CPU seconds, and how often it gave up its core
+// (waiting, so each one is a later wake-up) or had it taken away. A worker that wakes often
+// competes with the frame for a core on a shared machine.
+struct ThreadFigures {
+    std::string name;
+    double cpuSeconds = 0;
+    long waits = 0, preempted = 0;
+};
+
+std::vector<ThreadFigures> Threads() {
+    std::vector<ThreadFigures> out;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        ThreadFigures t;
+        const std::string dir = entry.path().string();
+        if (FILE* f = std::fopen((dir + "/comm").c_str(), "r")) {
+            char name[64] = {};
+            if (std::fgets(name, sizeof name, f)) t.name = name;
+            std::fclose(f);
+            if (!t.name.empty() && t.name.back() == '\n') t.name.pop_back();
+        }
+        if (FILE* f = std::fopen((dir + "/stat").c_str(), "r")) {
+            char buf[1024] = {};
+            const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+            std::fclose(f);
+            // Fields after the name's closing parenthesis: utime and stime are the 12th and 13th.
+            if (const char* rest = std::strrchr(buf, ')'); rest && n > 0) {
+                unsigned long long utime = 0, stime = 0;
+                if (std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) == 2) {
+                    t.cpuSeconds = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+                }
+            }
+        }
+        if (FILE* f = std::fopen((dir + "/status").c_str(), "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, f)) {
+                std::sscanf(line, "voluntary_ctxt_switches: %ld", &t.waits);
+                std::sscanf(line, "nonvoluntary_ctxt_switches: %ld", &t.preempted);
+            }
+            std::fclose(f);
+        }
+        out.push_back(std::move(t));
+    }
+    return out;
+}
 
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
@@ -238,6 +286,15 @@ int Autoplay(GameMode mode, int games) {
     std::printf("autoplay %s CPU: p50 %.1f us, p99.9 %.1f us, frames over 1 ms %zu, worst %.1f us at frame %lld (game %d, %s)\n",
                 EnumName(mode).c_str(), Percentile(allCpu, 0.5), Percentile(allCpu, 0.999), over(allCpu),
                 worstCpu.micros, static_cast<long long>(worstCpu.frame), worstCpu.game + 1, worstCpu.state.c_str());
+    size_t waited = 0;
+    for (size_t i = 0; i < all.size(); ++i) waited += all[i] > 1000 && allCpu[i] <= 1000 ? 1 : 0;
+    std::printf("autoplay %s: %zu frames over 1 ms of wall time but not of CPU time (waits for a core)\n",
+                EnumName(mode).c_str(), waited);
+    // Threads so far in this process (a thread that ended is not listed).
+    for (const ThreadFigures& t : Threads()) {
+        std::printf("  thread %-16s CPU %.2f s, waits %ld, preempted %ld\n", t.name.c_str(), t.cpuSeconds, t.waits,
+                    t.preempted);
+    }
     return 0;
 }
 

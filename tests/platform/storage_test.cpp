@@ -369,6 +369,50 @@ TEST_F(StorageTest, PrefsDeleteKeyAndDeleteAllAreStored) {
     EXPECT_EQ(Prefs::GetInt("after"), 4);
 }
 
+// A setting written again with the value it holds is already on file; the writes reuse their
+// prepared statements, which follow the store from one file to the next.
+TEST_F(StorageTest, PrefsRewritesAndDeletesStayRightAcrossStores) {
+    struct Step {
+        const char* key;
+        int value;  // -1 deletes
+    };
+    const Step steps[] = {{"a", 1}, {"a", 1}, {"a", 2}, {"a", 1}, {"b", 5}, {"b", -1}, {"b", -1}, {"b", 5}, {"c", 7},
+                          {"c", -1}, {"c", 7}, {"c", 7}};
+    for (const Step& step : steps) {
+        if (step.value < 0) Prefs::DeleteKey(step.key);
+        else Prefs::SetInt(step.key, step.value);
+    }
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("a"), 1);
+    EXPECT_EQ(Prefs::GetInt("b"), 5);
+    EXPECT_EQ(Prefs::GetInt("c"), 7);
+
+    const std::string first = dir_;
+    const std::string second = MakeTempDir();
+    Storage::Close();
+    ASSERT_TRUE(Storage::Open(second));
+    Prefs::SetInt("a", 1);  // not in this file yet
+    Prefs::SetInt("d", 9);
+    Prefs::DeleteKey("c");
+    Storage::Close();
+    ASSERT_TRUE(Storage::Open(first));
+    EXPECT_EQ(Prefs::GetInt("a"), 1);
+    EXPECT_EQ(Prefs::GetInt("c"), 7) << "the second store's delete went to its own file";
+    EXPECT_FALSE(Prefs::HasKey("d"));
+    Prefs::SetInt("c", 8);
+    Storage::Close();
+    ASSERT_TRUE(Storage::Open(second));
+    EXPECT_EQ(Prefs::GetInt("a"), 1);
+    EXPECT_EQ(Prefs::GetInt("d"), 9);
+    EXPECT_FALSE(Prefs::HasKey("c"));
+    Storage::Close();
+    std::error_code ec;
+    fs::remove_all(second, ec);
+    ASSERT_TRUE(Storage::Open(first));
+    EXPECT_EQ(Prefs::GetInt("c"), 8);
+    EXPECT_FALSE(log_.Has("Storage")) << "no write failed";
+}
+
 TEST_F(StorageTest, PrefsRefuseNaNAndKeepTheOldValue) {
     Prefs::SetFloat("volume", 0.5f);
     Prefs::SetFloat("volume", std::nanf(""));

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/log.h"
+#include "platform/thread_name.h"
 
 namespace tessera {
 namespace fs = std::filesystem;
@@ -103,6 +104,7 @@ void AnalyticsFileSink::Append(const std::string& line) {
 }
 
 void AnalyticsFileSink::Run() {
+    NameThisThread("analytics");
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });

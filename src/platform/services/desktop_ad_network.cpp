@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/object.h"
 #include "platform/services/desktop_ad_video.h"
+#include "platform/thread_name.h"
 #include "platform/time.h"
 #include "platform/ui/ui.h"
 
@@ -152,6 +153,7 @@ DesktopAdNetwork::Job DesktopAdNetwork::TakeDueJob() {
 }
 
 void DesktopAdNetwork::Work() {
+    NameThisThread("ad network");
     std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
         wake_.wait(lock, [this] { return stop_ || HasDueJob(); });

@@ -27,6 +27,18 @@ struct PrefsState {
     std::set<std::string> dirty;
     bool clearAll = false;
     std::atomic<bool> hasDirty{false};
+    // Keys the file holds that the cache left out at load (a value of no type it reads): a
+    // delete of such a key must still reach the file.
+    std::set<std::string> skippedAtLoad;
+    // Keys whose last write failed, whether or not it waits for a retry.
+    std::set<std::string> notOnFile;
+    // The write's statements, prepared once for `db` (a settings write happens on the main
+    // thread, where parsing the same SQL again each time showed in the frame).
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
+    sqlite3_stmt* put = nullptr;
+    sqlite3_stmt* del = nullptr;
 };
 
 PrefsState& State() {
@@ -34,27 +46,77 @@ PrefsState& State() {
     return state;
 }
 
+// Caller holds the mutex. Before the connection changes or closes.
+void ForgetStatements(PrefsState& s) {
+    for (sqlite3_stmt** st : {&s.begin, &s.commit, &s.rollback, &s.put, &s.del}) {
+        if (*st) sqlite3_finalize(*st);
+        *st = nullptr;
+    }
+}
+
+// Caller holds the mutex. Runs a statement of the write (binding done) and readies it for the
+// next one; false (logged with `context`) on failure.
+bool RunPrepared(PrefsState& s, sqlite3_stmt*& st, const char* sql, const char* context) {
+    if (!st && sqlite3_prepare_v3(s.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+        TLOG_ERROR("Storage: " << context << ": " << sqlite3_errmsg(s.db));
+        st = nullptr;
+        return false;
+    }
+    const int rc = sqlite3_step(st);
+    const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+    if (!ok) TLOG_ERROR("Storage: " << context << ": " << sql << " failed: " << sqlite3_errmsg(s.db));
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return ok;
+}
+
+// Caller holds the mutex. Prepares a statement that takes parameters; false (logged) on failure.
+bool Ready(PrefsState& s, sqlite3_stmt*& st, const char* sql, const char* context) {
+    if (st) return true;
+    if (sqlite3_prepare_v3(s.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) == SQLITE_OK) return true;
+    TLOG_ERROR("Storage: " << context << ": " << sqlite3_errmsg(s.db));
+    st = nullptr;
+    return false;
+}
+
 // Caller holds the mutex. Writes one key's cached value (or its absence) in its own transaction.
 bool WriteKey(PrefsState& s, const std::string& key, const Value* value) {
-    return storage_detail::InTransaction(s.db, "Prefs write", [&] {
-        if (!value) {
-            storage_detail::Statement del(s.db, "DELETE FROM prefs WHERE key = ?1", "Prefs delete");
-            return del.BindText(1, key) && del.Run();
+    constexpr const char* kPut =
+        "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+    constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
+    auto body = [&] {
+        sqlite3_stmt*& st = value ? s.put : s.del;
+        if (!Ready(s, st, value ? kPut : kDelete, value ? "Prefs set" : "Prefs delete")) return false;
+        bool bound = sqlite3_bind_text64(st, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+        if (bound && value) {
+            bound = std::visit(
+                [&](const auto& v) {
+                    using T = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<T, int>) return sqlite3_bind_int64(st, 2, v) == SQLITE_OK;
+                    else if constexpr (std::is_same_v<T, float>) return sqlite3_bind_double(st, 2, static_cast<double>(v)) == SQLITE_OK;
+                    else return sqlite3_bind_text64(st, 2, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
+                },
+                *value);
         }
-        storage_detail::Statement put(
-            s.db, "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-            "Prefs set");
-        if (!put.BindText(1, key)) return false;
-        bool bound = std::visit(
-            [&](const auto& v) {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, int>) return put.BindInt(2, v);
-                else if constexpr (std::is_same_v<T, float>) return put.BindDouble(2, static_cast<double>(v));
-                else return put.BindText(2, v);
-            },
-            *value);
-        return bound && put.Run();
-    });
+        if (!bound) {
+            TLOG_ERROR("Storage: " << (value ? "Prefs set" : "Prefs delete") << ": bind: " << sqlite3_errmsg(s.db));
+            sqlite3_clear_bindings(st);
+            return false;
+        }
+        return RunPrepared(s, st, value ? kPut : kDelete, value ? "Prefs set" : "Prefs delete");
+    };
+    if (!RunPrepared(s, s.begin, "BEGIN IMMEDIATE", "Prefs write")) {
+        s.notOnFile.insert(key);
+        return false;
+    }
+    if (body() && RunPrepared(s, s.commit, "COMMIT", "Prefs write")) {
+        if (!value) s.skippedAtLoad.erase(key);
+        s.notOnFile.erase(key);
+        return true;
+    }
+    RunPrepared(s, s.rollback, "ROLLBACK", "Prefs write");
+    s.notOnFile.insert(key);
+    return false;
 }
 
 void MarkDirty(PrefsState& s, const std::string& key) {
@@ -113,12 +175,20 @@ bool WriteThrough(PrefsState& s, const std::string& key, const Value* value) {
     return false;
 }
 
+// Caller holds the mutex. The file already holds what the cache says for `key`: it is attached,
+// and nothing for that key waits to be written.
+bool FileAgrees(const PrefsState& s, const std::string& key) {
+    return s.db && !s.clearAll && s.dirty.count(key) == 0 && s.notOnFile.count(key) == 0;
+}
+
 void Set(const std::string& key, Value value) {
     PrefsState& s = State();
     std::lock_guard lock(s.mutex);
-    auto& slot = s.cache[key];
-    slot = std::move(value);
-    WriteThrough(s, key, &slot);
+    auto [slot, added] = s.cache.try_emplace(key, value);
+    // The same value again (a flag set at every game start, say) is on file already.
+    if (!added && slot->second == value && FileAgrees(s, key)) return;
+    slot->second = std::move(value);
+    WriteThrough(s, key, &slot->second);
 }
 
 template <typename T>
@@ -161,8 +231,9 @@ bool Prefs::HasKey(const std::string& key) {
 void Prefs::DeleteKey(const std::string& key) {
     PrefsState& s = State();
     std::lock_guard lock(s.mutex);
-    s.cache.erase(key);
-    // Written even when the cache had no such key: the file may hold a value the cache skipped.
+    // A key that neither the cache nor the file holds has nothing to delete; one the cache left
+    // out at load is deleted from the file all the same.
+    if (s.cache.erase(key) == 0 && s.skippedAtLoad.count(key) == 0 && FileAgrees(s, key)) return;
     WriteThrough(s, key, nullptr);
 }
 
@@ -172,6 +243,7 @@ void Prefs::DeleteAll() {
     s.cache.clear();
     s.dirty.clear();
     if (!storage_detail::KeepsFailedWrites()) return;
+    s.skippedAtLoad.clear();  // the file's whole table goes
     s.clearAll = true;
     s.hasDirty = true;
     FlushDirty(s);
@@ -185,6 +257,8 @@ void LoadCache(PrefsState& s, sqlite3* db) {
     s.clearAll = false;
     s.hasDirty = false;
     s.warnedNoStore = false;
+    s.skippedAtLoad.clear();
+    s.notOnFile.clear();
     storage_detail::Statement all(db, "SELECT key, value FROM prefs", "Prefs load");
     while (all.Step()) {
         std::string key = all.ColumnText(0);
@@ -193,6 +267,7 @@ void LoadCache(PrefsState& s, sqlite3* db) {
                 int64_t v = all.ColumnInt(1);
                 if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
                     TLOG_ERROR("Prefs: \"" << key << "\" holds " << v << ", outside the int range; ignored");
+                    s.skippedAtLoad.insert(key);
                     continue;
                 }
                 s.cache[key] = static_cast<int>(v);
@@ -200,7 +275,10 @@ void LoadCache(PrefsState& s, sqlite3* db) {
             }
             case SQLITE_FLOAT: s.cache[key] = static_cast<float>(all.ColumnDouble(1)); break;
             case SQLITE_TEXT: s.cache[key] = all.ColumnText(1); break;
-            default: TLOG_ERROR("Prefs: \"" << key << "\" holds no int, float or string; ignored"); break;
+            default:
+                TLOG_ERROR("Prefs: \"" << key << "\" holds no int, float or string; ignored");
+                s.skippedAtLoad.insert(key);
+                break;
         }
     }
     if (all.Failed()) TLOG_ERROR("Prefs: could not read every stored setting");
@@ -211,6 +289,7 @@ void LoadCache(PrefsState& s, sqlite3* db) {
 void Prefs::Attach(sqlite3* db) {
     PrefsState& s = State();
     std::lock_guard lock(s.mutex);
+    ForgetStatements(s);
     LoadCache(s, db);
     s.db = db;
 }
@@ -218,6 +297,7 @@ void Prefs::Attach(sqlite3* db) {
 void Prefs::AttachSnapshot(sqlite3* readOnly) {
     PrefsState& s = State();
     std::lock_guard lock(s.mutex);
+    ForgetStatements(s);
     LoadCache(s, readOnly);
     s.db = nullptr;
 }
@@ -225,6 +305,7 @@ void Prefs::AttachSnapshot(sqlite3* readOnly) {
 void Prefs::Reattach(sqlite3* db) {
     PrefsState& s = State();
     std::lock_guard lock(s.mutex);
+    ForgetStatements(s);
     s.db = db;
     FlushDirty(s);
 }
@@ -245,6 +326,9 @@ void Prefs::Detach() {
     s.dirty.clear();
     s.clearAll = false;
     s.hasDirty = false;
+    s.skippedAtLoad.clear();
+    s.notOnFile.clear();
+    ForgetStatements(s);
     s.db = nullptr;
     s.warnedNoStore = false;
 }

@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/main_thread.h"
 #include "platform/storage/store.h"
+#include "platform/thread_name.h"
 
 namespace tessera {
 namespace {
@@ -48,6 +49,7 @@ Worker& W() {
 }
 
 void Loop(const std::string path) {
+    NameThisThread("store writer");
     Worker& w = W();
     if (!path.empty()) {
         w.db = storage_detail::OpenConnection(path);
