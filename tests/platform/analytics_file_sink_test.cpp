@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tessera {
@@ -58,6 +62,30 @@ TEST_F(AnalyticsFileSinkTest, ALineHoldsTimeNameParametersAndUserPropertiesInOrd
     EXPECT_EQ(lines[0]["name"], "coin_source");
     EXPECT_EQ(lines[0]["params"].dump(), "{\"source\":\"collectable\",\"value\":\"0\",\"user_name\":\"bad\xEF\xBF\xBDname\"}");
     EXPECT_EQ(lines[0]["user_properties"].dump(), R"({"user_lang":"English","coins":"5"})");
+}
+
+// The worker gathers a burst before writing it, but never holds lines back for long: a few lines,
+// and a burst larger than one batch, reach the file without anyone asking for a flush.
+TEST_F(AnalyticsFileSinkTest, LinesReachTheFileSoonWithoutAFlush) {
+    for (int burst : {3, 150}) {
+        SCOPED_TRACE(burst);
+        AnalyticsFileSink sink(dir);
+        std::string status;
+        ASSERT_TRUE(sink.Open(status)) << status;
+        // Whole lines only: the worker may be halfway through one.
+        auto ended = [&] {
+            std::ifstream in(sink.Path());
+            return static_cast<size_t>(std::count(std::istreambuf_iterator<char>(in), {}, '\n'));
+        };
+        const size_t before = ended();
+        for (int i = 0; i < burst; ++i) sink.Write(Record(i));
+        size_t seen = 0;
+        for (int tries = 0; tries < 500 && seen < before + static_cast<size_t>(burst); ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            seen = ended();
+        }
+        EXPECT_EQ(seen, before + static_cast<size_t>(burst)) << "within five seconds";
+    }
 }
 
 TEST_F(AnalyticsFileSinkTest, ASinkThatCannotOpenSaysWhyAndWritesNothing) {

@@ -12,6 +12,12 @@
 namespace tessera {
 namespace fs = std::filesystem;
 
+namespace {
+// How long the worker gathers lines after the first of a burst, and how many make it write at once.
+constexpr std::chrono::milliseconds kGather{200};
+constexpr size_t kBatchLines = 64;
+}  // namespace
+
 AnalyticsFileSink::AnalyticsFileSink(std::string folder, int64_t sizeCap)
     : folder_(std::move(folder)), sizeCap_(sizeCap > 0 ? sizeCap : kDefaultSizeCap) {}
 
@@ -73,17 +79,23 @@ void AnalyticsFileSink::Write(const AnalyticsRecord& record) {
 #endif
     if (!worker_.joinable()) return;
     std::string line = Line(record);
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back(std::move(line));
+        // The first line of a burst wakes the worker, which then gathers; a full batch hurries it.
+        wake = queue_.size() == 1 || queue_.size() >= kBatchLines;
     }
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
 }
 
 void AnalyticsFileSink::Flush() {
     if (!worker_.joinable()) return;
     std::unique_lock<std::mutex> lock(mutex_);
+    ++flushing_;
+    wake_.notify_one();
     drained_.wait(lock, [this] { return (queue_.empty() && !writing_) || stop_; });
+    --flushing_;
 }
 
 void AnalyticsFileSink::Append(const std::string& line) {
@@ -109,6 +121,7 @@ void AnalyticsFileSink::Run() {
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
         if (queue_.empty() && stop_) break;
+        wake_.wait_for(lock, kGather, [this] { return stop_ || flushing_ > 0 || queue_.size() >= kBatchLines; });
         std::deque<std::string> batch;
         batch.swap(queue_);
         writing_ = true;

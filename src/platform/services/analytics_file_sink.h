@@ -6,6 +6,9 @@
 //    "user_properties":{"user_lang":"English","total_games":"4","coins":"120"}}
 //
 // The frame never waits for the disk: Write only queues the line, a worker thread appends it.
+// Lines come in bursts (a game's end logs several at once), so the worker gathers them for a
+// moment and wakes once per burst, not once per line: each wake-up is a thread that may take
+// the core the frame runs on.
 // When the file would grow past the size cap it becomes "analytics.1.jsonl" (replacing the older
 // one) and a new file starts, so at most two files are kept.
 #include <condition_variable>
@@ -54,6 +57,7 @@ private:
     std::condition_variable wake_;
     std::condition_variable drained_;
     std::deque<std::string> queue_;
+    int flushing_ = 0;  // callers waiting in Flush
     bool writing_ = false;
     bool stop_ = false;
     std::thread worker_;
