@@ -304,8 +304,13 @@ void Scene::RemoveRoot(Object* o) {
 
 int32_t Scene::TypeId(const std::type_info& type) {
     // Numbers shared by every scene, so that FindAll's answers per class hold in all of them.
+    // By the class's name (one class, one number, even with two copies of its type record), and
+    // by the record's address in front, which costs no hashing of the name per component made.
     static std::unordered_map<std::type_index, int32_t> ids;
+    static std::unordered_map<const std::type_info*, int32_t> byAddress;
+    if (auto hit = byAddress.find(&type); hit != byAddress.end()) return hit->second;
     auto [it, added] = ids.try_emplace(std::type_index(type), static_cast<int32_t>(ids.size()));
+    byAddress.emplace(&type, it->second);
     return it->second;
 }
 
