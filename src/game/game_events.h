@@ -27,6 +27,13 @@ struct Cleared {
     bool tutorial = false;
 };
 
+// The board was found empty after a drop's clear (the all-clear bonus). Raised only while the
+// game that emptied it is still the controller's game.
+struct GridEmptied {
+    GameMode mode = GameMode::None;
+    uint32_t game = 0;
+};
+
 // A new game is being set up (GameManager::Reset): the bar, the rotation button and the
 // power-ups forget the last game.
 struct GameReset {

@@ -63,12 +63,12 @@ public:
     inline static Event<> OnGridGenerated;                       // a new board has been built
     inline static Event<> OnGridSpawn;                           // the board is revealed and loaded
     inline static Event<> OnRestartGame;                         // a restart or retry begins
-    inline static Event<int32_t> OnPentoMinosCleared;            // squares cleared by a drop (0: none)
+    inline static Event<Cleared> OnPentoMinosCleared;            // a drop's clear check is done (squares 0: none)
     inline static Event<GameReset> OnGameReset;                  // a new game is set up; the score is reset first
     inline static Event<PieceLanded> OnPieceLanded;              // every square of a drop is on the board
     inline static Event<Cleared> OnCleared;                      // a drop completed a clear (not 0)
     inline static Event<SquaresRemoved> OnSquaresRemoved;        // a clear's squares have gone
-    inline static Event<> OnGridEmpty;                           // the board is empty after a clear
+    inline static Event<GridEmptied> OnGridEmpty;                // the board is empty after a clear
     inline static Event<> OnPowerUpExcecuted;                    // a selected power-up has done its work
     inline static Event<ROTATE_SOURCE_TYPE> OnRotateCollected;   // a rotation token reached the button
     inline static Event<> OnAutoGameOverTriggered;               // the out-of-moves countdown starts
@@ -391,7 +391,7 @@ public:
 private:
     friend class GameFlow;
     Routine CheckEndGameAfterSnapBack();
-    Routine CheckGridEmpty();
+    Routine CheckGridEmpty(GridEmptied emptied);
     Routine AutoGameOverRoutine();
     Routine ReviveClear();
     // The revive's clear: the three middle rows and columns, with their line effects.

@@ -98,9 +98,11 @@ void GameManager::ClearPentomino() {
     std::erase_if(listToClear, [](const Ref<PentominoUnit>& r) { return !r; });
     const int32_t n = static_cast<int32_t>(listToClear.size());
     const bool active = GetObject()->ActiveInHierarchy();
+    Cleared cleared{CurrGameMode, n, {}, gameNumber_, TutRunning};
     if (n > 0) {
         // The points start where the player dropped, when the drop took part in the clear.
-        Vec3 position = listToClear.front()->GetObject()->Position();
+        Vec3& position = cleared.origin;
+        position = listToClear.front()->GetObject()->Position();
         for (const Ref<GridUnit>& cell : gridUnitHasChanged) {
             PentominoUnit* unit = cell ? cell->pentominoUnitAtThisPosition.get() : nullptr;
             if (unit && Contains(listToClear, unit)) {
@@ -108,7 +110,7 @@ void GameManager::ClearPentomino() {
                 break;
             }
         }
-        OnCleared.Raise(Cleared{CurrGameMode, n, position, gameNumber_, TutRunning});
+        OnCleared.Raise(cleared);
         PlaySfx("GET_POINT");
         std::vector<Ref<PentominoUnit>> list = std::move(listToClear);
         listToClear.clear();
@@ -117,7 +119,7 @@ void GameManager::ClearPentomino() {
         SetTheNextTutState();
     }
     if (!TutRunning) {
-        if (active) StartRoutine(CheckGridEmpty());
+        if (active) StartRoutine(CheckGridEmpty(GridEmptied{CurrGameMode, gameNumber_}));
         PieceSupply& supply = Wired<PieceSupply>::Get();
         supply.CheckBarFit();
         barScratch_.clear();
@@ -126,7 +128,7 @@ void GameManager::ClearPentomino() {
         const int32_t pieces = static_cast<int32_t>(barScratch_.size());
         if (active && pieces >= 1 && pieces < slots) autoGameOverCoroutine = StartRoutine(AutoGameOverRoutine());
     }
-    OnPentoMinosCleared.Raise(n);
+    OnPentoMinosCleared.Raise(cleared);
 }
 
 Routine GameManager::DestroyPentomino(std::vector<Ref<PentominoUnit>> list) {
@@ -229,9 +231,11 @@ void GameManager::StartFreeRotateRefill(int32_t rotatesCollected, ROTATE_SOURCE_
     if (GetObject()->ActiveInHierarchy()) StartRoutine(CR_OnFreeRotateRefillCollected(rotatesCollected, _TYPE));
 }
 
-Routine GameManager::CheckGridEmpty() {
+Routine GameManager::CheckGridEmpty(GridEmptied emptied) {
     co_await Wait(kGridEmptyCheckDelay);
-    if (IsGridEmpty()) OnGridEmpty.Raise();
+    // A board of a later game (empty while it is being dealt) is not the one this clear emptied.
+    if (gameNumber_ != emptied.game) co_return;
+    if (IsGridEmpty()) OnGridEmpty.Raise(emptied);
 }
 
 // ---- out of moves --------------------------------------------------------------------------

@@ -34,7 +34,7 @@ void GameElementsManager::OnDestroy() {
 void GameElementsManager::OnEnable() {
     if (Instance() != this) return;
     subscriptions_ += pentominoBar::UpdateGameElements.Subscribe([this] { StartRoutine(UpdateGameElements()); });
-    subscriptions_ += GameManager::OnPentoMinosCleared.Subscribe([this](int32_t n) { OnPentoMinosCleared(n); });
+    subscriptions_ += GameManager::OnPentoMinosCleared.Subscribe([this](const Cleared& e) { OnPentoMinosCleared(e); });
     subscriptions_ += ScoreManager::ScoreUpdated.Subscribe([this](int32_t score) { OnScoreUpdated(score); });
     subscriptions_ += GameManager::OnGridSpawn.Subscribe([this] { RefreshNextMilestone(); });
     subscriptions_ += ScoreManager::ScoreUpdatedAndAnimated.Subscribe([this] { CheckIfMilestoneIsComplete(); });
@@ -63,18 +63,15 @@ void GameElementsManager::Reset() {
 
 // ---- tough squares -------------------------------------------------------------------------
 
-bool GameElementsManager::CanIncreaseDifficulty(int32_t minosCleared) const {
-    if (minosCleared < 1) return false;
-    GameManager* gm = GameManager::Instance();
-    if (gm && gm->TutRunning) return false;
-    const GameMode mode = gm ? gm->CurrGameMode : GameMode::None;
-    if (mode == GameMode::Match3) return CurrentScore() > 499;
-    if (mode == GameMode::MatchLine) return CurrentScore() > 999;
+bool GameElementsManager::CanIncreaseDifficulty(const Cleared& cleared) const {
+    if (cleared.squares < 1 || cleared.tutorial) return false;
+    if (cleared.mode == GameMode::Match3) return CurrentScore() > 499;
+    if (cleared.mode == GameMode::MatchLine) return CurrentScore() > 999;
     return true;
 }
 
-void GameElementsManager::OnPentoMinosCleared(int32_t minosCleared) {
-    if (!CanIncreaseDifficulty(minosCleared)) {
+void GameElementsManager::OnPentoMinosCleared(const Cleared& cleared) {
+    if (!CanIncreaseDifficulty(cleared)) {
         backToBackClearCount = 0;
         return;
     }

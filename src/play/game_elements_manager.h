@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "config/config_records.h"
+#include "game/game_events.h"
 #include "platform/event.h"
 #include "platform/object.h"
 #include "platform/ref.h"
@@ -62,15 +63,15 @@ public:
     // ---- operations --------------------------------------------------------------------------
     // Streak, rotate count, coin anchor and coin queue back to 0 (pending tough squares stay).
     void Reset();
-    // A placement counts towards a tough square: it cleared something, no tutorial runs, and the
-    // score is past the mode's threshold.
-    bool CanIncreaseDifficulty(int32_t minosCleared) const;
+    // A placement counts towards a tough square: it cleared something, outside a tutorial, and
+    // the score is past the threshold of the mode it was played in.
+    bool CanIncreaseDifficulty(const Cleared& cleared) const;
     // The decoration of a fill (waits kDecorateDelay first).
     Routine UpdateGameElements();
     // The decoration steps on the current candidates, at once.
     void DecorateCandidates();
     // Handlers, public for tests.
-    void OnPentoMinosCleared(int32_t minosCleared);
+    void OnPentoMinosCleared(const Cleared& cleared);
     void OnScoreUpdated(int32_t score);
     // Looks up the next milestone of the mode above the current score.
     void RefreshNextMilestone();

@@ -84,10 +84,13 @@ void ScoreManager::Awake() {
     }
     doduZevuziScoresDic = BuildScoreDic(doduZevuziScores);
     match3ScoresDic = BuildScoreDic(match3Scores);
-    gridEmptySubscription_ = GameManager::OnGridEmpty.Subscribe([this] { OnGridEmpty(); });
+    gridEmptySubscription_ = GameManager::OnGridEmpty.Subscribe([this](const GridEmptied& e) { OnGridEmpty(e); });
+    if (GameManager* gm = GameManager::Instance()) scoredGame_ = gm->GameNumber();
+    // The controller resets the score just before it reports the new game.
+    gameSubscriptions_ += GameManager::OnGameReset.Subscribe([this](const GameReset& e) { scoredGame_ = e.game; });
     // A tutorial's drops and clears score nothing.
     gameSubscriptions_ += GameManager::OnPieceLanded.Subscribe([this](const PieceLanded& e) {
-        if (!e.tutorial) AddScoreOnMinoDroped(e.position, e.squares);
+        if (!e.tutorial) AddScoreIn(e.mode, e.squares);
     });
     gameSubscriptions_ += GameManager::OnCleared.Subscribe([this](const Cleared& e) {
         if (!e.tutorial) ScoreClear(e.mode, e.origin, e.squares);
@@ -333,7 +336,12 @@ Routine ScoreManager::ClearFlight(int32_t id, Vec3 position, ScoreMultiplier row
 
 // ---- all-clear bonus -----------------------------------------------------------------------
 
-void ScoreManager::OnGridEmpty() {
+void ScoreManager::OnGridEmpty(const GridEmptied& emptied) {
+    if (emptied.game != scoredGame_) {
+        TLOG_INFO("ScoreManager: an all-clear of game " << emptied.game << " came while game " << scoredGame_
+                                                        << " is scored; no bonus");
+        return;
+    }
     ObjectPoolingManager* pool = ObjectPoolingManager::Instance();
     Object* banner = pool ? pool->Get(ObjectPoolType::SCORE_BONUS) : nullptr;
     const Vec3 bannerPosition = BoardCentre() + bonusBannerOffset;
@@ -348,16 +356,16 @@ void ScoreManager::OnGridEmpty() {
     }
     Object* plus = pool ? pool->Get(ObjectPoolType::SCORE_GRATITUDE) : nullptr;
 
-    Analytics::Get().LogEvent(EVT_NAME::score_bonus, {{EVT_PARAM_NAME::game_mode, EnumName(CurrentMode())}});
+    Analytics::Get().LogEvent(EVT_NAME::score_bonus, {{EVT_PARAM_NAME::game_mode, EnumName(emptied.mode)}});
 
     if (!plus || !GetObject()->ActiveInHierarchy()) {
         TLOG_ERROR("ScoreManager: no score text for the all-clear bonus; it is granted at once");
         if (plus && pool) pool->PutBack(ObjectPoolType::SCORE_GRATITUDE, plus);
-        GrantAllClearBonus(CurrentMode());
+        GrantAllClearBonus(emptied.mode);
         return;
     }
 
-    const int32_t id = StartFlight(CurrentMode(), plus, nullptr, gridEmptyBonusScore);
+    const int32_t id = StartFlight(emptied.mode, plus, nullptr, gridEmptyBonusScore);
     flights_[id].run = StartRoutine(AllClearBonusFlight(id, bannerPosition + bonusTextOffset));
 }
 

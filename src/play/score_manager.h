@@ -30,6 +30,7 @@
 
 #include "config/reward.h"
 #include "config/game_enums.h"
+#include "game/game_events.h"
 #include "game/rotate_enums.h"
 #include "platform/event.h"
 #include "platform/math.h"
@@ -152,8 +153,9 @@ public:
     int32_t GetNumOfLinesClearedFromBlocks(int32_t blocks) const;
     ScoreMultiplier GetLineMaterScoreMultiplier(int32_t key) const;
     ScoreMultiplier GetMatch3ScoreMultiplier(int32_t key) const;
-    // The all-clear bonus (subscribed to GameManager::OnGridEmpty).
-    void OnGridEmpty();
+    // The all-clear bonus (subscribed to GameManager::OnGridEmpty), credited to the mode of the
+    // game that emptied the board; nothing for a game that is no longer the one being scored.
+    void OnGridEmpty(const GridEmptied& emptied);
 
     // Seconds from CalculateScoreOnClear at `position` to the points arriving.
     float ClearFlightSeconds(Vec3 position, int32_t multiplier) const;
@@ -195,6 +197,7 @@ private:
 
     bool tablesGiven_ = false;
     GameMode scoredMode_ = GameMode::None;
+    uint32_t scoredGame_ = 0;  // the controller's number of the game being scored
     int32_t nextFlightId_ = 1;
     std::map<int32_t, Flight> flights_;
     Subscription gridEmptySubscription_;

@@ -244,10 +244,13 @@ TEST_F(GameElementsTest, OnlyClearsPastTheModesScoreOutsideTutorialsCountTowards
                                            {GameMode::None, 0, 1, false, true}}) {
         SCOPED_TRACE(EnumName(c.mode) + " score " + std::to_string(c.score) + " cleared " + std::to_string(c.cleared) +
                      (c.tutorial ? " in a tutorial" : ""));
-        Game()->CurrGameMode = c.mode;
-        Game()->TutRunning = c.tutorial;
+        // The rule follows what the clear reports, not the controller of the moment (here in the
+        // other mode, with the opposite tutorial flag).
+        Game()->CurrGameMode = c.mode == GameMode::MatchLine ? GameMode::Match3 : GameMode::MatchLine;
+        Game()->TutRunning = !c.tutorial;
         Score()->Score = c.score;
-        EXPECT_EQ(Elements()->CanIncreaseDifficulty(c.cleared), c.counts);
+        const Cleared cleared{c.mode, c.cleared, {}, Game()->GameNumber(), c.tutorial};
+        EXPECT_EQ(Elements()->CanIncreaseDifficulty(cleared), c.counts);
     }
     Game()->TutRunning = false;
     Game()->CurrGameMode = GameMode::MatchLine;

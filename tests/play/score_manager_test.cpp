@@ -316,7 +316,7 @@ TEST_F(ScoreTest, AllClearBonusArrivesOneAndAHalfSecondsAfterTheBoardEmpties) {
         int animated = 0;
         Subscription a = ScoreManager::ScoreUpdatedAndAnimated.Subscribe([&] { ++animated; });
 
-        GameManager::OnGridEmpty.Raise();
+        GameManager::OnGridEmpty.Raise(GridEmptied{GameMode::MatchLine, gm->GameNumber()});
         EXPECT_EQ(analytics, std::vector<std::string>{"score_bonus:game_mode=MatchLine"});
         Seconds(1.45);
         EXPECT_EQ(s->Score, 0);
@@ -396,7 +396,7 @@ TEST_F(ScoreTest, PointsLandingAfterGoingHomeKeepTheirMode) {
         gm->CurrGameMode = c.mode;
         ScoreManager* s = MakeScore();
         if (c.allClear) {
-            s->OnGridEmpty();
+            s->OnGridEmpty(GridEmptied{c.mode, gm->GameNumber()});
         } else {
             s->CalculateScoreOnClear({0, 0, 0}, c.mode == GameMode::MatchLine ? 19 : 5);
         }
@@ -456,7 +456,7 @@ TEST_F(ScoreTest, ASecondScoreManagerDestroysItself) {
 
     int animated = 0;
     Subscription a = ScoreManager::ScoreUpdatedAndAnimated.Subscribe([&] { ++animated; });
-    GameManager::OnGridEmpty.Raise();
+    GameManager::OnGridEmpty.Raise(GridEmptied{GameMode::MatchLine, gm->GameNumber()});
     Seconds(2);
     EXPECT_EQ(first->Score, 500);
     EXPECT_EQ(animated, 1);

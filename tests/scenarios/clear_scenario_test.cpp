@@ -13,6 +13,7 @@
 #include "platform/time.h"
 #include "play/score_manager.h"
 #include "scenarios/game_scenario_fixture.h"
+#include "support/analytics_recorder.h"
 
 namespace tessera {
 namespace {
@@ -38,11 +39,11 @@ protected:
     void Watch() {
         subs.Clear();
         cleared.clear();
-        subs += GameManager::OnPentoMinosCleared.Subscribe([this](int32_t n) {
-            cleared.push_back(n);
+        subs += GameManager::OnPentoMinosCleared.Subscribe([this](const Cleared& e) {
+            cleared.push_back(e.squares);
             clearedAt = Time::time();
         });
-        subs += GameManager::OnGridEmpty.Subscribe([this] { gridEmptyAt = Time::time(); });
+        subs += GameManager::OnGridEmpty.Subscribe([this](const GridEmptied&) { gridEmptyAt = Time::time(); });
         subs += ScoreManager::ScoreUpdated.Subscribe([this](int32_t s) { scores.emplace_back(Time::time(), s); });
     }
     int32_t Score() const { return ScoreManager::Instance()->Score; }
@@ -186,6 +187,45 @@ TEST_F(ClearScenarioTest, ClearingTheLastSquaresReportsAnEmptyBoardAndTheBonusAr
     // 1 for the drop, 10 for the clear of three, 500 for the empty board.
     EXPECT_EQ(scores.back().second, 511);
     EXPECT_NEAR(scores.back().first - gridEmptyAt, 1.5, 0.05);
+}
+
+// The board is checked for the all-clear half a second after the clear. A player who goes home
+// in that half second still earns the bonus for the game that emptied the board (its mode's
+// score and high score). One who has started another game by then earns nothing: the board
+// checked is the new game's, and it is the new game's score being kept.
+TEST_F(ClearScenarioTest, AnAllClearCheckedAfterLeavingGoesToTheGameThatEmptiedTheBoard) {
+    struct Case {
+        const char* name;
+        const char* after;  // played right after the clearing drop
+        int32_t match3Best;
+        int32_t matchLineBest;
+        int32_t finalScore;  // the score being kept in the end
+        std::vector<std::string> bonusLines;
+    };
+    const Case cases[] = {
+        {"home", "tap PauseButton\ntap HomeButton\n", 511, 0, 511, {"score_bonus:game_mode=Match3"}},
+        {"home, then the other mode", "tap PauseButton\ntap HomeButton\nmode MatchLine\n", 1, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();  // a fresh data folder: no high score and no saved game of the last case
+        std::vector<std::string> bonusLines;
+        testing::AnalyticsRecorder recorder([&](const std::string& event, const testing::LoggedParams& params) {
+            if (event == "score_bonus") bonusLines.push_back(event + ":" + params.at(0).first + "=" + params.at(0).second);
+        });
+        RunScript("mode Match3\nwait 3\n" + BoardArgs([](int r, int col) { return r == 0 && col < 2 ? '4' : '.'; }) +
+                  "deal 0:0:4 0:0:1 0:0:1\ndrag slot 0 to cell 0 2\n");
+        ASSERT_TRUE(RunUntil([&] { return !cleared.empty(); }, 1));
+        ASSERT_EQ(cleared, std::vector<int32_t>{3});
+        RunScript(c.after);
+        ASSERT_LT(Time::time() - clearedAt, 0.5) << "left before the check";
+        RunScript("wait 3\n");
+        EXPECT_EQ(bonusLines, c.bonusLines);
+        EXPECT_EQ(ScoreManager::GetHighScoreByMode(GameMode::Match3), c.match3Best);
+        EXPECT_EQ(ScoreManager::GetHighScoreByMode(GameMode::MatchLine), c.matchLineBest);
+        EXPECT_EQ(Score(), c.finalScore);
+    }
 }
 
 TEST_F(ClearScenarioTest, ADroppedBombOrRocketClearsItsAreaBeforeTheModeRule) {

@@ -96,7 +96,7 @@ protected:
         dialogs.Install();
         dialogs.shown.clear();
         dialogs.unlocked.clear();
-        subs += GameManager::OnPentoMinosCleared.Subscribe([this](int32_t n) { cleared.push_back(n); });
+        subs += GameManager::OnPentoMinosCleared.Subscribe([this](const Cleared& e) { cleared.push_back(e.squares); });
         subs += GameManager::OnCleared.Subscribe([this](const Cleared& e) {
             if (!e.tutorial) clearScores.push_back(e.squares);
         });

@@ -201,8 +201,8 @@ TEST_F(RotationHolderTest, RotateIconsFillTheProgressIntoOneRotation) {
             EXPECT_EQ(EnumName(s), c.source);
         });
         double triggeredAt = -1;
-        Subscription cleared = GameManager::OnPentoMinosCleared.Subscribe([&](int32_t n) {
-            if (n > 0) triggeredAt = Time::time();
+        Subscription cleared = GameManager::OnPentoMinosCleared.Subscribe([&](const Cleared& e) {
+            if (e.squares > 0) triggeredAt = Time::time();
         });
         events.clear();
         if (c.video) {

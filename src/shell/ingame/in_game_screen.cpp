@@ -90,8 +90,8 @@ void InGameScreen::OnEnable() {
         TickScore();
         if (old != GameState::PreGameOverWaitForRevive) SetHint();
     });
-    enabledSubscriptions_ += GameManager::OnPentoMinosCleared.Subscribe([this](int32_t n) {
-        if (n > 0 && parts_.TopHint) SetShown(Ref<Object>(parts_.TopHint->GetObject()), false);
+    enabledSubscriptions_ += GameManager::OnCleared.Subscribe([this](const Cleared&) {
+        if (parts_.TopHint) SetShown(Ref<Object>(parts_.TopHint->GetObject()), false);
     });
     enabledSubscriptions_ += ScoreManager::ScoreUpdated.Subscribe([this](int32_t) { OnScoreUpdated(); });
     enabledSubscriptions_ += GameManager::OnAutoGameOverTriggered.Subscribe([this] { RefreshTurnNotice(true); });
