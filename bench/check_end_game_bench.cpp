@@ -59,7 +59,7 @@ struct World {
         Object::Create("Pool")->AddComponent<ObjectPoolingManager>(DefaultObjectToPools());
         Object* anchor = Object::Create("GridPosition");
         gm = Object::Create("GameManager")->AddComponent<GameManager>();
-        gm->gridPosition = anchor;
+        gm->SetGridPosition(anchor);
         gm->PrepareGameMode(mode);
         gm->StartGame();
         engine->Run(1);

@@ -269,7 +269,7 @@ Routine BoardCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
         co_return;
     }
     std::vector<std::vector<int32_t>> colors;
-    if (!ParseBoardRows(args, gm->numberOfRows, colors) ||
+    if (!ParseBoardRows(args, gm->NumberOfRows(), colors) ||
         static_cast<int32_t>(colors.size()) != static_cast<int32_t>(gm->gridUnitList.size())) {
         driver.Fail("usage: board ROW0 ... ROW9 (ten rows of '.' or '1'-'6')");
         co_return;
@@ -474,15 +474,15 @@ void RegisterGameCommands() {
     });
     ScenarioDriver::RegisterDumpField("revivesLeft", [] {
         GameManager* gm = GameManager::Instance();
-        return gm ? json(gm->MaxReviveCount) : json(0);
+        return gm ? json(gm->MaxReviveCount()) : json(0);
     });
     ScenarioDriver::RegisterDumpField("reviveOffers", [] {
         GameManager* gm = GameManager::Instance();
-        return gm ? json(gm->reviveOffersShown) : json(0);
+        return gm ? json(gm->ReviveOffersShown()) : json(0);
     });
     ScenarioDriver::RegisterDumpField("clearChecks", [] {
         GameManager* gm = GameManager::Instance();
-        return gm ? json(gm->clearCheckCount) : json(0);
+        return gm ? json(gm->ClearCheckCount()) : json(0);
     });
 }
 

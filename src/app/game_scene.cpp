@@ -204,18 +204,18 @@ void BuildGameScene(Host& host, const GameSceneTuning& tuning) {
     Object* gmObject = Object::Create("GameManager");
     auto* gm = gmObject->AddComponent<GameManager>();
     gmObject->AddComponent<DragPlacement>();
-    gm->gridPosition = gridPosition;
+    gm->SetGridPosition(gridPosition);
     BoardEffectsOptions effectsOptions;
     effectsOptions.vfxObject = vfx;
     effectsOptions.backgroundObject = frame;
     BoardEffects fx = BuildBoardEffects(nullptr, gridPosition->Position(), effectsOptions);
-    gm->VFX = fx.vfx ? fx.vfx->GetObject() : vfx;
+    gm->SetVFX(fx.vfx ? fx.vfx->GetObject() : vfx);
     if (fx.vfx) {
         if (Object* o = fx.vfx->GridBGFlashMidObject.get()) o->AddComponent<ThemeGridBgFlashMidColor>();
         if (Object* o = fx.vfx->GridBGFlashHighObject.get()) o->AddComponent<ThemeGridBgFlashHighColor>();
         if (Object* o = fx.vfx->GridBGFlashGameOverObject.get()) o->AddComponent<ThemeGridBgFlashGameOverColor>();
     }
-    if (theme) gm->gridDefaultColor = theme->gridDefaultColor;
+    if (theme) gm->SetGridDefaultColor(theme->gridDefaultColor);
     GameTuning controllerTuning = gm->SceneTuning();
     controllerTuning.targetFrameRate = tuning.targetFrameRate;
     controllerTuning.touchOrDragThresHold = tuning.touchOrDragThresHold;
@@ -268,7 +268,7 @@ void BuildGameScene(Host& host, const GameSceneTuning& tuning) {
     bar->defaultScoreMultiplerPosition = Marker("ScoreMultiplierPosition", tuning.scoreMultiplierPosition, barObject);
     bar->tapToTurnText = hint;
     hint->Refresh();
-    gm->polyominoHolder = barObject;
+    gm->SetPolyominoHolder(barObject);
     if (ScoreManager* score = ScoreManager::Instance()) {
         Ref<Object> multiplierAt = bar->defaultScoreMultiplerPosition;
         score->defaultScoreMultiplerPosition = [multiplierAt] { return multiplierAt ? multiplierAt->Position() : Vec3{}; };

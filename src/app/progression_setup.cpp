@@ -38,7 +38,7 @@ void BuildProgression() {
     });
     ScenarioDriver::RegisterDumpField("coinsCollected", [] {
         GameManager* gm = GameManager::Instance();
-        return gm ? json(gm->CoinsCollected) : json(nullptr);
+        return gm ? json(gm->CoinsCollected()) : json(nullptr);
     });
 }
 

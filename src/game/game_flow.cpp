@@ -113,7 +113,7 @@ void GameFlow::Enter(GameState to) {
     }
     if (to == S::Prepare) {
         gm_.ClearAll();
-        gm_.GameStartTime = std::chrono::system_clock::now();
+        gm_.gameStartTime_ = std::chrono::system_clock::now();
     }
 }
 
@@ -159,8 +159,8 @@ Routine GameFlow::PreOutOfMoves() {
     }
     Take(FlowStep::OfferRevive);
     // The offer, not its use, spends a revive.
-    gm_.MaxReviveCount -= 1;
-    ++gm_.reviveOffersShown;
+    gm_.maxReviveCount_ -= 1;
+    ++gm_.reviveOffersShown_;
     reviveOfferPending_ = true;
     Ref<GameManager> self = &gm_;
     auto answer = [self](bool revive) {

@@ -116,9 +116,9 @@ void GameManager::PrepareGameMode(GameMode gameMode) {
     // A second tap on a mode button while a game runs must not start another.
     if (!GameFlow::Target(FlowStep::PrepareGameMode, flow_.State())) return;
     // The restored game is left without being saved again: its record has had its one restore.
-    if (restoredFromRecord) {
-        const GameMode restored = *restoredFromRecord;
-        restoredFromRecord.reset();
+    if (restoredFromRecord_) {
+        const GameMode restored = *restoredFromRecord_;
+        restoredFromRecord_.reset();
         const GameMode current = CurrGameMode;
         CurrGameMode = restored;
         ClearGamePlaySave();
@@ -148,9 +148,9 @@ void GameManager::Reset() {
     numberOfMinoHaveToSetInPlace = 0;
     pendingDrops_.clear();
     tuning_ = ReadGameTuning(sceneTuning_, GameConfigManager::Instance().RemoteConfig());
-    MaxReviveCount = tuning_.MaxReviveCount;
-    CoinsCollected = 0;
-    NewHighScoreReached = false;
+    maxReviveCount_ = tuning_.MaxReviveCount;
+    coinsCollected_ = 0;
+    newHighScoreReached_ = false;
 }
 
 void GameManager::StartGame() {
@@ -213,18 +213,18 @@ void GameManager::ClearAll() {
 // ---- board ---------------------------------------------------------------------------------
 
 void GameManager::GenerateGrid() {
-    const int32_t rows = numberOfRows > 0 ? numberOfRows : 0;
-    const int32_t cols = numberOfColumns > 0 ? numberOfColumns : 0;
+    const int32_t rows = numberOfRows_ > 0 ? numberOfRows_ : 0;
+    const int32_t cols = numberOfColumns_ > 0 ? numberOfColumns_ : 0;
     // [row][column]; sized by rows then columns so a non-square board stays addressable.
     gridUnitList.assign(static_cast<size_t>(rows), std::vector<Ref<GridUnit>>(static_cast<size_t>(cols)));
-    if (!cellTemplate) cellTemplate = &GridCellTemplate;
-    if (!gridPosition) TLOG_ERROR("GameManager: no gridPosition; the board is centred on the origin");
-    const Vec3 anchor = gridPosition ? gridPosition->Position() : Vec3{};
+    if (!cellTemplate_) cellTemplate_ = &GridCellTemplate;
+    if (!gridPosition_) TLOG_ERROR("GameManager: no gridPosition; the board is centred on the origin");
+    const Vec3 anchor = gridPosition_ ? gridPosition_->Position() : Vec3{};
     for (int32_t i = 0; i < rows; ++i) {
         for (int32_t j = 0; j < cols; ++j) {
             const float spacing = tuning_.spacing;
             Vec3 position = anchor + Vec3{spacing * static_cast<float>(j), -spacing * static_cast<float>(i), 1};
-            Object* o = Instantiate(cellTemplate, position, GetObject());
+            Object* o = Instantiate(cellTemplate_, position, GetObject());
             GridUnit* cell = o ? o->GetComponent<GridUnit>() : nullptr;
             if (!cell) {
                 TLOG_ERROR("GameManager: the cell template built no GridUnit");
@@ -234,7 +234,7 @@ void GameManager::GenerateGrid() {
             gridUnitList[static_cast<size_t>(i)][static_cast<size_t>(j)] = cell;
             o->SetActive(false);
             cell->gridUnitIndex = {static_cast<float>(i), static_cast<float>(j)};
-            if (auto* sprite = o->GetComponent<SpriteRenderer>()) sprite->color = gridDefaultColor;
+            if (auto* sprite = o->GetComponent<SpriteRenderer>()) sprite->color = gridDefaultColor_;
         }
     }
     SetGridAtCenter();
@@ -252,7 +252,7 @@ void GameManager::SetGridAtCenter() {
         return;
     }
     // World positions throughout, so the board lands on the anchor wherever the controller sits.
-    const Vec3 anchor = gridPosition ? gridPosition->Position() : Vec3{};
+    const Vec3 anchor = gridPosition_ ? gridPosition_->Position() : Vec3{};
     const float left = topLeft->GetObject()->Position().x;
     const float right = topRight->GetObject()->Position().x;
     const float top = topLeft->GetObject()->Position().y;
@@ -368,7 +368,7 @@ bool GameManager::CanShowRevivePopUp() const {
     const bool video = RewardedVideos::Get().IsRewardedAdReady();
     const int64_t coins = Wired<Wallet>::Get().Coins();
     const bool affordable = video || coins >= config.RemoteConfig().ReviveCoinCost;
-    return MaxReviveCount > 0 && affordable && ratio >= config.GetScorePercentageForReviveByMode(CurrGameMode);
+    return maxReviveCount_ > 0 && affordable && ratio >= config.GetScorePercentageForReviveByMode(CurrGameMode);
 }
 
 void GameManager::ReviveDialog_PlayerRevive() {
@@ -399,7 +399,7 @@ void GameManager::OnScreenShown(const ScreenShown& shown) {
         flow_.Take(FlowStep::MainMenu);
         CurrGameMode = GameMode::None;
     }
-    if (!shown.board && polyominoHolder) polyominoHolder->SetActive(false);
+    if (!shown.board && polyominoHolder_) polyominoHolder_->SetActive(false);
     // The services are up once the loading screen shows: the remote values are fetched here,
     // before the first game can start.
     if (shown.startUp) GameConfigManager::Instance().SetDefaultsForRemoteConfigAsync();
@@ -416,7 +416,7 @@ Vec3 GameManager::TouchPoint() const {
     if (!camera) return Vec3{};
     Vec3 p = camera->ScreenToWorld(Input::PointerPosition());
     // The board's plane: the cells sit one unit behind the anchor.
-    p.z = (gridPosition ? gridPosition->Position().z : 0.0f) + 1.0f;
+    p.z = (gridPosition_ ? gridPosition_->Position().z : 0.0f) + 1.0f;
     return p;
 }
 
@@ -498,7 +498,7 @@ void GameManager::OnAPentominoHasSetInPlace(GridUnit* gridUnit) {
 }
 
 void GameManager::CheckGetPoint() {
-    ++clearCheckCount;
+    ++clearCheckCount_;
     // The board decides what goes: every power-up resting on it, then the mode's rule from the
     // cells the drop landed on. The power-ups' effects show where they fired.
     const Board board = GetBoard();

@@ -43,6 +43,7 @@ namespace tessera {
 class GridUnit;
 class PentominoUnit;
 class PentominoHolderView;
+struct SaveGamePlayState;
 
 class GameManager : public Component, public BoardHost {
 public:
@@ -92,36 +93,41 @@ public:
     // at once and to every later game.
     const GameTuning& SceneTuning() const { return sceneTuning_; }
     void SetSceneTuning(const GameTuning& tuning);
-    // Time bombs the bar may still arm (set by the shape tier, counted down by the bar); starts at
-    // Tuning().BombTileMaxCount.
-    int32_t BombTileMaxCount = GameTuning{}.BombTileMaxCount;
+    // Time bombs the bar may still arm (set by the shape tier through SetBoardBombTileMaxCount,
+    // counted down by the bar); starts at Tuning().BombTileMaxCount.
+    int32_t BombTileMaxCount() const { return bombTileMaxCount_; }
     // Revives left in this game; Tuning().MaxReviveCount at every Reset.
-    int64_t MaxReviveCount = GameTuning{}.MaxReviveCount;
+    int64_t MaxReviveCount() const { return maxReviveCount_; }
 
     // ---- board -------------------------------------------------------------------------------
-    int32_t numberOfRows = 10;
-    int32_t numberOfColumns = 10;
+    int32_t NumberOfRows() const { return numberOfRows_; }
+    int32_t NumberOfColumns() const { return numberOfColumns_; }
     // The cells, [row][column]; rebuilt for every new game. A destroyed cell reads as absent.
     std::vector<std::vector<Ref<GridUnit>>> gridUnitList;
-    Ref<Object> gridPosition;                  // its world position is the board's centre
-    Template cellTemplate = &GridCellTemplate;
-    Color gridDefaultColor = Color::White();   // tint of every new cell
+    // Its world position is the board's centre (null until the scene sets it).
+    Object* GridPosition() const { return gridPosition_.get(); }
+    void SetGridPosition(Object* anchor) { gridPosition_ = anchor; }
+    // Tint of every new cell.
+    Color GridDefaultColor() const { return gridDefaultColor_; }
+    void SetGridDefaultColor(Color color) { gridDefaultColor_ = color; }
 
     // ---- scene references --------------------------------------------------------------------
-    Ref<Object> polyominoHolder;               // root of the bar; hidden off the in-game screen
-    Ref<Object> VFX;                           // carries the effects component
-    std::string DefaultMinoSprite = "mino_grey";
+    void SetPolyominoHolder(Object* barRoot) { polyominoHolder_ = barRoot; }  // hidden off the in-game screen
+    void SetVFX(Object* effects) { VFX_ = effects; }                          // carries the effects component
 
     // ---- per-game state ----------------------------------------------------------------------
     GameMode CurrGameMode = GameMode::None;
-    std::chrono::system_clock::time_point GameStartTime{};  // UTC; set on every entry into Prepare
+    // UTC; set on every entry into Prepare.
+    std::chrono::system_clock::time_point GameStartTime() const { return gameStartTime_; }
     int32_t NumOfpentominoClearTriggerCount = 0;
-    int32_t CoinsCollected = 0;
-    bool NewHighScoreReached = false;
+    int32_t CoinsCollected() const { return coinsCollected_; }
+    // The new-high-score celebration of this game has happened (the in-game screen marks it).
+    bool NewHighScoreReached() const { return newHighScoreReached_; }
+    void MarkNewHighScoreReached() { newHighScoreReached_ = true; }
     // The mode whose stored game this game was restored from, while that record still stands for
     // it: the record stays until the game is saved again, restarted or over, so a killed app
     // finds it again; a new game that leaves the restored one behind deletes it.
-    std::optional<GameMode> restoredFromRecord;
+    std::optional<GameMode> RestoredFromRecord() const { return restoredFromRecord_; }
     // A tutorial step runs (set by SetTUTState; the other subsystems read it).
     bool TutRunning = false;
     // True from a restart or retry until the restarted game reaches Playing.
@@ -176,7 +182,7 @@ public:
     void UnPauseGame();
     // Destroys every cell, every piece holder and every active square in the scene.
     void ClearAll();
-    void AddCoinsCollected(int32_t value) { CoinsCollected += value; }
+    void AddCoinsCollected(int32_t value) { coinsCollected_ += value; }
     // Counts games: +1 at every Reset, so an event can say which game it came from.
     uint32_t GameNumber() const { return gameNumber_; }
 
@@ -225,7 +231,7 @@ public:
     // No revive (none offered, declined, or its countdown ran out): the game-over sequence.
     void PlayerController_PlayerDiedFromRevive();
     // Revive offers made in this controller's life (the dump shows it).
-    int32_t reviveOffersShown = 0;
+    int32_t ReviveOffersShown() const { return reviveOffersShown_; }
 
     // ---- clearing --------------------------------------------------------------------------------
     static constexpr float kGridEmptyCheckDelay = 0.5f;
@@ -308,7 +314,7 @@ public:
     void PentominoHolder_pentominoSnapedBack();
     // The clear check after a completed drop; counted in clearCheckCount.
     void CheckGetPoint();
-    int32_t clearCheckCount = 0;
+    int32_t ClearCheckCount() const { return clearCheckCount_; }
 
     // Squares of the piece that would land on free cells with its pattern origin on `grid`,
     // turned by rotIndex; stops counting at the first square off the board.
@@ -382,14 +388,15 @@ public:
     // ---- BoardHost ---------------------------------------------------------------------------
     GameMode BoardGameMode() const override { return CurrGameMode; }
     int32_t BoardClearTriggerCount() const override { return NumOfpentominoClearTriggerCount; }
-    void SetBoardBombTileMaxCount(int32_t count) override { BombTileMaxCount = count; }
+    void SetBoardBombTileMaxCount(int32_t count) override { bombTileMaxCount_ = count; }
     float BoardTimeoutDuration() const override { return tuning_.timeoutDuration; }
-    std::string BoardDefaultMinoSprite() const override { return DefaultMinoSprite; }
+    std::string BoardDefaultMinoSprite() const override { return defaultMinoSprite_; }
     GridUnit* BoardGridUnitAt(int32_t indexX, int32_t indexY) const override { return GetGridUnit(indexX, indexY); }
     bool BoardIsPlaying() const override { return flow_.State() == GameState::Playing; }
 
 private:
     friend class GameFlow;
+    friend void ApplySavedGame(GameManager& gm, GameMode mode, const ::tessera::SaveGamePlayState& record);
     Routine CheckEndGameAfterSnapBack();
     Routine CheckGridEmpty(GridEmptied emptied);
     Routine AutoGameOverRoutine();
@@ -416,6 +423,22 @@ private:
     GameFlow flow_{*this};
     GameTuning sceneTuning_;
     GameTuning tuning_;
+    int32_t bombTileMaxCount_ = GameTuning{}.BombTileMaxCount;
+    int64_t maxReviveCount_ = GameTuning{}.MaxReviveCount;
+    int32_t numberOfRows_ = 10;
+    int32_t numberOfColumns_ = 10;
+    Ref<Object> gridPosition_;
+    Template cellTemplate_ = &GridCellTemplate;
+    Color gridDefaultColor_ = Color::White();
+    Ref<Object> polyominoHolder_;  // root of the bar
+    Ref<Object> VFX_;
+    std::string defaultMinoSprite_ = "mino_grey";
+    std::chrono::system_clock::time_point gameStartTime_{};
+    int32_t coinsCollected_ = 0;
+    bool newHighScoreReached_ = false;
+    std::optional<GameMode> restoredFromRecord_;
+    int32_t reviveOffersShown_ = 0;
+    int32_t clearCheckCount_ = 0;
     uint32_t gameNumber_ = 0;
     RoutineHandle spawnRoutine_;
     SubscriptionBag enabledSubscriptions_;   // while enabled

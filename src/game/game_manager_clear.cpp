@@ -52,13 +52,13 @@ void GameManager::AddCellsToListToClear(std::span<const CellIndex> cells) {
 }
 
 void GameManager::ShowPowerUpEffect(PowerUpType powerUpType, CellIndex at) {
-    const int32_t half = numberOfRows / 2;
+    const int32_t half = numberOfRows_ / 2;
     if (powerUpType == PowerUpType::ROCKET) {
         InstantiateLineClearParticle(at.row, half, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_H);
         InstantiateLineClearParticle(half, at.col, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_V);
     } else if (powerUpType == PowerUpType::BOMB) {
         int32_t sx = 0, sy = 0;
-        GetStartIndexForBombPowerup(numberOfColumns, at.row, at.col, sx, sy);
+        GetStartIndexForBombPowerup(numberOfColumns_, at.row, at.col, sx, sy);
         if (IsValidGridIndex(sx, sy)) InstantiateLineClearParticle(sx + 1, sy + 1, ObjectPoolType::BOMB_PARTICLE_EFFECT);
     }
 }
@@ -194,7 +194,7 @@ Routine GameManager::RotateTokenFlight(Vec3 from, Vec3 to, ROTATE_SOURCE_TYPE ty
 
 void GameManager::PayCoinCollectable(Vec3 from) {
     const std::optional<Vec3> wallet = Wired<Wallet>::Get().WalletPosition();
-    const Vec3 to = wallet ? *wallet : (gridPosition ? gridPosition->Position() : Vec3{});
+    const Vec3 to = wallet ? *wallet : (gridPosition_ ? gridPosition_->Position() : Vec3{});
     // An inactive controller runs no routine: the coins are paid at once.
     if (GetObject()->ActiveInHierarchy()) {
         StartRoutine(CoinCollectableFlight(from, to));
@@ -219,7 +219,7 @@ void GameManager::RotateFlyAnimation(Vec3 spwanPosition, ROTATE_SOURCE_TYPE _TYP
 
 Routine GameManager::CR_OnFreeRotateRefillCollected(int32_t rotatesCollected, ROTATE_SOURCE_TYPE _TYPE) {
     co_await Wait(kRotateRefillDelay);
-    const int32_t half = numberOfRows / 2;
+    const int32_t half = numberOfRows_ / 2;
     for (int32_t i = 0; i < rotatesCollected; ++i) {
         const int32_t r = Random::Range(half - 2, half + 2);
         const int32_t c = Random::Range(half - 2, half + 2);
@@ -252,8 +252,8 @@ Routine GameManager::AutoGameOverRoutine() {
 }
 
 void GameManager::ClearMiddleCross() {
-    const int32_t h = numberOfRows / 2;
-    const int32_t v = numberOfColumns / 2;
+    const int32_t h = numberOfRows_ / 2;
+    const int32_t v = numberOfColumns_ / 2;
     std::vector<Ref<PentominoUnit>> collected;
     for (int32_t r = h - 1; r <= h + 1; ++r) {
         InstantiateLineClearParticle(r, h, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_H);

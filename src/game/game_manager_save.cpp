@@ -29,6 +29,8 @@ void AddRestoredScore(int32_t amount) {
     Wired<ScoreKeeper>::Get().AddRestoredScore(amount);
 }
 
+}  // namespace
+
 // The restore after the record has been read (placing, score, counters, rotations, analytics,
 // then the record goes).
 void ApplySavedGame(GameManager& gm, GameMode mode, const SaveGamePlayState& record) {
@@ -37,10 +39,10 @@ void ApplySavedGame(GameManager& gm, GameMode mode, const SaveGamePlayState& rec
     // own score: its celebration (and reward) already happened, or it was the mode's first game,
     // which earns none. Either way it must not come again.
     const int32_t storedBest = Wired<ScoreKeeper>::Get().HighScore();
-    if (storedBest > 0 && storedBest <= record.Score) gm.NewHighScoreReached = true;
+    if (storedBest > 0 && storedBest <= record.Score) gm.newHighScoreReached_ = true;
     AddRestoredScore(record.Score);
     gm.NumOfpentominoClearTriggerCount = record.NumOfpentominoClearTriggerCount > 0 ? record.NumOfpentominoClearTriggerCount : 0;
-    gm.CoinsCollected = record.CoinsCollected > 0 ? record.CoinsCollected : 0;
+    gm.coinsCollected_ = record.CoinsCollected > 0 ? record.CoinsCollected : 0;
     if (mode == GameMode::MatchLine && record.RotateUsesLeft >= 0) {
         Wired<PieceSupply>::Get().SetRotateUsesLeftFromSave(record.RotateUsesLeft);
     }
@@ -48,10 +50,8 @@ void ApplySavedGame(GameManager& gm, GameMode mode, const SaveGamePlayState& rec
     Analytics::Get().LogEvent(EVT_NAME::game_loaded_fromsave, {{EVT_PARAM_NAME::game_mode, EnumName(mode)}});
     // Kept until this game is saved again, restarted or over: an app killed now finds it again.
     TLOG_INFO("saved game: " << EnumName(mode) << " restored; its record stays until the game is saved again or ends");
-    gm.restoredFromRecord = mode;
+    gm.restoredFromRecord_ = mode;
 }
-
-}  // namespace
 
 // ---- the record ----------------------------------------------------------------------------
 
@@ -180,11 +180,11 @@ void GameManager::SaveGamePlayState(bool value) {
     if (score < 1) return;
     record.Score = score;
     record.NumOfpentominoClearTriggerCount = NumOfpentominoClearTriggerCount;
-    record.CoinsCollected = CoinsCollected;
+    record.CoinsCollected = coinsCollected_;
     if (mode == GameMode::MatchLine) {
         if (std::optional<int32_t> uses = Wired<PieceSupply>::Get().RotateUsesLeft()) record.RotateUsesLeft = *uses;
     }
-    restoredFromRecord.reset();  // this record now stands for the game
+    restoredFromRecord_.reset();  // this record now stands for the game
     Prefs::SetInt(SavedGameKeys::BestAtStartKey(mode), bestAtGameStart_);
     SaveSystem::Save(key, nlohmann::json(record), [key](bool ok) {
         if (!ok) TLOG_ERROR("saved game: the " << key << " record could not be written");
@@ -200,11 +200,11 @@ void GameManager::LoadFromSaveState() {
     // The answers come frames later: they apply only to the board they were asked for.
     Ref<GameManager> self = this;
     Ref<GridUnit> firstCell = GetGridUnit(0, 0);
-    const auto startedAt = GameStartTime;
+    const auto startedAt = gameStartTime_;
     auto sameGame = [self, firstCell, mode, startedAt]() -> GameManager* {
         GameManager* gm = self.get();
         if (!gm || !firstCell || gm->GetGridUnit(0, 0) != firstCell.get()) return nullptr;
-        if (gm->CurrGameMode != mode || gm->GameStartTime != startedAt) return nullptr;
+        if (gm->CurrGameMode != mode || gm->gameStartTime_ != startedAt) return nullptr;
         const GameState s = gm->GetGameState();
         return s == GameState::Playing || s == GameState::Paused ? gm : nullptr;
     };
@@ -254,7 +254,7 @@ void GameManager::LoadFromSaveState() {
 }
 
 void GameManager::ClearGamePlaySave() {
-    if (restoredFromRecord == CurrGameMode) restoredFromRecord.reset();
+    if (restoredFromRecord_ == CurrGameMode) restoredFromRecord_.reset();
     const std::string key = SavedGameKeys::RecordKey(CurrGameMode);
     if (!key.empty()) {
         SaveSystem::Delete(key, [key](bool ok) {

@@ -5,8 +5,8 @@
 //   "VFX"             (VFXManager)      the three background flashes and the border glow with
 //                                       "BorderGlow_LineClear" and "BorderGlow_GameOver"
 // Both sit on the board's centre. The composition root builds them once with the game scene:
-//   BoardEffects fx = BuildBoardEffects(nullptr, gm->gridPosition->Position());
-//   gm->VFX = fx.vfx->GetObject();
+//   BoardEffects fx = BuildBoardEffects(nullptr, gm->GridPosition()->Position());
+//   gm->SetVFX(fx.vfx->GetObject());
 // A scene that already has a board frame or a "VFX" object passes them in options: the frame
 // becomes the background GridBackground shows and hides (the ambient particles go under it),
 // and the effects are built onto the VFX object.

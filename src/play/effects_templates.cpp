@@ -19,8 +19,8 @@ public:
     bool vertical;
     void OnEnable() override {
         GameManager* gm = GameManager::Instance();
-        if (!gm || !gm->gridPosition) return;
-        const Vec3 centre = gm->gridPosition->Position();
+        if (!gm || !gm->GridPosition()) return;
+        const Vec3 centre = gm->GridPosition()->Position();
         Vec3 p = GetObject()->Position();
         if (vertical) {
             p.y = centre.y;

@@ -167,7 +167,7 @@ void ScoreManager::AddScoreOnMinoDroped(Vec3 /*position*/, int32_t amount) { Add
 
 int32_t ScoreManager::GetNumOfLinesClearedFromBlocks(int32_t blocks) const {
     GameManager* gm = GameManager::Instance();
-    const int32_t rowLength = gm && gm->numberOfColumns > 0 ? gm->numberOfColumns : 10;
+    const int32_t rowLength = gm && gm->NumberOfColumns() > 0 ? gm->NumberOfColumns() : 10;
     if (blocks <= 0) return 0;
     return blocks / rowLength + (blocks % rowLength != 0 ? 1 : 0);
 }
@@ -188,7 +188,7 @@ Vec3 ScoreManager::MultiplierStart() const {
 
 Vec3 ScoreManager::BoardCentre() const {
     GameManager* gm = GameManager::Instance();
-    if (gm && gm->gridPosition) return gm->gridPosition->Position();
+    if (gm && gm->GridPosition()) return gm->GridPosition()->Position();
     return {};
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 int32_t LinesOf(int32_t squares) {
     GameManager* gm = GameManager::Instance();
-    const int32_t rowLength = gm && gm->numberOfColumns > 0 ? gm->numberOfColumns : 10;
+    const int32_t rowLength = gm && gm->NumberOfColumns() > 0 ? gm->NumberOfColumns() : 10;
     if (squares <= 0) return 0;
     return squares / rowLength + (squares % rowLength != 0 ? 1 : 0);
 }

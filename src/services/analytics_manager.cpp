@@ -100,7 +100,7 @@ void AnalyticsManager::OnGameOver() {
     const GameManager* gm = GameManager::Instance();
     const ScoreManager* score = ScoreManager::Instance();
     const GameMode mode = gm ? gm->CurrGameMode : GameMode::None;
-    const int64_t minutes = gm ? SessionMinutes(gm->GameStartTime, now()) : 0;
+    const int64_t minutes = gm ? SessionMinutes(gm->GameStartTime(), now()) : 0;
     LogEvent(EVT_NAME::game_over, {{EVT_PARAM_NAME::game_mode, EnumName(mode)},
                                    {EVT_PARAM_NAME::game_score, std::to_string(score ? score->Score : 0)},
                                    {EVT_PARAM_NAME::game_session_time, std::to_string(minutes)}});

@@ -126,7 +126,7 @@ void pentominoBar::RefreshHint() {
 
 bool pentominoBar::CanEnableCallOut() const {
     GameManager* gm = GameManager::Instance();
-    return gm && gm->BombTileMaxCount > 0 && gm->NumOfpentominoClearTriggerCount >= gm->Tuning().callTimeOutOnClearing;
+    return gm && gm->BombTileMaxCount() > 0 && gm->NumOfpentominoClearTriggerCount >= gm->Tuning().callTimeOutOnClearing;
 }
 
 void pentominoBar::CheckPentominoCanBePlacedInGrid() { CheckPentominoCanBePlaced.Raise(kRecheckDelay); }
@@ -221,7 +221,7 @@ Routine pentominoBar::GenerateTimeBomb() {
     gm = GameManager::Instance();
     if (!gm) co_return;
     std::vector<Ref<Object>> copy = pentominoHolderList;
-    while (gm->BombTileMaxCount > 0 && !copy.empty() && CanEnableCallOut()) {
+    while (gm->BombTileMaxCount() > 0 && !copy.empty() && CanEnableCallOut()) {
         const size_t index = static_cast<size_t>(Random::Range(0, static_cast<int>(copy.size())));
         Object* o = copy[index].get();
         PentominoHolder* holder = o ? o->GetComponent<PentominoHolder>() : nullptr;
@@ -229,7 +229,7 @@ Routine pentominoBar::GenerateTimeBomb() {
             const size_t k = static_cast<size_t>(Random::Range(0, static_cast<int>(holder->pentominoUnitList.size())));
             if (PentominoUnit* unit = holder->pentominoUnitList[k].get()) {
                 unit->IsTimeBombEnabled = true;
-                --gm->BombTileMaxCount;
+                gm->SetBoardBombTileMaxCount(gm->BombTileMaxCount() - 1);
             }
         }
         copy.erase(copy.begin() + static_cast<std::ptrdiff_t>(index));

@@ -47,12 +47,12 @@ TEST_F(GridTest, CellsEndCentredOnTheAnchor) {
 }
 
 TEST_F(GridTest, NewCellsAreIndexedTintedTaggedAndHiddenUntilTheSpawn) {
-    gm->gridDefaultColor = Color{0.2f, 0.4f, 0.6f, 1};
+    gm->SetGridDefaultColor(Color{0.2f, 0.4f, 0.6f, 1});
     StartPlaying();
     GridUnit* cell = gm->GetGridUnit(3, 7);
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->gridUnitIndex, (Vec2{3, 7}));
-    EXPECT_EQ(cell->GetObject()->GetComponent<SpriteRenderer>()->color, gm->gridDefaultColor);
+    EXPECT_EQ(cell->GetObject()->GetComponent<SpriteRenderer>()->color, gm->GridDefaultColor());
     EXPECT_EQ(GridUnit::gridUnitTag, cell->GetObject()->Tag());
     EXPECT_FALSE(GridUnit::gridUnitTag.empty());
     ASSERT_TRUE(cell->PentominoUnitShadow && cell->PentominoUnitHint && cell->PentominoUnitTutHint);

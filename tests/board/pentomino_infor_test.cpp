@@ -50,13 +50,13 @@ TEST_F(PentominoInforTest, ClearCountPicksTheTierAndLimitsTimeBombsFromTierOne) 
         SCOPED_TRACE(::testing::Message() << EnumName(c.mode) << " c=" << c.clears);
         gm->CurrGameMode = c.mode;
         gm->NumOfpentominoClearTriggerCount = c.clears;
-        gm->BombTileMaxCount = 3;
+        gm->SetBoardBombTileMaxCount(3);
         PentominoInfor::pentiminoHolderPolyMinoList = {99};
         PentominoInfor::GeneratePentiminoInforList();
         const std::vector<int32_t> expected =
             c.mode == GameMode::MatchLine ? std::vector<int32_t>{c.tier, 21} : std::vector<int32_t>{c.tier, 20 - c.tier};
         EXPECT_EQ(PentominoInfor::pentiminoHolderPolyMinoList, expected);
-        EXPECT_EQ(gm->BombTileMaxCount, c.tier == 0 ? 3 : 1);
+        EXPECT_EQ(gm->BombTileMaxCount(), c.tier == 0 ? 3 : 1);
     }
 }
 
@@ -79,10 +79,10 @@ TEST_F(PentominoInforTest, TierBeyondTheConfiguredListDealsFromTierZero) {
         SCOPED_TRACE(::testing::Message() << EnumName(c.mode) << " c=" << c.clears);
         gm->CurrGameMode = c.mode;
         gm->NumOfpentominoClearTriggerCount = c.clears;
-        gm->BombTileMaxCount = 3;
+        gm->SetBoardBombTileMaxCount(3);
         PentominoInfor::GeneratePentiminoInforList();
         EXPECT_EQ(PentominoInfor::pentiminoHolderPolyMinoList, c.bag);
-        EXPECT_EQ(gm->BombTileMaxCount, c.bombs);
+        EXPECT_EQ(gm->BombTileMaxCount(), c.bombs);
     }
 }
 

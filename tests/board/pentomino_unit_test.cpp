@@ -194,7 +194,7 @@ TEST_F(PentominoUnitTest, SpriteFollowsPowerUpThenColourAndGreysWhenDisabled) {
     PentominoUnit* unit = gm->GetPentoMinoPrefab(ObjectPoolType::MINO_PREFAB);
     unit->PentominoUnitColor = pentominoColor::Color_4;
     unit->DisablePentominoUnit();
-    EXPECT_EQ(unit->Renderer()->sprite, gm->DefaultMinoSprite);
+    EXPECT_EQ(unit->Renderer()->sprite, gm->BoardDefaultMinoSprite());
     EXPECT_EQ(unit->Renderer()->color, (Color{0.5f, 0.5f, 0.5f, 1}));
     unit->SetPentominoUnitSprite();
     EXPECT_EQ(unit->Renderer()->color, Color::White());

@@ -35,7 +35,7 @@ protected:
         anchor->SetPosition({0, 0, 5});
         gm = Object::Create("GameManager")->AddComponent<GameManager>();
         gm->GetObject()->AddComponent<DragPlacement>();
-        gm->gridPosition = anchor;
+        gm->SetGridPosition(anchor);
     }
     void TearDown() override {
         EngineTest::TearDown();

@@ -312,17 +312,17 @@ TEST_F(GameManagerTest, ResetZeroesTheGameAndReloadsRevivesFromRemote) {
     GameConfigManager::SetInstanceForTests(std::make_unique<GameConfigManager>(config));
     gm->NumOfpentominoClearTriggerCount = 12;
     gm->numberOfPentominiUnitHasSetInPlace = 3;
-    gm->MaxReviveCount = 0;
+    ASSERT_EQ(gm->MaxReviveCount(), 1) << "a new controller's";
     gm->AddCoinsCollected(5);
     gm->AddCoinsCollected(2);
-    EXPECT_EQ(gm->CoinsCollected, 7);
-    gm->NewHighScoreReached = true;
+    EXPECT_EQ(gm->CoinsCollected(), 7);
+    gm->MarkNewHighScoreReached();
     gm->Reset();
     EXPECT_EQ(gm->NumOfpentominoClearTriggerCount, 0);
     EXPECT_EQ(gm->numberOfPentominiUnitHasSetInPlace, 0);
-    EXPECT_EQ(gm->MaxReviveCount, 4);
-    EXPECT_EQ(gm->CoinsCollected, 0);
-    EXPECT_FALSE(gm->NewHighScoreReached);
+    EXPECT_EQ(gm->MaxReviveCount(), 4);
+    EXPECT_EQ(gm->CoinsCollected(), 0);
+    EXPECT_FALSE(gm->NewHighScoreReached());
 }
 
 // A game keeps the values it was reset with: a configuration that changes during a game applies
@@ -341,13 +341,13 @@ TEST_F(GameManagerTest, EachGameReadsItsTuningOnceAtItsReset) {
     useRevives(4);
     StartPlaying();
     EXPECT_EQ(gm->Tuning().MaxReviveCount, 4);
-    EXPECT_EQ(gm->MaxReviveCount, 4);
+    EXPECT_EQ(gm->MaxReviveCount(), 4);
     useRevives(2);
     EXPECT_EQ(gm->Tuning().MaxReviveCount, 4) << "this game began with 4";
     testing::EndTheGame(*gm);
     gm->PrepareGameMode(GameMode::Match3);
     EXPECT_EQ(gm->Tuning().MaxReviveCount, 2);
-    EXPECT_EQ(gm->MaxReviveCount, 2);
+    EXPECT_EQ(gm->MaxReviveCount(), 2);
     EXPECT_EQ(gm->Tuning().targetFrameRate, 60);
     EXPECT_EQ(gm->Tuning().callTimeOutOnClearing, 10);
 }
@@ -394,7 +394,7 @@ TEST_F(GameManagerTest, SpawnRevealsTheBoardThenLoadsTheTutorialOrTheSavedGame) 
         int spawned = 0;
         auto loads = [&] {
             settle();
-            return gm->restoredFromRecord == GameMode::MatchLine ? 1 : 0;
+            return gm->RestoredFromRecord() == GameMode::MatchLine ? 1 : 0;
         };
         std::vector<std::string> done = TutorialProgress::AllSteps();
         if (tutorialPending) std::erase(done, std::string("TUT_INGAME_DODUZEVUZI"));
@@ -452,7 +452,7 @@ TEST_F(GameManagerTest, ScreenChangesEndTheGameOnTheMenuAndHideTheBarOffTheGame)
     Subscription saved = GameManager::OnGameSaved.Subscribe([&](const GameSaved&) { ++saves; });
     Subscription cleared = GameManager::OnGameSaveCleared.Subscribe([&](const GameSaveCleared&) { ++clears; });
     Object* bar = Object::Create("Bar");
-    gm->polyominoHolder = bar;
+    gm->SetPolyominoHolder(bar);
     struct Case {
         const char* name;
         ScreenShown shown;

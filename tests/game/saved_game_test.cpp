@@ -127,7 +127,7 @@ TEST_F(SavedGameTest, PausingWritesTheBoardScoreAndCountersUnderTheModesName) {
         SquareAt(0, 0)->SetHealthCount(3);  // health is not stored
         ScoreManager::Instance()->AddScore(37);
         Game()->NumOfpentominoClearTriggerCount = 4;
-        Game()->CoinsCollected = 6;
+        Game()->AddCoinsCollected(6 - Game()->CoinsCollected());
         Button()->RotateUsesLeft = 2;  // a Match3 game stores 0 all the same
         Game()->PauseGame();
         EXPECT_EQ(Game()->GetGameState(), GameState::Paused);
@@ -205,7 +205,7 @@ TEST_F(SavedGameTest, ALeftGameComesBackAfterTheAppRestartsOnceAndOnlyOnce) {
         SquareAt(4, 4)->SetHealthCount(3);
         ScoreManager::Instance()->AddScore(120);
         Game()->NumOfpentominoClearTriggerCount = 7;
-        Game()->CoinsCollected = 3;
+        Game()->AddCoinsCollected(3 - Game()->CoinsCollected());
         // One rotation spent (MatchLine; a Match3 press does nothing), one piece placed.
         RunScript("tap RotateButton\ndrag slot 0 to cell 7 7\nwait 0.5\n");
         const std::vector<std::string> board = Board();
@@ -224,8 +224,8 @@ TEST_F(SavedGameTest, ALeftGameComesBackAfterTheAppRestartsOnceAndOnlyOnce) {
         EXPECT_EQ(SquareAt(4, 4)->GetHealthCount(), 0) << "a tough square comes back ordinary";
         EXPECT_EQ(Score(), score);
         EXPECT_EQ(Game()->NumOfpentominoClearTriggerCount, 7);
-        EXPECT_EQ(Game()->CoinsCollected, 3);
-        EXPECT_EQ(Game()->NewHighScoreReached, c.newHighScoreReached);
+        EXPECT_EQ(Game()->CoinsCollected(), 3);
+        EXPECT_EQ(Game()->NewHighScoreReached(), c.newHighScoreReached);
         EXPECT_EQ(Button()->RotateUsesLeft, c.usesAfterRestore);
         EXPECT_EQ(Logged("game_loaded_fromsave game_mode=" + mode), 1);
         EXPECT_TRUE(Exists(mode)) << "a restored game keeps its record until it is saved again or ends";
@@ -291,7 +291,7 @@ TEST_F(SavedGameTest, DamagedSquaresAreSkippedAndTheRestComesBack) {
     // The drop count was not disturbed: the next real drop still scores and clears as usual.
     RunScript("deal 0 0 0\ndrag slot 0 to cell 6 6\nwait 0.5\n");
     EXPECT_EQ(Score(), 6);
-    EXPECT_EQ(Game()->clearCheckCount, 1);
+    EXPECT_EQ(Game()->ClearCheckCount(), 1);
 }
 
 TEST_F(SavedGameTest, LeavingTheAppByMinimisingOrSwitchingAwaySavesAndComingBackDoesNot) {

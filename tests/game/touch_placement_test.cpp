@@ -185,14 +185,14 @@ TEST_F(TouchPlacementTest, ALandedDropScoresOnceUnlessATutorialRunsAndPlaysItsSo
         StartPlaying(GameMode::MatchLine);  // three squares fill no line: nothing clears
         scored.clear();
         recorder.sounds.clear();
-        const int32_t checksBefore = gm->clearCheckCount;
+        const int32_t checksBefore = gm->ClearCheckCount();
         gm->TutRunning = tutorial;
         FakeHolder* h = MakeHolder({CellAt(6, 1) + Vec3{0, 0, -3}, CellAt(6, 2) + Vec3{0, 0, -3}, CellAt(7, 2) + Vec3{0, 0, -3}});
         PentominoHolderEvents::PentominoHolderMoved.Raise(h->GetObject());
         PentominoHolderEvents::pentominoSnapToGrid.Raise(h->GetObject());
         EXPECT_EQ(gm->numberOfMinoHaveToSetInPlace, 3);
         Seconds(0.2);
-        EXPECT_EQ(gm->clearCheckCount, checksBefore + 1);
+        EXPECT_EQ(gm->ClearCheckCount(), checksBefore + 1);
         EXPECT_EQ(scored, tutorial ? std::vector<int32_t>{} : std::vector<int32_t>{3});
         EXPECT_EQ(recorder.sounds, std::vector<std::string>{"BLOCK_PLACED"});
         EXPECT_EQ(gm->GetGridUnit(7, 2)->pentominoUnitAtThisPosition.get(), h->squares[2].get());
@@ -214,13 +214,13 @@ TEST_F(TouchPlacementTest, APowerUpDroppedOnATakenCellCompletesItsDrop) {
         EXPECT_EQ(onCell, occupant);
         if (onCell && onCell->GetPowerUp()) markOnTheCell = onCell->GetPowerUp()->powerUpType;
     });
-    const int32_t checksBefore = gm->clearCheckCount;
+    const int32_t checksBefore = gm->ClearCheckCount();
     FakeHolder* h = MakeHolder({CellAt(4, 4) + Vec3{0.2f, 0, -3}}, true);
     PentominoHolderEvents::PentominoHolderMoved.Raise(h->GetObject());
     PentominoHolderEvents::pentominoSnapToGrid.Raise(h->GetObject());
     Seconds(0.2);
     EXPECT_EQ(landings, 1) << "count 1 of 1";
-    EXPECT_EQ(gm->clearCheckCount, checksBefore + 1);
+    EXPECT_EQ(gm->ClearCheckCount(), checksBefore + 1);
     EXPECT_EQ(markOnTheCell, PowerUpType::BOMB);
 }
 

@@ -57,7 +57,7 @@ protected:
         pool = Object::Create("Pool")->AddComponent<ObjectPoolingManager>(rows);
         anchor = Object::Create("GridPosition");
         gm = Object::Create("GameManager")->AddComponent<GameManager>();
-        gm->gridPosition = anchor;
+        gm->SetGridPosition(anchor);
         gm->CurrGameMode = GameMode::MatchLine;
     }
     void TearDown() override {
@@ -329,10 +329,10 @@ TEST_F(ScoreTest, AllClearBonusArrivesOneAndAHalfSecondsAfterTheBoardEmpties) {
             EXPECT_EQ(wallet.rewards[0].reward.qty, 30);
             EXPECT_EQ(wallet.rewards[0].source, "allclear_bonus_reward");
             EXPECT_FLOAT_EQ(wallet.rewards[0].delay, 0.5f);
-            EXPECT_EQ(gm->CoinsCollected, 30);
+            EXPECT_EQ(gm->CoinsCollected(), 30);
         } else {
             EXPECT_TRUE(wallet.rewards.empty());
-            EXPECT_EQ(gm->CoinsCollected, 0);
+            EXPECT_EQ(gm->CoinsCollected(), 0);
         }
         // The configured five rotations, each landing on the button as an all-clear refill.
         Seconds(3);

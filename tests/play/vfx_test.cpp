@@ -373,7 +373,7 @@ TEST_F(VfxTest, PooledEffectsReplayFromTheStartAndGoBackByThemselves) {
 TEST_F(VfxTest, LineEffectsSpanTheBoardFromTheMiddleCellOfTheirLine) {
     Object* anchor = Object::Create("GridPosition");
     anchor->SetPosition({0, 1, 0});
-    gm->gridPosition = anchor;
+    gm->SetGridPosition(anchor);
     struct Case {
         ObjectPoolType kind;
         Vec3 placed, shown;

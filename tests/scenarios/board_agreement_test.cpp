@@ -67,10 +67,10 @@ protected:
                 if (cell) marked.insert({cell->Row(), cell->Column()});
             }
         });
-        const int32_t checks = Game()->clearCheckCount;
+        const int32_t checks = Game()->ClearCheckCount();
         RunScript("drag slot " + std::to_string(slot) + " to cell " + std::to_string(first.row) + " " +
                   std::to_string(first.col) + "\nwait 0.3\n");
-        return {marked, Game()->clearCheckCount == checks + 1};
+        return {marked, Game()->ClearCheckCount() == checks + 1};
     }
 };
 

@@ -172,7 +172,7 @@ TEST_F(ClearScenarioTest, ASquareWithHealthThreeAndACoinPaysThreeTimesAndLeavesO
         EXPECT_EQ(Empty(Board()), drop < 3 ? 99 : 100);
     }
     EXPECT_EQ(cleared, (std::vector<int32_t>{3, 3, 3}));
-    EXPECT_EQ(Game()->CoinsCollected, 3);
+    EXPECT_EQ(Game()->CoinsCollected(), 3);
 }
 
 TEST_F(ClearScenarioTest, ClearingTheLastSquaresReportsAnEmptyBoardAndTheBonusArrivesLater) {
@@ -354,7 +354,7 @@ TEST_F(ClearScenarioTest, NothingLeftToPlayEndsTheGameThreeSecondsLaterAndDelete
     EXPECT_EQ(died, 1);
     EXPECT_EQ(Count("TILE_BLAST"), 1);
     EXPECT_EQ(Count("GAME_OVER"), 1);
-    EXPECT_EQ(Game()->reviveOffersShown, 0);
+    EXPECT_EQ(Game()->ReviveOffersShown(), 0);
     EXPECT_EQ(clearSaves, 1) << "the saved game is deleted";
     EXPECT_FALSE(Game()->IsGridEmpty()) << "the board stays a moment";
     Seconds(0.8);
@@ -421,7 +421,7 @@ TEST_F(ClearScenarioTest, OneReviveClearsTheMiddleCrossAndTheSecondEndOfMovesEnd
     // Out of moves again: no revive is left, whatever the answer would be.
     Game()->PlayerController_PlayerDied();
     ASSERT_TRUE(RunUntil([&] { return Game()->GetGameState() == GameState::GameOver; }, 10));
-    EXPECT_EQ(Game()->reviveOffersShown, 1);
+    EXPECT_EQ(Game()->ReviveOffersShown(), 1);
     EXPECT_EQ(clearSaves, 1);
 }
 
@@ -436,8 +436,8 @@ TEST_F(ClearScenarioTest, AReviveOnAnEmptyMiddleCrossClearsNothingAndPlaysOn) {
     Game()->PlayerController_PlayerDied();  // a second trigger while the sequence runs does nothing
     RunScript("wait 3\n");
     EXPECT_EQ(Game()->GetGameState(), GameState::Playing);
-    EXPECT_EQ(Game()->reviveOffersShown, 1);
-    EXPECT_EQ(Game()->MaxReviveCount, 1);
+    EXPECT_EQ(Game()->ReviveOffersShown(), 1);
+    EXPECT_EQ(Game()->MaxReviveCount(), 1);
     EXPECT_EQ(Count("GET_POINT"), 0);
 }
 
@@ -459,7 +459,7 @@ TEST_F(ClearScenarioTest, ADeclinedOfferOrAShortScoreEndsTheGame) {
         RunScript(std::string("revive ") + c.answer + "\nmode Match3\nwait 3\n");
         Game()->PlayerController_PlayerDied();
         ASSERT_TRUE(RunUntil([&] { return Game()->GetGameState() == GameState::GameOver; }, 10));
-        EXPECT_EQ(Game()->reviveOffersShown, c.offers);
+        EXPECT_EQ(Game()->ReviveOffersShown(), c.offers);
         GameConfigManager::SetInstanceForTests(nullptr);
     }
 }

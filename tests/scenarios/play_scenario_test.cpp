@@ -38,7 +38,7 @@ TEST_F(GameScenarioTest, AFiveSquareDropLandsFiveSquaresAndRunsOneClearCheck) {
     auto dumps = RunScript(std::string("mode Match3\nwait 3\ndeal 10:0:4 0 0\ndrag slot 0 to cell 5 2\nwait 0.3\ndump\n"));
     ASSERT_EQ(dumps.size(), 1u);
     EXPECT_EQ(landed, 5);
-    EXPECT_EQ(Game()->clearCheckCount, 1);
+    EXPECT_EQ(Game()->ClearCheckCount(), 1);
     EXPECT_EQ(dumps[0]["clearChecks"], 1);
     ASSERT_EQ(scored.size(), 1u);
     EXPECT_EQ(scored[0].first, 5);
@@ -75,7 +75,7 @@ TEST_F(GameScenarioTest, ADropWithASquareOffTheBoardFliesBackInAThirdOfASecond) 
     EXPECT_LT(Vec3::Distance(holder->GetObject()->Position(), slot), 1e-3f) << "back after 0.33 s";
     EXPECT_EQ(holder->GetObject()->LocalScale(), Game()->Tuning().polyominoHolderDefaultScale);
     for (const std::string& row : Board()) EXPECT_EQ(row, "..........");
-    EXPECT_EQ(Game()->clearCheckCount, 0);
+    EXPECT_EQ(Game()->ClearCheckCount(), 0);
     EXPECT_EQ(Bar()->Holders().size(), 3u);
 }
 
@@ -157,7 +157,7 @@ TEST_F(GameScenarioTest, APieceWhoseOriginIsOffTheBoardStillFitsAndDrops) {
         EXPECT_FALSE(Game()->CheckEndGame()) << "a move remains";
         for (const auto& piece : dumps[0]["bar"]) EXPECT_EQ(piece["fits"], true);
         RunScript(std::string(c.drag) + "\nwait 1\n");
-        EXPECT_EQ(Game()->clearCheckCount, 1) << "the drop was taken";
+        EXPECT_EQ(Game()->ClearCheckCount(), 1) << "the drop was taken";
         EXPECT_EQ(outOfMoves.count, 0);
         EXPECT_EQ(Bar()->Holders().size(), 2u);
     }
@@ -264,7 +264,7 @@ TEST_F(GameScenarioTest, ADraggedPieceShowsItsGhostAndMarksWhatItWouldClear) {
                 EXPECT_FALSE(cell->PentominoUnitHint->IsShown());
             }
         }
-        EXPECT_EQ(Game()->clearCheckCount, 1);
+        EXPECT_EQ(Game()->ClearCheckCount(), 1);
     }
 }
 
@@ -285,13 +285,13 @@ TEST_F(GameScenarioTest, TwoDropsLandingWithinATenthOfASecondAreBothScoredAndChe
     RunScript("mode MatchLine\nwait 3\ndeal 10:0:4 10:0:5 10:0:6\n");
     const std::string first = QuickDrag(Game(), HolderInSlot(0), 2, 0);
     const std::string second = QuickDrag(Game(), HolderInSlot(1), 6, 5);
-    const int checksBefore = Game()->clearCheckCount;
+    const int checksBefore = Game()->ClearCheckCount();
     const std::vector<nlohmann::json> d = RunScript(first + second + "wait 1\ndump\n");
     ASSERT_EQ(d.size(), 1u);
     EXPECT_EQ(d[0]["board"][2], "44444.....");
     EXPECT_EQ(d[0]["board"][6], ".....55555");
     EXPECT_EQ(d[0]["score"], 10) << "both drops scored";
-    EXPECT_EQ(Game()->clearCheckCount - checksBefore, 2) << "and both checked";
+    EXPECT_EQ(Game()->ClearCheckCount() - checksBefore, 2) << "and both checked";
     EXPECT_EQ(Count("BLOCK_PLACED"), 2);
 }
 

@@ -323,7 +323,7 @@ TEST_F(RewardDialogsTest, TheGameOverDoublingIsOfferedOnlyWhenCoinsWereCollected
         RunScript(board + "\ndeal 10:0:4 10:0:4 10:0:4\nframes 1\n");
         if (collect) HolderInSlot(0)->HolderSquares()[0]->SetCOLLECTABLE(COLLECTABLE::COIN);
         RunScript("drag slot 0 to cell 0 5\nwait 2\n");
-        ASSERT_EQ(Game()->CoinsCollected, collect ? 12 : 0);
+        ASSERT_EQ(Game()->CoinsCollected(), collect ? 12 : 0);
         Game()->PlayerController_PlayerDied();
         ASSERT_TRUE(RunUntilGameOverScreen());
         RunScript("wait 1\n");

@@ -61,7 +61,7 @@ TEST_F(BarTest, TimeBombsGoOnFreshPiecesOnceEnoughClearsHappened) {
         tuning.callTimeOutOnClearing = c.clearsNeeded;
         Game()->SetSceneTuning(tuning);
         RunScript("mode Match3\nwait 1\n");
-        Game()->BombTileMaxCount = c.bombsLeft;  // after the reset, before the first fill
+        Game()->SetBoardBombTileMaxCount(c.bombsLeft);  // after the reset, before the first fill
         RunScript("wait 2\n");
         int bombs = 0;
         for (PentominoHolder* h : Bar()->Holders()) {
@@ -71,7 +71,7 @@ TEST_F(BarTest, TimeBombsGoOnFreshPiecesOnceEnoughClearsHappened) {
             bombs += own;
         }
         EXPECT_EQ(bombs, c.expectedBombs);
-        EXPECT_EQ(Game()->BombTileMaxCount, c.bombsLeft - c.expectedBombs);
+        EXPECT_EQ(Game()->BombTileMaxCount(), c.bombsLeft - c.expectedBombs);
     }
 }
 

@@ -45,7 +45,7 @@ void GameOverScreen::OnEnable() {
     // and the leaderboard asked after all belong to it, whatever the controller does meanwhile.
     const GameManager* gm = GameManager::Instance();
     endedMode_ = gm ? std::optional<GameMode>(gm->CurrGameMode) : std::nullopt;
-    coinsEarned_ = gm ? gm->CoinsCollected : 0;
+    coinsEarned_ = gm ? gm->CoinsCollected() : 0;
     ScoreManager* score = ScoreManager::Instance();
     const bool newBest = score && score->IsNewHighScore();
     if (Object* badge = parts_.newHighScoreBadge.get()) badge->SetActive(newBest);

@@ -173,7 +173,7 @@ void InGameScreen::OnScoreUpdated() {
     TickScore();
     GameManager* gm = GameManager::Instance();
     ScoreManager* score = ScoreManager::Instance();
-    if (!gm || !score || gm->NewHighScoreReached || !score->IsNewHighScore()) return;
+    if (!gm || !score || gm->NewHighScoreReached() || !score->IsNewHighScore()) return;
     OnNewHighScore();
 }
 
@@ -182,7 +182,7 @@ void InGameScreen::OnNewHighScore() {
     ScoreManager* score = ScoreManager::Instance();
     if (!gm || !score) return;
     ShowBadge(true);
-    gm->NewHighScoreReached = true;
+    gm->MarkNewHighScoreReached();
     Utilities::PlaySFX(SFX::NEW_HIGHSCORE);
     const RemoteConfig& remote = GameConfigManager::Instance().RemoteConfig();
     const Reward& reward = remote.NewHighScoreReward;

@@ -25,7 +25,7 @@ protected:
         UseConfig([](RemoteConfig& r) { r.MaxReviveCount = 0; });
         StartGame("MatchLine");
         RunScript("deal 0:0:1 0:0:2 0:0:3\ndrag slot 0 to cell 1 1\nwait 0.3\n");
-        Game()->CoinsCollected = coinsEarned;
+        Game()->AddCoinsCollected(coinsEarned - Game()->CoinsCollected());
         Game()->PlayerController_PlayerDied();
         ASSERT_TRUE(RunUntilGameOverScreen());
     }
@@ -107,7 +107,7 @@ TEST_F(GameOverScreenTest, TheDoublingOfferIsTwiceTheCoinsShownEvenWhenTheCountM
     ASSERT_NE(Screen_(), nullptr);
     ASSERT_FALSE(Screen_()->EntryAnimationDone());
     EXPECT_EQ(Text("CoinsEarnedText"), "+5");
-    Game()->CoinsCollected = 9;  // the controller's count moves on meanwhile
+    Game()->AddCoinsCollected(9 - Game()->CoinsCollected());  // the controller's count moves on meanwhile
     ASSERT_TRUE(RunUntil([this] { return Screen_() && Screen_()->EntryAnimationDone(); }, 2));
     Frames(1);
     EXPECT_EQ(Text("CoinsEarnedText"), "+5");

@@ -123,8 +123,8 @@ TEST_F(InGameTest, ANewHighScoreIsRewardedOncePerGame) {
     EXPECT_EQ(grants[0].reward, GameConfigManager::Instance().RemoteConfig().NewHighScoreReward);
     EXPECT_EQ(grants[0].source, "new_highscore_reward");
     EXPECT_FLOAT_EQ(grants[0].delay, 0.5f);
-    EXPECT_EQ(Game()->CoinsCollected, grants[0].reward.qty);
-    EXPECT_TRUE(Game()->NewHighScoreReached);
+    EXPECT_EQ(Game()->CoinsCollected(), grants[0].reward.qty);
+    EXPECT_TRUE(Game()->NewHighScoreReached());
     EXPECT_NE(UI("NewHighScoreBadge"), nullptr);
     EXPECT_EQ(UI("HighScoreText"), nullptr) << "the badge takes the best score's place";
 

@@ -92,7 +92,7 @@ TEST_F(ReviveDialogTest, DecliningInAnyWayPlaysTheExitAnimationAndEndsTheGame) {
         ASSERT_TRUE(RunUntilGameOverScreen());
         EXPECT_EQ(died, 1);
         EXPECT_EQ(Coins(), 100);
-        EXPECT_EQ(Game()->reviveOffersShown, 1);
+        EXPECT_EQ(Game()->ReviveOffersShown(), 1);
     }
 }
 
