@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "config/game_enums.h"
+#include "game/rotate_enums.h"
 #include "platform/math.h"
 
 namespace tessera {
@@ -31,6 +32,13 @@ struct Cleared {
 // game that emptied it is still the controller's game.
 struct GridEmptied {
     GameMode mode = GameMode::None;
+    uint32_t game = 0;
+};
+
+// A rotation token reached the rotate button. Tokens still flying when another game starts
+// belong to the game they were earned in and do not count in the new one.
+struct RotateCollected {
+    ROTATE_SOURCE_TYPE source = ROTATE_SOURCE_TYPE::UNKOUWN;
     uint32_t game = 0;
 };
 

@@ -71,7 +71,7 @@ public:
     inline static Event<SquaresRemoved> OnSquaresRemoved;        // a clear's squares have gone
     inline static Event<GridEmptied> OnGridEmpty;                // the board is empty after a clear
     inline static Event<> OnPowerUpExcecuted;                    // a selected power-up has done its work
-    inline static Event<ROTATE_SOURCE_TYPE> OnRotateCollected;   // a rotation token reached the button
+    inline static Event<RotateCollected> OnRotateCollected;      // a rotation token reached the button
     inline static Event<> OnAutoGameOverTriggered;               // the out-of-moves countdown starts
     inline static Event<> OnStopAutoGameOverTriggered;           // that countdown is cancelled
     inline static Event<> PlayerDied;                            // the game-over sequence starts

@@ -188,8 +188,9 @@ Routine GameManager::CoinCollectableFlight(Vec3 from, Vec3 to) {
 }
 
 Routine GameManager::RotateTokenFlight(Vec3 from, Vec3 to, ROTATE_SOURCE_TYPE type) {
+    const uint32_t game = gameNumber_;
     co_await FlyPicture(ObjectPoolType::ROTATE_PREFAB, from, to, kRotateFlySeconds);
-    OnRotateCollected.Raise(type);
+    OnRotateCollected.Raise(RotateCollected{type, game});
 }
 
 void GameManager::PayCoinCollectable(Vec3 from) {
@@ -213,12 +214,14 @@ void GameManager::RotateFlyAnimation(Vec3 spwanPosition, ROTATE_SOURCE_TYPE _TYP
     if (GetObject()->ActiveInHierarchy()) {
         StartRoutine(RotateTokenFlight(spwanPosition, to, _TYPE));
     } else {
-        OnRotateCollected.Raise(_TYPE);
+        OnRotateCollected.Raise(RotateCollected{_TYPE, gameNumber_});
     }
 }
 
 Routine GameManager::CR_OnFreeRotateRefillCollected(int32_t rotatesCollected, ROTATE_SOURCE_TYPE _TYPE) {
+    const uint32_t game = gameNumber_;
     co_await Wait(kRotateRefillDelay);
+    if (gameNumber_ != game) co_return;  // the refill was earned in a game that has ended
     const int32_t half = numberOfRows_ / 2;
     for (int32_t i = 0; i < rotatesCollected; ++i) {
         const int32_t r = Random::Range(half - 2, half + 2);

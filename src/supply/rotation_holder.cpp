@@ -80,7 +80,7 @@ void RotationHolder::Awake() {
 }
 
 void RotationHolder::OnEnable() {
-    subscriptions_ += GameManager::OnRotateCollected.Subscribe([this](ROTATE_SOURCE_TYPE s) { OnRotateCollected(s); });
+    subscriptions_ += GameManager::OnRotateCollected.Subscribe([this](const RotateCollected& e) { OnRotateCollected(e); });
     subscriptions_ += AdEvents::OnRewardedVideoComplete.Subscribe([](REWARDED_ADS placement, std::optional<Reward>) {
         if (placement != REWARDED_ADS::ROTATE) return;
         if (GameManager* gm = GameManager::Instance()) {
@@ -333,9 +333,15 @@ void RotationHolder::CompleteFill(ROTATE_SOURCE_TYPE source) {
     LogRotateEvent(EVT_NAME::rotate_source, EnumName(source));
 }
 
-void RotationHolder::OnRotateCollected(ROTATE_SOURCE_TYPE source) {
+void RotationHolder::OnRotateCollected(const RotateCollected& collected) {
+    GameManager* gm = GameManager::Instance();
+    if (gm && collected.game != gm->GameNumber()) {
+        TLOG_INFO("RotationHolder: a rotation of game " << collected.game << " arrived in game " << gm->GameNumber()
+                                                        << "; it does not count");
+        return;
+    }
     ++RotatesCollected;
-    RefreshUsesFillAmount(source);
+    RefreshUsesFillAmount(collected.source);
     Tweens::Restart(kRefillProgressScaleId);
 }
 

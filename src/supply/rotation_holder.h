@@ -23,6 +23,7 @@
 #include <string>
 
 #include "game/analytics.h"
+#include "game/game_events.h"
 #include "game/rotate_enums.h"
 #include "platform/event.h"
 #include "platform/object.h"
@@ -115,7 +116,7 @@ public:
     void OnDestroy() override;
 
 private:
-    void OnRotateCollected(ROTATE_SOURCE_TYPE source);
+    void OnRotateCollected(const RotateCollected& collected);
     void CompleteFill(ROTATE_SOURCE_TYPE source);
     void SetFill(float value);
     void RefreshBadges();

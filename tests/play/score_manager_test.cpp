@@ -310,7 +310,7 @@ TEST_F(ScoreTest, AllClearBonusArrivesOneAndAHalfSecondsAfterTheBoardEmpties) {
         testing::SupplyStandIn supply;
         supply.rotateButton = Vec3{0, -4, 0};
         std::vector<ROTATE_SOURCE_TYPE> refills;
-        Subscription r = GameManager::OnRotateCollected.Subscribe([&](ROTATE_SOURCE_TYPE t) { refills.push_back(t); });
+        Subscription r = GameManager::OnRotateCollected.Subscribe([&](const RotateCollected& e) { refills.push_back(e.source); });
         testing::WalletStandIn wallet;
         wallet.passOn = false;
         int animated = 0;

@@ -89,7 +89,7 @@ TEST_F(InGameFlowTest, InMatch3ANewBestSendsNoRotateIconsToAButtonThatIsNotThere
     Prefs::SetInt("HIGHSCORE", 3);
     Restart();
     int collected = 0;
-    Subscription sub = GameManager::OnRotateCollected.Subscribe([&](ROTATE_SOURCE_TYPE) { ++collected; });
+    Subscription sub = GameManager::OnRotateCollected.Subscribe([&](const RotateCollected&) { ++collected; });
     const std::vector<json> d = RunScript("mode Match3\nwait 3\ndeal 10:0:4 0 0\ndrag slot 0 to cell 5 2\nwait 3\ndump\n");
     ASSERT_EQ(d.size(), 1u);
     EXPECT_GT(d[0]["score"].get<int>(), 3) << "a new best";

@@ -196,9 +196,9 @@ TEST_F(RotationHolderTest, RotateIconsFillTheProgressIntoOneRotation) {
         RotationHolder* r = Button();
         ASSERT_NE(r, nullptr);
         std::vector<double> arrivals;
-        Subscription arrived = GameManager::OnRotateCollected.Subscribe([&](ROTATE_SOURCE_TYPE s) {
+        Subscription arrived = GameManager::OnRotateCollected.Subscribe([&](const RotateCollected& e) {
             arrivals.push_back(Time::time());
-            EXPECT_EQ(EnumName(s), c.source);
+            EXPECT_EQ(EnumName(e.source), c.source);
         });
         double triggeredAt = -1;
         Subscription cleared = GameManager::OnPentoMinosCleared.Subscribe([&](const Cleared& e) {
@@ -234,11 +234,34 @@ TEST_F(RotationHolderTest, RotateIconsFillTheProgressIntoOneRotation) {
     }
 }
 
+// A rotation icon says which game earned it: one still flying from a game that has ended counts
+// nothing in the game now on the board.
+TEST_F(RotationHolderTest, OnlyRotationsOfTheGameOnTheBoardCount) {
+    struct Case {
+        const char* name;
+        int32_t gameOffset;  // from the game on the board
+        int32_t collected;
+    };
+    for (const Case& c : std::vector<Case>{{"this game", 0, 2}, {"the game before", -1, 0}}) {
+        SCOPED_TRACE(c.name);
+        RestartApp();
+        RunScript("mode MatchLine\nwait 3\n");
+        RotationHolder* r = Button();
+        ASSERT_NE(r, nullptr);
+        const uint32_t game = Game()->GameNumber() + static_cast<uint32_t>(c.gameOffset);
+        for (int i = 0; i < 2; ++i) GameManager::OnRotateCollected.Raise(RotateCollected{ROTATE_SOURCE_TYPE::FREE, game});
+        Seconds(0.5);
+        EXPECT_EQ(r->RotatesCollected, c.collected);
+        EXPECT_FLOAT_EQ(r->FillAmount(), 0.2f * static_cast<float>(c.collected));
+        EXPECT_EQ(r->RotateUsesLeft, 3);
+    }
+}
+
 TEST_F(RotationHolderTest, FewerIconsThanARefillShowAsProgressAndGiveNothing) {
     RunScript("mode MatchLine\nwait 3\n");
     RotationHolder* r = Button();
     ASSERT_NE(r, nullptr);
-    for (int i = 0; i < 2; ++i) GameManager::OnRotateCollected.Raise(ROTATE_SOURCE_TYPE::FREE);
+    for (int i = 0; i < 2; ++i) GameManager::OnRotateCollected.Raise(RotateCollected{ROTATE_SOURCE_TYPE::FREE, Game()->GameNumber()});
     EXPECT_TRUE(r->FillRunning());
     Seconds(0.2);
     EXPECT_GT(r->FillAmount(), 0.05f);
