@@ -243,25 +243,6 @@ Routine DragCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
 }
 
 #if defined(TESSERA_DEV)
-void ClearBoard(GameManager& gm) {
-    ObjectPoolingManager* pool = ObjectPoolingManager::Instance();
-    for (const auto& row : gm.gridUnitList) {
-        for (const Ref<GridUnit>& ref : row) {
-            GridUnit* cell = ref.get();
-            if (!cell) continue;
-            if (PentominoUnit* unit = cell->pentominoUnitAtThisPosition.get()) {
-                unit->Reset();
-                if (pool) {
-                    pool->PutBack(unit->ObjectPoolType, unit->GetObject());
-                } else {
-                    Object::Destroy(unit->GetObject());
-                }
-            }
-            cell->pentominoUnitAtThisPosition.reset();
-        }
-    }
-}
-
 Routine BoardCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
     GameManager* gm = GameManager::Instance();
     if (!gm || gm->gridUnitList.empty()) {
@@ -274,7 +255,7 @@ Routine BoardCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
         driver.Fail("usage: board ROW0 ... ROW9 (ten rows of '.' or '1'-'6')");
         co_return;
     }
-    ClearBoard(*gm);
+    gm->TakeAllSquaresOff();
     // Placing squares must not count as a drop (as when a saved game is loaded).
     gm->numberOfMinoHaveToSetInPlace = 0;
     for (int32_t r = 0; r < static_cast<int32_t>(colors.size()); ++r) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "board/board.h"
 #include "config/game_enums.h"
 #include "platform/ref.h"
 
@@ -48,6 +49,17 @@ public:
     // The game is being played now (not paused, not waiting on a revive, not over): time bombs
     // count down only then.
     virtual bool BoardIsPlaying() const { return true; }
+
+    // The game's board model holds the state; the cells and squares show it. These change the
+    // model where a square itself is the handle (a square placed from stored data, a resting
+    // square given health, a collectable or a power-up, a resting square that goes away), so that
+    // the model changes before, or together with, what is drawn. Off the board: nothing.
+    // A stored square (saved game, tutorial) lands on `at` outside any drop.
+    virtual void BoardLandStored(CellIndex at, const Square& square) = 0;
+    // The square on `at` becomes this one (none: the cell is free); the cell's mark stays.
+    virtual void BoardSetSquare(CellIndex at, std::optional<Square> square) = 0;
+    // The colour recorded on the cell `at` (see Board::SetMark).
+    virtual void BoardSetMark(CellIndex at, pentominoColor mark) = 0;
 
 private:
     inline static BoardHost* current_ = nullptr;

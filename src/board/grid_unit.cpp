@@ -18,6 +18,13 @@ void GridUnit::Awake() {
 
 void GridUnit::OnDestroy() { snapSubscription_.Unsubscribe(); }
 
+void GridUnit::RecordColour(pentominoColor colour) {
+    pentominoUnitColor = colour;
+    if (BoardHost* host = BoardHost::Current()) host->BoardSetMark({Row(), Column()}, colour);
+}
+
+// The square catches up with the board model: a drop's squares are on the model from the moment
+// the drop was taken, a stored square from just before it settles.
 void GridUnit::OnPentominoSnapToGrid(PentominoUnit* unit, GridUnit* target) {
     if (target != this || !unit) return;
     pentominoUnitColor = unit->PentominoUnitColor;

@@ -1,6 +1,7 @@
 #pragma once
-// GridUnit: one cell of the board. It knows its index, the square resting on it, the colour of
-// the last square that snapped onto it, and its three overlays.
+// GridUnit: one cell of the board, a view of one cell of the game's board model. It knows its
+// index, the square object showing the model's square there, the colour last recorded on it, and
+// its three overlays.
 #include <string>
 
 #include "config/board_enums.h"
@@ -27,8 +28,10 @@ public:
     // The square resting here; reads as none once that square is gone.
     Ref<PentominoUnit> pentominoUnitAtThisPosition;
     // Colour of the last square that snapped here, also of a power-up square that merged into
-    // the occupant; kept when the square leaves.
+    // the occupant; kept when the square leaves. It shows the board model's mark of this cell:
+    // change it through RecordColour, which changes the model too.
     pentominoColor pentominoUnitColor{};
+    void RecordColour(pentominoColor colour);
 
     Ref<::tessera::PentominoUnitShadow> PentominoUnitShadow;
     Ref<::tessera::PentominoUnitHint> PentominoUnitHint;

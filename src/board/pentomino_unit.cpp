@@ -57,6 +57,10 @@ void PentominoUnit::Start() { SetPentominoUnitSprite(); }
 void PentominoUnit::OnDisable() { holderSubscriptions_.Clear(); }
 
 void PentominoUnit::OnDestroy() {
+    // A resting square that goes away outside the game's operations leaves the board with it.
+    if (RestingCell()) {
+        if (BoardHost* host = BoardHost::Current()) host->BoardSetSquare(*RestingCell(), std::nullopt);
+    }
     if (IsTimeBombEnabled) {
         StopGameOutTimer();
         TLOG_DEBUG("Alarm block Destroyed");
@@ -66,7 +70,44 @@ void PentominoUnit::OnDestroy() {
 
 // ---- properties ----------------------------------------------------------------------------
 
+std::optional<CellIndex> PentominoUnit::RestingCell() const {
+    const GridUnit* cell = gridUnitUnderThisPentominoUnit.get();
+    // Its cell's square (a square settling is its cell's square before it counts as settled).
+    if (!cell || cell->pentominoUnitAtThisPosition.get() != this) return std::nullopt;
+    return CellIndex{cell->Row(), cell->Column()};
+}
+
+void PentominoUnit::TellBoard() {
+    const std::optional<CellIndex> at = RestingCell();
+    if (!at) return;
+    if (BoardHost* host = BoardHost::Current()) host->BoardSetSquare(*at, ToSquare());
+}
+
+void PentominoUnit::ShowSquare(const Square& square) {
+    if (square.health != healthCount_) ApplyHealthCount(square.health);
+    if (square.collectable != collectable_) ApplyCollectable(square.collectable);
+    if (powerUp_ && !square.powerUp) {
+        powerUp_.reset();
+        SetPentominoUnitSprite();
+    }
+}
+
 void PentominoUnit::SetCOLLECTABLE(::tessera::COLLECTABLE value) {
+    ApplyCollectable(value);
+    TellBoard();
+}
+
+void PentominoUnit::SetHealthCount(int32_t value) {
+    ApplyHealthCount(value);
+    TellBoard();
+}
+
+void PentominoUnit::SetPowerUp(std::optional<::tessera::PowerUp> value) {
+    powerUp_ = std::move(value);
+    TellBoard();
+}
+
+void PentominoUnit::ApplyCollectable(::tessera::COLLECTABLE value) {
     collectable_ = value;
     if (!collectableMark) return;
     Object* mark = collectableMark->GetObject();
@@ -83,7 +124,7 @@ void PentominoUnit::SetCOLLECTABLE(::tessera::COLLECTABLE value) {
     RefreshSymbolMark();
 }
 
-void PentominoUnit::SetHealthCount(int32_t value) {
+void PentominoUnit::ApplyHealthCount(int32_t value) {
     healthCount_ = value;
     RefreshHealthLabel();
 }
@@ -119,8 +160,9 @@ void PentominoUnit::RefreshHealthLabel() {
 void PentominoUnit::Reset() {
     pentominoDropIndex = {-1, -1};
     pentominoUnitIndex = {-1, -1};
-    SetCOLLECTABLE(::tessera::COLLECTABLE::NONE);
+    // The board has let this square go already (or never had it): no word to the model.
     dropedDown = false;
+    ApplyCollectable(::tessera::COLLECTABLE::NONE);
     gridUnitUnderThisPentominoUnit.reset();
     nearestGrid.reset();
     powerUp_.reset();
@@ -129,7 +171,7 @@ void PentominoUnit::Reset() {
     IsTimeBombEnabled = false;
     SetShown(timeOutMark, false);
     SetShown(alarmMark, false);
-    SetHealthCount(0);
+    ApplyHealthCount(0);
 }
 
 void PentominoUnit::SetPentominoUnitSprite() {
@@ -227,6 +269,8 @@ void PentominoUnit::LoadFromPentoUnitData(const PentoUnitData& pentoUnitData) {
         TLOG_ERROR("PentominoUnit: no cell (" << x << ", " << y << ") for a stored square");
         return;
     }
+    // The board takes the square first; the cell and this square then show it.
+    host->BoardLandStored({x, y}, ToSquare());
     gridUnitUnderThisPentominoUnit = cell;
     Object* self = GetObject();
     Vec3 own = self->Position();

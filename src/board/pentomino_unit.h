@@ -60,6 +60,10 @@ public:
     // The colour's symbol (BoardLook::colourSymbols, Match3 only).
     Ref<SpriteRenderer> symbolMark;
 
+    // The setters below change the square itself. On a square resting on the board they change
+    // the board model's square too (the model is the state, this square shows it); on a square
+    // of the bar or in flight they only change what the drop will carry.
+
     // Collectable carried; anything but NONE shows the mark with that collectable's sprite.
     ::tessera::COLLECTABLE GetCOLLECTABLE() const { return collectable_; }
     void SetCOLLECTABLE(::tessera::COLLECTABLE value);
@@ -74,7 +78,7 @@ public:
 
     // The power-up a carrier square brings (decides its sprite; fired by the clear check).
     const std::optional<::tessera::PowerUp>& GetPowerUp() const { return powerUp_; }
-    void SetPowerUp(std::optional<::tessera::PowerUp> value) { powerUp_ = std::move(value); }
+    void SetPowerUp(std::optional<::tessera::PowerUp> value);
 
     // The square as the board rules see it: colour, health, collectable, power-up type.
     Square ToSquare() const {
@@ -84,6 +88,13 @@ public:
     }
     // The cell of the pattern this square was built on (pentominoUnitIndex, whole numbers).
     CellIndex PatternCell() const;
+    // The board cell this square rests on: the square its cell holds. None for a square of the
+    // bar, one in flight or one on its way back to the pool.
+    std::optional<CellIndex> RestingCell() const;
+    // Shows the board model's square after a change the model made (a clear's health step, a
+    // spent power-up): health, collectable, and the power-up dropped when the model's square has
+    // none. The model is not told: it already holds this.
+    void ShowSquare(const Square& square);
 
     // Back to the state of a new square: no cell, no indices, no collectable, no power-up, no
     // time bomb (its countdown stopped and marks hidden), no health.
@@ -124,6 +135,11 @@ public:
 
 private:
     void Settle(GridUnit* cell);
+    // Own state and picture only (no word to the board model).
+    void ApplyCollectable(::tessera::COLLECTABLE value);
+    void ApplyHealthCount(int32_t value);
+    // A resting square changed by one of the public setters: the model takes its new square.
+    void TellBoard();
     void StopGameOutTimer();
     void RefreshHealthLabel();
     Routine CountdownRoutine();

@@ -102,6 +102,7 @@ void GameFlow::Enter(GameState to) {
         for (auto& row : gm_.gridUnitList) {
             for (Ref<GridUnit>& cell : row) cell.reset();
         }
+        gm_.board_.Reset(0, 0);
     }
     GameManager::GameStateChanged.Raise(to, old);
     if (newBoard) {

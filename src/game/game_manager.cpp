@@ -147,6 +147,7 @@ void GameManager::Reset() {
     numberOfPentominiUnitHasSetInPlace = 0;
     numberOfMinoHaveToSetInPlace = 0;
     pendingDrops_.clear();
+    landedDrops_.clear();
     tuning_ = ReadGameTuning(sceneTuning_, GameConfigManager::Instance().RemoteConfig());
     maxReviveCount_ = tuning_.MaxReviveCount;
     coinsCollected_ = 0;
@@ -205,6 +206,7 @@ void GameManager::UnPauseGame() {
 void GameManager::ClearAll() {
     // A board that is being cleared must not be revealed, loaded or announced later.
     spawnRoutine_.Stop();
+    board_.Reset(0, 0);
     ClearGridUnits();
     Wired<PieceSupply>::Get().DestroyAllHolders();
     for (PentominoUnit* unit : Scene::Current().FindAll<PentominoUnit>(false)) Object::Destroy(unit->GetObject());
@@ -217,6 +219,7 @@ void GameManager::GenerateGrid() {
     const int32_t cols = numberOfColumns_ > 0 ? numberOfColumns_ : 0;
     // [row][column]; sized by rows then columns so a non-square board stays addressable.
     gridUnitList.assign(static_cast<size_t>(rows), std::vector<Ref<GridUnit>>(static_cast<size_t>(cols)));
+    board_.Reset(rows, cols);
     if (!cellTemplate_) cellTemplate_ = &GridCellTemplate;
     if (!gridPosition_) TLOG_ERROR("GameManager: no gridPosition; the board is centred on the origin");
     const Vec3 anchor = gridPosition_ ? gridPosition_->Position() : Vec3{};
@@ -229,6 +232,7 @@ void GameManager::GenerateGrid() {
             if (!cell) {
                 TLOG_ERROR("GameManager: the cell template built no GridUnit");
                 if (o) Object::Destroy(o);
+                board_.SetSquare({i, j}, Square{});  // nothing lands where there is no cell
                 continue;
             }
             gridUnitList[static_cast<size_t>(i)][static_cast<size_t>(j)] = cell;
@@ -284,12 +288,16 @@ Vec3 GameManager::GetGridUnitPositionByIndex(int32_t X, int32_t Y) const {
 }
 
 bool GameManager::IsGridEmpty() const {
-    for (const auto& row : gridUnitList) {
-        for (const Ref<GridUnit>& cell : row) {
-            if (cell && cell->HasUnit()) return false;
+    int32_t arriving = 0;
+    for (const PendingDrop& drop : pendingDrops_) arriving += static_cast<int32_t>(drop.arriving.size());
+    int32_t squares = 0;
+    for (int32_t i = 0; i < board_.Rows(); ++i) {
+        for (int32_t j = 0; j < board_.Cols(); ++j) {
+            if (board_.SquareAt({i, j}) && GetGridUnit(i, j)) ++squares;
         }
     }
-    return true;
+    // The cells a pending drop is still flying to were free when it was taken and hold its squares.
+    return squares <= arriving;
 }
 
 void GameManager::InstantiateLineClearParticle(int32_t indexX, int32_t indexY, ObjectPoolType objectPoolType) {
@@ -339,6 +347,14 @@ PentominoUnit* GameManager::GetPentoMinoPrefab(ObjectPoolType objectPoolType) {
 
 void GameManager::PentoUnitReturnToPool(PentominoUnit* pentominoUnit) {
     if (!pentominoUnit || !pentominoUnit->IsAlive()) return;
+    // Still its cell's square, or settled on a cell that already let it go: it leaves the board.
+    if (GridUnit* cell = pentominoUnit->gridUnitUnderThisPentominoUnit.get()) {
+        const PentominoUnit* occupant = cell->pentominoUnitAtThisPosition.get();
+        if (occupant == pentominoUnit || (!occupant && pentominoUnit->dropedDown)) {
+            board_.SetSquare({cell->Row(), cell->Column()}, std::nullopt);
+            cell->pentominoUnitAtThisPosition.reset();
+        }
+    }
     Object* o = pentominoUnit->GetObject();
     o->SetLocalScale(o->LocalScale() * kReturnScale);
     if (auto* collider = o->GetComponent<BoxCollider2D>()) collider->SetEnabled(false);
@@ -452,7 +468,13 @@ void GameManager::OnPentominoHolderSnapToGrid(Object* holder) {
     PendingDrop drop;
     for (const Ref<PentominoUnit>& ref : view->HolderSquares()) {
         // A square without a cell never lands (it goes back to the pool): not waited for.
-        if (ref && ref->gridUnitUnderThisPentominoUnit) drop.targets.push_back(ref->gridUnitUnderThisPentominoUnit);
+        if (!ref || !ref->gridUnitUnderThisPentominoUnit) continue;
+        const GridUnit* cell = ref->gridUnitUnderThisPentominoUnit.get();
+        const CellIndex at{cell->Row(), cell->Column()};
+        if (board_.Free(at)) drop.arriving.push_back(at);
+        // The board takes the square now; the square glides there to show it.
+        board_.Land(at, ref->ToSquare());
+        drop.targets.push_back(ref->gridUnitUnderThisPentominoUnit);
     }
     if (drop.targets.empty()) return;
     numberOfMinoHaveToSetInPlace = static_cast<int32_t>(drop.targets.size());
@@ -461,13 +483,8 @@ void GameManager::OnPentominoHolderSnapToGrid(Object* holder) {
 }
 
 bool GameManager::CellTaken(const GridUnit* cell) const {
-    if (!cell || cell->HasUnit()) return true;
-    for (const PendingDrop& drop : pendingDrops_) {
-        for (const Ref<GridUnit>& target : drop.targets) {
-            if (target.get() == cell) return true;
-        }
-    }
-    return false;
+    // The squares of a pending drop are on the model already: their cells are taken.
+    return !cell || !board_.Free({cell->Row(), cell->Column()});
 }
 
 void GameManager::OnAPentominoHasSetInPlace(GridUnit* gridUnit) {
@@ -482,26 +499,40 @@ void GameManager::OnAPentominoHasSetInPlace(GridUnit* gridUnit) {
     auto it = std::find_if(pendingDrops_.begin(), pendingDrops_.end(), belongs);
     if (!gridUnit || it == pendingDrops_.end()) return;
     it->landed.emplace_back(gridUnit);
+    const CellIndex here{gridUnit->Row(), gridUnit->Column()};
+    if (auto a = std::find(it->arriving.begin(), it->arriving.end(), here); a != it->arriving.end()) it->arriving.erase(a);
     numberOfPentominiUnitHasSetInPlace = static_cast<int32_t>(it->landed.size());
     if (it->landed.size() < it->targets.size()) return;
-    PendingDrop drop = std::move(*it);
+    landedDrops_.push_back(std::move(it->landed));
     pendingDrops_.erase(it);
-    const int32_t squares = static_cast<int32_t>(drop.targets.size());
+    // A clear must not take a square still on its way: the checks wait for every square in
+    // flight, then run in the order the drops landed.
+    if (!pendingDrops_.empty()) return;
+    std::vector<std::vector<Ref<GridUnit>>> landed = std::move(landedDrops_);
+    landedDrops_.clear();
+    for (std::vector<Ref<GridUnit>>& cells : landed) AfterDropLanded(std::move(cells));
+}
+
+void GameManager::AfterDropLanded(std::vector<Ref<GridUnit>> landed) {
+    const int32_t squares = static_cast<int32_t>(landed.size());
+    const GridUnit* last = landed.empty() ? nullptr : landed.back().get();
+    const Vec3 at = last ? last->GetObject()->Position() : Vec3{};
     numberOfMinoHaveToSetInPlace = squares;
-    gridUnitHasChanged = std::move(drop.landed);
-    OnPieceLanded.Raise(PieceLanded{CurrGameMode, squares, gridUnit->GetObject()->Position(), gameNumber_, TutRunning});
+    gridUnitHasChanged = std::move(landed);
+    OnPieceLanded.Raise(PieceLanded{CurrGameMode, squares, at, gameNumber_, TutRunning});
     CheckGetPoint();
     numberOfPentominiUnitHasSetInPlace = 0;
     numberOfMinoHaveToSetInPlace = pendingDrops_.empty() ? 0 : static_cast<int32_t>(pendingDrops_.front().targets.size());
     gridUnitHasChanged.clear();
     Wired<GameSounds>::Get().PlaySfx("BLOCK_PLACED");
+    CheckBoardViews("a drop");
 }
 
 void GameManager::CheckGetPoint() {
     ++clearCheckCount_;
     // The board decides what goes: every power-up resting on it, then the mode's rule from the
     // cells the drop landed on. The power-ups' effects show where they fired.
-    const Board board = GetBoard();
+    const Board& board = board_;
     for (int32_t i = 0; i < board.Rows(); ++i) {
         for (int32_t j = 0; j < board.Cols(); ++j) {
             const Square* square = board.SquareAt({i, j});
@@ -548,25 +579,6 @@ int32_t GameManager::GetNumOfPentominoUnitHasPlace(const GridUnit* grid,
     return GetBoard().CountFreeAt(pattern, rotIndex, {grid->Row(), grid->Column()});
 }
 
-const Board& GameManager::GetBoard() const {
-    const int32_t rows = static_cast<int32_t>(gridUnitList.size());
-    const int32_t cols = rows > 0 ? static_cast<int32_t>(gridUnitList[0].size()) : 0;
-    board_.Reset(rows, cols);
-    for (int32_t i = 0; i < board_.Rows(); ++i) {
-        const auto& row = gridUnitList[static_cast<size_t>(i)];
-        for (int32_t j = 0; j < board_.Cols(); ++j) {
-            const GridUnit* cell = j < static_cast<int32_t>(row.size()) ? row[static_cast<size_t>(j)].get() : nullptr;
-            if (!cell) {
-                board_.SetSquare({i, j}, Square{});
-                continue;
-            }
-            board_.SetMark({i, j}, cell->pentominoUnitColor);
-            if (const PentominoUnit* unit = cell->pentominoUnitAtThisPosition.get()) board_.SetSquare({i, j}, unit->ToSquare());
-        }
-    }
-    return board_;
-}
-
 bool GameManager::CanPlaceSquares(const std::vector<Ref<PentominoUnit>>& pentominoUnitList, int32_t rotIndex) const {
     const std::optional<Piece> piece = PieceOf(pentominoUnitList);
     return piece && GetBoard().FitsAnywhere(*piece, rotIndex);
@@ -577,7 +589,7 @@ bool GameManager::CheckEndGame() {
     Wired<PieceSupply>::Get().BarPieces(barScratch_);
     if (barScratch_.empty()) return false;
     if (CurrGameMode != GameMode::MatchLine && CurrGameMode != GameMode::Match3) return true;
-    const Board board = GetBoard();
+    const Board& board = board_;
     for (const PentominoHolderView* view : barScratch_) {
         if (!view) continue;
         const std::optional<Piece> piece = PieceOf(view->HolderSquares());
@@ -588,7 +600,7 @@ bool GameManager::CheckEndGame() {
 
 bool GameManager::OnlyATurnFits() {
     if (CurrGameMode != GameMode::MatchLine || !CheckEndGame()) return false;
-    const Board board = GetBoard();
+    const Board& board = board_;
     for (const PentominoHolderView* view : barScratch_) {
         if (!view) continue;
         const std::optional<Piece> piece = PieceOf(view->HolderSquares());

@@ -103,6 +103,8 @@ public:
     int32_t NumberOfRows() const { return numberOfRows_; }
     int32_t NumberOfColumns() const { return numberOfColumns_; }
     // The cells, [row][column]; rebuilt for every new game. A destroyed cell reads as absent.
+    // They and their squares are views of the board model (GetBoard): every change goes to the
+    // model first, through its operations, and the cells and squares then show it.
     std::vector<std::vector<Ref<GridUnit>>> gridUnitList;
     // Its world position is the board's centre (null until the scene sets it).
     Object* GridPosition() const { return gridPosition_.get(); }
@@ -196,8 +198,13 @@ public:
     Vec3 GetGridUnitPositionByIndex(int32_t X, int32_t Y) const;
     // The live cell at (row, column), or null.
     GridUnit* GetGridUnit(int32_t indexX, int32_t indexY) const;
-    // No cell holds a square (a destroyed cell counts as empty).
+    // No square rests on a cell (a destroyed cell counts as empty). The squares of a drop still
+    // on their way to free cells are not there yet: the board a clear emptied stays empty until
+    // the next piece arrives.
     bool IsGridEmpty() const;
+    // Takes every square off the board, model and views, keeping the cells and their recorded
+    // colours (the development console's board command starts from this).
+    void TakeAllSquaresOff();
     // Takes one object of that pool kind, puts it on the cell and activates it.
     void InstantiateLineClearParticle(int32_t indexX, int32_t indexY, ObjectPoolType objectPoolType);
     // Destroys every cell object in the scene.
@@ -207,7 +214,7 @@ public:
     // A fresh, active, reset square from the pool; null (logged) when there is no pool.
     PentominoUnit* GetPentoMinoPrefab(ObjectPoolType objectPoolType);
     // Shrinks the square, disables its collider, resets it and returns it to its pool kind
-    // 0.15 s later.
+    // 0.15 s later. A square still resting on its cell leaves the board (model and cell) first.
     void PentoUnitReturnToPool(PentominoUnit* pentominoUnit) override;
 
     // ---- out of moves, game over and revive ----------------------------------------------------
@@ -329,11 +336,18 @@ public:
     // The piece fits somewhere on the board with turn rotIndex (its pattern origin may lie off
     // the board as long as every square is on it: that is where a drag can drop it).
     bool CanPlaceSquares(const std::vector<Ref<PentominoUnit>>& pentominoUnitList, int32_t rotIndex) const;
-    // The board as it stands: every square with its colour, health, collectable and power-up, and
-    // every cell's recorded colour. A missing cell holds a colourless square, so nothing lands
-    // there. Read afresh from the cells on every call (the returned board is rewritten by the
-    // next call; copy it to keep it).
-    const Board& GetBoard() const;
+    // The board of the game in play, the model the cells and squares show: every square with its
+    // colour, health, collectable and power-up, and every cell's recorded colour. A missing cell
+    // holds a colourless square, so nothing lands there. The squares of a drop are on it from the
+    // moment the drop is taken, while they still glide to their cells. Between games (the board
+    // cleared) it has no cells. The reference stays valid; the board changes as the game goes.
+    const Board& GetBoard() const { return board_; }
+    // Where the board model and what the cells and squares show differ, described; empty when
+    // they agree. Squares of a drop still in flight are not compared (call it with none pending).
+    std::string BoardViewsDisagreement() const;
+    // Development builds compare the model and the views after each drop and each clear; a
+    // difference is logged and raised here (tests fail on it).
+    inline static Event<std::string> OnBoardViewsDisagree;
     // A selected power-up has done its work: raises OnPowerUpExcecuted (nothing when none is
     // selected).
     void PowerUpExceuted();
@@ -393,6 +407,9 @@ public:
     std::string BoardDefaultMinoSprite() const override { return defaultMinoSprite_; }
     GridUnit* BoardGridUnitAt(int32_t indexX, int32_t indexY) const override { return GetGridUnit(indexX, indexY); }
     bool BoardIsPlaying() const override { return flow_.State() == GameState::Playing; }
+    void BoardLandStored(CellIndex at, const Square& square) override { board_.Land(at, square); }
+    void BoardSetSquare(CellIndex at, std::optional<Square> square) override { board_.SetSquare(at, std::move(square)); }
+    void BoardSetMark(CellIndex at, pentominoColor mark) override { board_.SetMark(at, mark); }
 
 private:
     friend class GameFlow;
@@ -443,15 +460,28 @@ private:
     RoutineHandle spawnRoutine_;
     SubscriptionBag enabledSubscriptions_;   // while enabled
     std::vector<const PentominoHolderView*> barScratch_;  // reused by CheckEndGame
-    mutable Board board_;  // GetBoard's answer, storage kept between calls
+    // The board of the game in play: the state. Cells and squares are its views.
+    Board board_{0, 0};
+    // In development builds: the model and the views agree (after a drop or a clear, when no
+    // drop is in flight); a difference is logged and raised through OnBoardViewsDisagree.
+    void CheckBoardViews(const char* after) const;
+    // The clear check and follow-ups of a drop whose squares have all landed.
+    void AfterDropLanded(std::vector<Ref<GridUnit>> landed);
     Subscription gamesPlayedSubscription_;
     // Drops whose squares are still on their way to the board, oldest first: each is scored
     // and checked on its own, however close together they land.
     struct PendingDrop {
         std::vector<Ref<GridUnit>> targets;  // the cells its squares were dropped on
         std::vector<Ref<GridUnit>> landed;   // in landing order
+        // Free cells its squares are still on their way to: the model holds them there already,
+        // but nothing has arrived yet (the empty-board test does not count them).
+        std::vector<CellIndex> arriving;
     };
     std::vector<PendingDrop> pendingDrops_;
+    // Drops that have landed while another was still in flight, oldest first: their clear checks
+    // wait until no square is in flight, so that a clear never takes a square before it arrives
+    // (the model counts it on its cell already).
+    std::vector<std::vector<Ref<GridUnit>>> landedDrops_;
     int32_t bestAtGameStart_ = 0;  // the mode's stored best when this game was reset
     TUTState tutState_ = TUTState::none;
     ROTATE_TUTState rotateTutState_ = ROTATE_TUTState::none;

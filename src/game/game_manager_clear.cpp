@@ -36,6 +36,7 @@ bool Contains(const std::vector<Ref<PentominoUnit>>& list, const PentominoUnit* 
 void GameManager::CollectLine(int32_t row, int32_t col, int32_t dRow, int32_t dCol,
                               std::vector<Ref<PentominoUnit>>& out) const {
     for (int32_t r = row, c = col; IsValidGridIndex(r, c); r += dRow, c += dCol) {
+        if (!board_.SquareAt({r, c})) continue;
         GridUnit* cell = GetGridUnit(r, c);
         if (PentominoUnit* unit = cell ? cell->pentominoUnitAtThisPosition.get() : nullptr) out.emplace_back(unit);
     }
@@ -68,20 +69,20 @@ void GameManager::CheckForPowerUp(PowerUpType powerUpType, Vec2 gridIndex) {
     const CellIndex at{static_cast<int32_t>(std::lround(gridIndex.x)), static_cast<int32_t>(std::lround(gridIndex.y))};
     if (!IsValidGridIndex(at.row, at.col)) return;
     ShowPowerUpEffect(powerUpType, at);
-    const Board board = GetBoard();
+    const Board& board = board_;
     if (powerUpType == PowerUpType::ROCKET) AddCellsToListToClear(board.RocketArea(at));
     if (powerUpType == PowerUpType::BOMB) AddCellsToListToClear(board.BombArea(at));
 }
 
 void GameManager::CheckForClearLine() {
-    const Board board = GetBoard();
+    const Board& board = board_;
     AddCellsToListToClear(board.Clears(GameMode::MatchLine, {}, tuning_.numberOfpolyominoUnitStandNextToEachOthers));
 }
 
 void GameManager::CheckToClearNew(GridUnit* grid, int32_t sideHasBeenChecked) {
     // The board runs the whole search from the cell it starts on.
     if (!grid || sideHasBeenChecked != 0) return;
-    const Board board = GetBoard();
+    const Board& board = board_;
     const CellIndex start[] = {{grid->Row(), grid->Column()}};
     AddCellsToListToClear(board.Clears(GameMode::Match3, start, tuning_.numberOfpolyominoUnitStandNextToEachOthers));
 }
@@ -133,8 +134,18 @@ void GameManager::ClearPentomino() {
 
 Routine GameManager::DestroyPentomino(std::vector<Ref<PentominoUnit>> list) {
     const int32_t n = static_cast<int32_t>(list.size());
-    for (const Ref<PentominoUnit>& ref : list) {
-        PentominoUnit* unit = ref.get();
+    // The board model first: each square of the clear loses one health, those left with none go
+    // (their cells keep their colour). The squares then show what the model holds.
+    std::vector<std::optional<CellIndex>> resting(list.size());
+    std::vector<CellIndex> cells;
+    cells.reserve(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (const PentominoUnit* unit = list[i].get()) resting[i] = unit->RestingCell();
+        if (resting[i]) cells.push_back(*resting[i]);
+    }
+    board_.Remove(cells);
+    for (size_t i = 0; i < list.size(); ++i) {
+        PentominoUnit* unit = list[i].get();
         if (!unit) continue;
         const Vec3 at = unit->GetObject()->Position();
         switch (unit->GetCOLLECTABLE()) {
@@ -142,21 +153,24 @@ Routine GameManager::DestroyPentomino(std::vector<Ref<PentominoUnit>> list) {
             case COLLECTABLE::COIN: PayCoinCollectable(at); break;
             default: break;
         }
-        // The board's rule for one clear of a square; the square shows the outcome.
-        const std::optional<Square> stays = Board::AfterOneClear(unit->ToSquare());
-        if (!stays) {
+        if (resting[i]) {
+            if (const Square* stays = board_.SquareAt(*resting[i])) {
+                unit->ShowSquare(*stays);
+            } else {
+                GridUnit* cell = unit->gridUnitUnderThisPentominoUnit.get();
+                if (cell && cell->pentominoUnitAtThisPosition.get() == unit) cell->pentominoUnitAtThisPosition.reset();
+                PentoUnitReturnToPool(unit);
+            }
+        } else if (const std::optional<Square> stays = Board::AfterOneClear(unit->ToSquare()); !stays) {
+            // Not on the board (nothing clears such a square today): the same rule on its own.
             unit->SetHealthCount(unit->GetHealthCount() - 1);
             if (GridUnit* cell = unit->gridUnitUnderThisPentominoUnit.get()) {
                 if (cell->pentominoUnitAtThisPosition.get() == unit) cell->pentominoUnitAtThisPosition.reset();
             }
             PentoUnitReturnToPool(unit);
         } else {
-            unit->SetHealthCount(stays->health);
-            if (unit->GetPowerUp() && !stays->powerUp) {
-                // A tough square that fired its power-up must not fire it on every later drop.
-                unit->SetPowerUp(std::nullopt);
-                unit->SetPentominoUnitSprite();
-            }
+            // A tough square that fired its power-up must not fire it on every later drop.
+            unit->ShowSquare(*stays);
         }
         if (ObjectPoolingManager* pool = ObjectPoolingManager::Instance()) {
             if (Object* burst = pool->Get(ObjectPoolType::MINO_CLEAR_PARTICLE)) {
@@ -165,6 +179,7 @@ Routine GameManager::DestroyPentomino(std::vector<Ref<PentominoUnit>> list) {
             }
         }
     }
+    if (pendingDrops_.empty()) CheckBoardViews("a clear");
     if (!list.empty()) PowerUpExceuted();
     OnSquaresRemoved.Raise(SquaresRemoved{CurrGameMode, n, gameNumber_});
     co_await EndOfFrame();

@@ -124,7 +124,7 @@ int32_t LoadFromSaveStateCoroutinue(GameManager& gm, const std::vector<PentoUnit
             TLOG_INFO("saved game: square at (" << x << ", " << y << ") is off the board; skipped");
             continue;
         }
-        if (cell->HasUnit()) {
+        if (gm.GetBoard().SquareAt({x, y})) {
             TLOG_ERROR("saved game: a second square for (" << x << ", " << y << "); skipped");
             continue;
         }
@@ -158,16 +158,16 @@ void GameManager::SaveGamePlayState(bool value) {
         return;
     }
     ::tessera::SaveGamePlayState record;
-    for (int32_t i = 0; i < static_cast<int32_t>(gridUnitList.size()); ++i) {
-        for (int32_t j = 0; j < static_cast<int32_t>(gridUnitList[static_cast<size_t>(i)].size()); ++j) {
-            GridUnit* cell = GetGridUnit(i, j);
-            const PentominoUnit* unit = cell ? cell->pentominoUnitAtThisPosition.get() : nullptr;
-            if (!unit) continue;
+    // The board model, row by row (a missing cell's placeholder is no square of the game).
+    for (int32_t i = 0; i < board_.Rows(); ++i) {
+        for (int32_t j = 0; j < board_.Cols(); ++j) {
+            const Square* square = board_.SquareAt({i, j});
+            if (!square || !GetGridUnit(i, j)) continue;
             PentoUnitData d;
             d.gridUnitData = {i, j};
-            d.pentominoColor = unit->PentominoUnitColor;
+            d.pentominoColor = square->color;
             d.lifeCount = 0;
-            d.COLLECTABLE = unit->GetCOLLECTABLE();
+            d.COLLECTABLE = square->collectable;
             record.pentoUnitDatas.push_back(d);
         }
     }

@@ -86,9 +86,11 @@ TEST_F(GridTest, IsGridEmptyUntilASquareRests) {
     EXPECT_TRUE(gm->IsGridEmpty());
     PentominoUnit* unit = PlaceSquare(9, 9);
     EXPECT_FALSE(gm->IsGridEmpty());
-    gm->GetGridUnit(9, 9)->pentominoUnitAtThisPosition.reset();
-    EXPECT_TRUE(gm->IsGridEmpty());
-    gm->GetGridUnit(9, 9)->pentominoUnitAtThisPosition = unit;
+    gm->PentoUnitReturnToPool(unit);
+    EXPECT_TRUE(gm->IsGridEmpty()) << "a square handed back to the pool has left its cell";
+    EXPECT_FALSE(gm->GetGridUnit(9, 9)->HasUnit());
+    unit = PlaceSquare(9, 9);
+    EXPECT_FALSE(gm->IsGridEmpty());
     Object::Destroy(unit->GetObject());
     Frames(1);
     EXPECT_TRUE(gm->IsGridEmpty()) << "a destroyed square reads as absent";

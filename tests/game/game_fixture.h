@@ -13,6 +13,7 @@
 #include "board/pentomino_unit.h"
 #include "config/game_config_manager.h"
 #include "game/game_manager.h"
+#include "game/holder_view.h"
 #include "platform/storage/prefs.h"
 #include "game/object_pool.h"
 #include "play/pool_templates.h"
@@ -20,6 +21,15 @@
 #include "support/engine_fixture.h"
 
 namespace tessera::testing {
+
+// A stand-in for the bar's holder: its squares in order and a turn.
+class FakeHolder : public Component, public PentominoHolderView {
+public:
+    std::vector<Ref<PentominoUnit>> squares;
+    int32_t rotation = 0;
+    const std::vector<Ref<PentominoUnit>>& HolderSquares() const override { return squares; }
+    int32_t HolderRotatePosition() const override { return rotation; }
+};
 
 class GameTest : public EngineTest {
 protected:

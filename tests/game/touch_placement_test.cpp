@@ -16,17 +16,9 @@
 namespace tessera {
 namespace {
 
+using testing::FakeHolder;
 using testing::GameTest;
 using TouchState = GameManager::TouchState;
-
-// A stand-in for the bar's holder: its squares in order and a turn.
-class FakeHolder : public Component, public PentominoHolderView {
-public:
-    std::vector<Ref<PentominoUnit>> squares;
-    int32_t rotation = 0;
-    const std::vector<Ref<PentominoUnit>>& HolderSquares() const override { return squares; }
-    int32_t HolderRotatePosition() const override { return rotation; }
-};
 
 class TouchPlacementTest : public GameTest {
 protected:

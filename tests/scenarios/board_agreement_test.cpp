@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/pentomino_holder_events.h"
 #include "board/pentomino_infor.h"
 #include "game/power_up_events.h"
 #include "scenarios/game_scenario_fixture.h"
@@ -160,6 +161,132 @@ TEST_F(BoardAgreementTest, ThePreviewIsWhatTheClearTakesAndAPieceFitsWhereItDrop
     // The walk must have seen both answers and real clears.
     EXPECT_GT(taken, 150);
     EXPECT_GT(refused, 150);
+    EXPECT_GT(clears, 40);
+}
+
+// The board as the cells and their squares show it, read from them alone.
+tessera::Board Shown(const GameManager& gm) {
+    tessera::Board shown(gm.NumberOfRows(), gm.NumberOfColumns());
+    for (int32_t r = 0; r < shown.Rows(); ++r) {
+        for (int32_t c = 0; c < shown.Cols(); ++c) {
+            const GridUnit* cell = gm.GetGridUnit(r, c);
+            if (!cell) continue;
+            shown.SetMark({r, c}, cell->pentominoUnitColor);
+            if (const PentominoUnit* u = cell->pentominoUnitAtThisPosition.get()) shown.SetSquare({r, c}, u->ToSquare());
+        }
+    }
+    return shown;
+}
+
+std::optional<Square> SquareOf(const tessera::Board& b, CellIndex c) {
+    const Square* s = b.SquareAt(c);
+    return s ? std::optional<Square>(*s) : std::nullopt;
+}
+
+// A random game on both modes: random boards, tough squares and coins given to resting squares,
+// pieces and power-ups dropped where they fit and anywhere. The moment a drop is taken its
+// cells are the model's; once it has landed and cleared, the model and what the cells show are
+// the same board, square for square.
+TEST_F(BoardAgreementTest, RandomPlayKeepsTheModelAndWhatTheCellsShowAlike) {
+    std::mt19937 rng(2024);
+    std::uniform_real_distribution<float> u(0, 1);
+    int taken = 0, powerUps = 0, clears = 0;
+    for (const char* mode : {"MatchLine", "Match3"}) {
+        SCOPED_TRACE(mode);
+        RestartApp();
+        RunScript(std::string("mode ") + mode + "\nwait 3\n");
+        const GameMode gameMode = Game()->CurrGameMode;
+        const int32_t shapes = static_cast<int32_t>(PentominoInfor::ShapeTable(gameMode).size());
+        const int colours = gameMode == GameMode::Match3 ? 3 : 6;
+        for (int drop = 0; drop < 150; ++drop) {
+            SCOPED_TRACE("drop " + std::to_string(drop));
+            if (Game()->GetGameState() != GameState::Playing) RunScript(std::string("mode ") + mode + "\nwait 3\n");
+            ASSERT_EQ(Game()->GetGameState(), GameState::Playing);
+            if (drop % 25 == 0) {
+                const float density = 0.2f + 0.4f * u(rng);
+                RunScript(BoardArgs([&](int, int) {
+                    return u(rng) < density
+                               ? static_cast<char>('1' + std::uniform_int_distribution<int>(0, colours - 1)(rng))
+                               : '.';
+                }));
+            }
+            for (const auto& row : Game()->gridUnitList) {
+                for (const Ref<GridUnit>& cell : row) {
+                    PentominoUnit* unit = cell ? cell->pentominoUnitAtThisPosition.get() : nullptr;
+                    if (!unit) continue;
+                    if (u(rng) < 0.03f) unit->SetHealthCount(2 + std::uniform_int_distribution<int>(0, 1)(rng));
+                    if (u(rng) < 0.02f) unit->SetCOLLECTABLE(COLLECTABLE::COIN);
+                }
+            }
+            const tessera::Board model = Game()->GetBoard();
+            std::optional<testing::SelectionStandIn> selection;
+            PentominoHolder* holder = nullptr;
+            int32_t turn = 0;
+            if (drop % 10 == 9) {
+                const PowerUpType type = u(rng) < 0.5f ? PowerUpType::ROCKET : PowerUpType::BOMB;
+                selection.emplace();
+                selection->selected = PowerUp{0, type, 0, 0};
+                holder = SelectPowerUp(type);
+                ++powerUps;
+            } else {
+                const int32_t shape = std::uniform_int_distribution<int32_t>(0, shapes - 1)(rng);
+                turn = std::uniform_int_distribution<int32_t>(0, 3)(rng);
+                RunScript("deal " + std::to_string(shape) + ":" + std::to_string(turn) +
+                          (gameMode == GameMode::MatchLine ? ":" + std::to_string(1 + drop % 6) : std::string()) +
+                          " 0:0:1\n");
+                holder = HolderInSlot(0);
+            }
+            ASSERT_NE(holder, nullptr);
+            const std::optional<Piece> piece = PieceOf(holder->pentominoUnitList);
+            ASSERT_TRUE(piece.has_value());
+            std::vector<CellIndex> pattern;
+            for (const PieceSquare& sq : *piece) pattern.push_back(sq.pattern);
+            const std::vector<CellIndex> fitting = model.FittingOrigins(pattern, turn);
+            CellIndex origin{std::uniform_int_distribution<int32_t>(0, 9)(rng), std::uniform_int_distribution<int32_t>(0, 9)(rng)};
+            if (!fitting.empty() && (selection || u(rng) < 0.7f)) {
+                origin = fitting[std::uniform_int_distribution<size_t>(0, fitting.size() - 1)(rng)];
+            }
+            if (selection) origin = {std::uniform_int_distribution<int32_t>(0, 9)(rng), std::uniform_int_distribution<int32_t>(0, 9)(rng)};
+            const CellIndex first = tessera::Board::CellsAt(std::vector<CellIndex>{pattern[0]}, turn, origin)[0];
+            if (!model.OnBoard(first)) continue;
+
+            // The moment the drop is taken: every cell it goes to is taken on the model, before
+            // any of its squares has arrived.
+            int accepted = 0;
+            Subscription onTaken = PentominoHolderEvents::pentominoSnapToGrid.Subscribe([&](Object* o) {
+                auto* h = o ? o->GetComponent<PentominoHolder>() : nullptr;
+                if (!h) return;
+                ++accepted;
+                for (const Ref<PentominoUnit>& sq : h->pentominoUnitList) {
+                    const GridUnit* cell = sq ? sq->gridUnitUnderThisPentominoUnit.get() : nullptr;
+                    ASSERT_NE(cell, nullptr);
+                    EXPECT_NE(Game()->GetBoard().SquareAt({cell->Row(), cell->Column()}), nullptr);
+                    EXPECT_TRUE(Game()->CellTaken(cell));
+                }
+            });
+            const int32_t clearsBefore = Game()->NumOfpentominoClearTriggerCount;
+            Drop(holder->slotIndex, first);
+            onTaken.Unsubscribe();
+            taken += accepted;
+            clears += Game()->NumOfpentominoClearTriggerCount > clearsBefore;
+            selection.reset();
+            if (Game()->GetGameState() == GameState::none || Game()->gridUnitList.empty()) continue;
+
+            const tessera::Board& now = Game()->GetBoard();
+            const tessera::Board shown = Shown(*Game());
+            if (now.Rows() == 0) continue;  // the game ended and its board was cleared
+            for (int32_t r = 0; r < shown.Rows(); ++r) {
+                for (int32_t c = 0; c < shown.Cols(); ++c) {
+                    EXPECT_EQ(SquareOf(now, {r, c}), SquareOf(shown, {r, c})) << r << ", " << c;
+                    EXPECT_EQ(now.At({r, c}).mark, shown.At({r, c}).mark) << r << ", " << c;
+                }
+            }
+            EXPECT_EQ(Game()->IsGridEmpty(), shown.Empty());
+        }
+    }
+    // The walk must have taken drops of both kinds and seen clears.
+    EXPECT_GT(taken, 150);
+    EXPECT_GT(powerUps, 20);
     EXPECT_GT(clears, 40);
 }
 

@@ -127,7 +127,7 @@ TEST_F(ClearScenarioTest, Match3ComparesSquaresWithTheColourRecordedOnTheCellBei
         Watch();
         RunScript("mode Match3\nwait 3\n" + BoardArgs([](int r, int col) { return r == 5 && col >= 5 && col <= 7 ? '2' : '.'; }) +
                   "deal 0:0:2 0:0:1 0:0:1\n");
-        if (c.mergedColour) Game()->GetGridUnit(5, 6)->pentominoUnitColor = pentominoColor(4);
+        if (c.mergedColour) Game()->GetGridUnit(5, 6)->RecordColour(pentominoColor(4));
         RunScript("drag slot 0 to cell 6 5\nwait 0.3\n");
         EXPECT_EQ(cleared, std::vector<int32_t>{c.cleared});
         EXPECT_EQ(Game()->GetGridUnit(5, 7)->HasUnit(), c.lastStays);

@@ -1,0 +1,96 @@
+// GameManager: the board model of the game in play against its views (the cells and their
+// squares), and the operations that change both at once outside a game's own flow.
+#include <sstream>
+
+#include "board/grid_unit.h"
+#include "board/pentomino_unit.h"
+#include "game/game_manager.h"
+#include "game/object_pool.h"
+#include "platform/log.h"
+
+namespace tessera {
+namespace {
+
+std::string Describe(const Square& s) {
+    std::ostringstream o;
+    o << "colour " << static_cast<int32_t>(s.color) << ", health " << s.health << ", collectable "
+      << EnumName(s.collectable) << ", power-up " << (s.powerUp ? EnumName(*s.powerUp) : std::string("none"));
+    return o.str();
+}
+
+}  // namespace
+
+std::string GameManager::BoardViewsDisagreement() const {
+    const int32_t rows = static_cast<int32_t>(gridUnitList.size());
+    const int32_t cols = rows > 0 ? static_cast<int32_t>(gridUnitList[0].size()) : 0;
+    // A cleared board has no cells in the model; its old cells are on their way out.
+    if (board_.Rows() == 0 && board_.Cols() == 0) return {};
+    using std::to_string;
+    if (board_.Rows() != rows || board_.Cols() != cols) {
+        return "the model is " + to_string(board_.Rows()) + " by " + to_string(board_.Cols()) + ", the cells " +
+               to_string(rows) + " by " + to_string(cols);
+    }
+    // Runs after every drop of a development build: the words are made only for a difference.
+    auto at = [](int32_t i, int32_t j, const std::string& what) {
+        return "(" + to_string(i) + ", " + to_string(j) + "): " + what;
+    };
+    for (int32_t i = 0; i < rows; ++i) {
+        for (int32_t j = 0; j < cols; ++j) {
+            const Square* model = board_.SquareAt({i, j});
+            const GridUnit* cell = GetGridUnit(i, j);
+            if (!cell) {
+                if (!model || !(*model == Square{})) {
+                    return at(i, j, "no cell, yet the model has " + (model ? Describe(*model) : std::string("a free cell")));
+                }
+                continue;
+            }
+            const PentominoUnit* unit = cell->pentominoUnitAtThisPosition.get();
+            if (!model != !unit) {
+                return at(i, j, model ? "the model has " + Describe(*model) + ", the cell shows none"
+                                      : "the model has none, the cell shows " + Describe(unit->ToSquare()));
+            }
+            if (unit && !(unit->ToSquare() == *model)) {
+                return at(i, j, "the model has " + Describe(*model) + ", the cell shows " + Describe(unit->ToSquare()));
+            }
+            const pentominoColor mark = board_.At({i, j}).mark;
+            if (cell->pentominoUnitColor != mark) {
+                return at(i, j, "the model records colour " + to_string(static_cast<int32_t>(mark)) + ", the cell " +
+                                    to_string(static_cast<int32_t>(cell->pentominoUnitColor)));
+            }
+        }
+    }
+    return {};
+}
+
+void GameManager::CheckBoardViews(const char* after) const {
+#if defined(TESSERA_DEV)
+    const std::string why = BoardViewsDisagreement();
+    if (why.empty()) return;
+    TLOG_ERROR("board: the model and the cells disagree after " << after << ": " << why);
+    OnBoardViewsDisagree.Raise(std::string(after) + ": " + why);
+#else
+    (void)after;
+#endif
+}
+
+void GameManager::TakeAllSquaresOff() {
+    ObjectPoolingManager* pool = ObjectPoolingManager::Instance();
+    for (int32_t i = 0; i < static_cast<int32_t>(gridUnitList.size()); ++i) {
+        for (int32_t j = 0; j < static_cast<int32_t>(gridUnitList[static_cast<size_t>(i)].size()); ++j) {
+            GridUnit* cell = GetGridUnit(i, j);
+            if (!cell) continue;
+            board_.SetSquare({i, j}, std::nullopt);
+            PentominoUnit* unit = cell->pentominoUnitAtThisPosition.get();
+            cell->pentominoUnitAtThisPosition.reset();
+            if (!unit) continue;
+            unit->Reset();
+            if (pool) {
+                pool->PutBack(unit->ObjectPoolType, unit->GetObject());
+            } else {
+                Object::Destroy(unit->GetObject());
+            }
+        }
+    }
+}
+
+}  // namespace tessera
