@@ -54,23 +54,7 @@ void ForgetStatements(PrefsState& s) {
     }
 }
 
-// Caller holds the mutex. Runs a statement of the write (binding done) and readies it for the
-// next one; false (logged with `context`) on failure.
-bool RunPrepared(PrefsState& s, sqlite3_stmt*& st, const char* sql, const char* context) {
-    if (!st && sqlite3_prepare_v3(s.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
-        TLOG_ERROR("Storage: " << context << ": " << sqlite3_errmsg(s.db));
-        st = nullptr;
-        return false;
-    }
-    const int rc = sqlite3_step(st);
-    const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
-    if (!ok) TLOG_ERROR("Storage: " << context << ": " << sql << " failed: " << sqlite3_errmsg(s.db));
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-    return ok;
-}
-
-// Caller holds the mutex. Prepares a statement that takes parameters; false (logged) on failure.
+// Caller holds the mutex. Prepares a statement of the write once; false (logged) on failure.
 bool Ready(PrefsState& s, sqlite3_stmt*& st, const char* sql, const char* context) {
     if (st) return true;
     if (sqlite3_prepare_v3(s.db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) == SQLITE_OK) return true;
@@ -79,14 +63,28 @@ bool Ready(PrefsState& s, sqlite3_stmt*& st, const char* sql, const char* contex
     return false;
 }
 
+// Caller holds the mutex. Runs a statement of the write (binding done) and readies it for the
+// next one; false (logged with `context`) on failure.
+bool RunPrepared(PrefsState& s, sqlite3_stmt*& st, const char* sql, const char* context) {
+    if (!Ready(s, st, sql, context)) return false;
+    const int rc = sqlite3_step(st);
+    const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
+    if (!ok) TLOG_ERROR("Storage: " << context << ": " << sql << " failed: " << sqlite3_errmsg(s.db));
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return ok;
+}
+
 // Caller holds the mutex. Writes one key's cached value (or its absence) in its own transaction.
 bool WriteKey(PrefsState& s, const std::string& key, const Value* value) {
     constexpr const char* kPut =
         "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
     constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
+    const char* sql = value ? kPut : kDelete;
+    const char* context = value ? "Prefs set" : "Prefs delete";
     auto body = [&] {
         sqlite3_stmt*& st = value ? s.put : s.del;
-        if (!Ready(s, st, value ? kPut : kDelete, value ? "Prefs set" : "Prefs delete")) return false;
+        if (!Ready(s, st, sql, context)) return false;
         bool bound = sqlite3_bind_text64(st, 1, key.data(), key.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
         if (bound && value) {
             bound = std::visit(
@@ -99,11 +97,11 @@ bool WriteKey(PrefsState& s, const std::string& key, const Value* value) {
                 *value);
         }
         if (!bound) {
-            TLOG_ERROR("Storage: " << (value ? "Prefs set" : "Prefs delete") << ": bind: " << sqlite3_errmsg(s.db));
+            TLOG_ERROR("Storage: " << context << ": bind: " << sqlite3_errmsg(s.db));
             sqlite3_clear_bindings(st);
             return false;
         }
-        return RunPrepared(s, st, value ? kPut : kDelete, value ? "Prefs set" : "Prefs delete");
+        return RunPrepared(s, st, sql, context);
     };
     if (!RunPrepared(s, s.begin, "BEGIN IMMEDIATE", "Prefs write")) {
         s.notOnFile.insert(key);
