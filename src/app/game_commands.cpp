@@ -256,8 +256,7 @@ Routine BoardCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
         co_return;
     }
     gm->TakeAllSquaresOff();
-    // Placing squares must not count as a drop (as when a saved game is loaded).
-    gm->numberOfMinoHaveToSetInPlace = 0;
+    // Placing squares does not count as a drop (no drop waits for them), as when a saved game is loaded.
     for (int32_t r = 0; r < static_cast<int32_t>(colors.size()); ++r) {
         for (int32_t c = 0; c < static_cast<int32_t>(colors[static_cast<size_t>(r)].size()); ++c) {
             const int32_t color = colors[static_cast<size_t>(r)][static_cast<size_t>(c)];
@@ -270,8 +269,6 @@ Routine BoardCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
             unit->LoadFromPentoUnitData(data);
         }
     }
-    gm->numberOfPentominiUnitHasSetInPlace = 0;
-    gm->gridUnitHasChanged.clear();
     pentominoBar::CheckPentominoCanBePlaced.Raise(0);
     co_await NextFrame();
 }

@@ -37,6 +37,8 @@
 #include "play/score_manager.h"
 #include "play/vfx_manager.h"
 #include "supply/drag_placement.h"
+#include "supply/drop_landing.h"
+#include "supply/touch_input.h"
 #include "supply/pentomino_bar.h"
 #include "supply/pentomino_holder.h"
 #include "supply/rotation_holder.h"
@@ -203,7 +205,10 @@ void BuildGameScene(Host& host, const GameSceneTuning& tuning) {
     // The controller.
     Object* gmObject = Object::Create("GameManager");
     auto* gm = gmObject->AddComponent<GameManager>();
+    // Right after the controller: the pointer is polled where the controller's frame begins.
+    gmObject->AddComponent<TouchInput>();
     gmObject->AddComponent<DragPlacement>();
+    gmObject->AddComponent<DropLanding>();
     gm->SetGridPosition(gridPosition);
     BoardEffectsOptions effectsOptions;
     effectsOptions.vfxObject = vfx;

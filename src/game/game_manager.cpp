@@ -11,6 +11,7 @@
 #include "config/game_config_manager.h"
 #include "game/ad_events.h"
 #include "game/analytics.h"
+#include "game/drops_in_flight.h"
 #include "game/game_sounds.h"
 #include "game/holder_view.h"
 #include "game/object_pool.h"
@@ -19,9 +20,7 @@
 #include "game/score_keeper.h"
 #include "game/wallet.h"
 #include "platform/engine.h"
-#include "platform/input.h"
 #include "platform/log.h"
-#include "platform/scene/camera.h"
 #include "platform/scene/sprite_renderer.h"
 #include "platform/storage/prefs.h"
 #include "platform/tween.h"
@@ -64,15 +63,8 @@ void GameManager::Awake() {
 
 void GameManager::OnEnable() {
     enabledSubscriptions_ += ScreenShownEvents::OnScreenShown.Subscribe([this](const ScreenShown& s) { OnScreenShown(s); });
-    enabledSubscriptions_ += GridUnit::aPentominoHasSetInPlace.Subscribe([this](GridUnit* g) { OnAPentominoHasSetInPlace(g); });
-    enabledSubscriptions_ += PentominoHolderEvents::pentominoSnapToGrid.Subscribe(
-        [this](Object* holder) { OnPentominoHolderSnapToGrid(holder); });
     enabledSubscriptions_ += PentominoHolderEvents::pentominoSnapedBack.Subscribe(
         [this] { PentominoHolder_pentominoSnapedBack(); });
-}
-
-void GameManager::Update() {
-    if (flow_.State() == GameState::Playing) CheckTouchState();
 }
 
 void GameManager::OnDisable() { enabledSubscriptions_.Clear(); }
@@ -144,10 +136,6 @@ void GameManager::Reset() {
     bestAtGameStart_ = Wired<ScoreKeeper>::Get().HighScore();
     OnGameReset.Raise(GameReset{CurrGameMode, gameNumber_});
     NumOfpentominoClearTriggerCount = 0;
-    numberOfPentominiUnitHasSetInPlace = 0;
-    numberOfMinoHaveToSetInPlace = 0;
-    pendingDrops_.clear();
-    landedDrops_.clear();
     tuning_ = ReadGameTuning(sceneTuning_, GameConfigManager::Instance().RemoteConfig());
     maxReviveCount_ = tuning_.MaxReviveCount;
     coinsCollected_ = 0;
@@ -288,8 +276,7 @@ Vec3 GameManager::GetGridUnitPositionByIndex(int32_t X, int32_t Y) const {
 }
 
 bool GameManager::IsGridEmpty() const {
-    int32_t arriving = 0;
-    for (const PendingDrop& drop : pendingDrops_) arriving += static_cast<int32_t>(drop.arriving.size());
+    const int32_t arriving = dropsInFlight_ ? dropsInFlight_->SquaresArriving() : 0;
     int32_t squares = 0;
     for (int32_t i = 0; i < board_.Rows(); ++i) {
         for (int32_t j = 0; j < board_.Cols(); ++j) {
@@ -425,61 +412,15 @@ void GameManager::OnScreenShown(const ScreenShown& shown) {
 
 namespace tessera {
 
-// ---- touch ---------------------------------------------------------------------------------
-
-Vec3 GameManager::TouchPoint() const {
-    Camera* camera = Camera::Main();
-    if (!camera) return Vec3{};
-    Vec3 p = camera->ScreenToWorld(Input::PointerPosition());
-    // The board's plane: the cells sit one unit behind the anchor.
-    p.z = (gridPosition_ ? gridPosition_->Position().z : 0.0f) + 1.0f;
-    return p;
-}
-
-void GameManager::CheckTouchState() {
-    if (Input::GetFire1() || Input::GetFire1Down()) {
-        const Vec3 point = TouchPoint();
-        if (touching) {
-            if (!(LastRayPos == Vec3{}) && !(point == LastRayPos)) {
-                deltaMousePosition = point - LastRayPos;
-                LastRayPos = point;
-                TouchStateChange.Raise(TouchState::Move);
-            }
-        } else {
-            LastRayPos = point;
-            TouchStateChange.Raise(TouchState::Enter);
-            touching = true;
-        }
-    } else if (touching) {
-        touching = false;
-        TouchStateChange.Raise(TouchState::Exit);
-    }
-}
+// ---- landing -------------------------------------------------------------------------------
 
 const PentominoHolderView* GameManager::HolderViewOf(Object* holder) {
     return holder && holder->IsAlive() ? holder->GetComponent<PentominoHolderView>() : nullptr;
 }
 
-// ---- landing -------------------------------------------------------------------------------
-
-void GameManager::OnPentominoHolderSnapToGrid(Object* holder) {
-    const PentominoHolderView* view = HolderViewOf(holder);
-    if (!view) return;
-    PendingDrop drop;
-    for (const Ref<PentominoUnit>& ref : view->HolderSquares()) {
-        // A square without a cell never lands (it goes back to the pool): not waited for.
-        if (!ref || !ref->gridUnitUnderThisPentominoUnit) continue;
-        const GridUnit* cell = ref->gridUnitUnderThisPentominoUnit.get();
-        const CellIndex at{cell->Row(), cell->Column()};
-        if (board_.Free(at)) drop.arriving.push_back(at);
-        // The board takes the square now; the square glides there to show it.
-        board_.Land(at, ref->ToSquare());
-        drop.targets.push_back(ref->gridUnitUnderThisPentominoUnit);
-    }
-    if (drop.targets.empty()) return;
-    numberOfMinoHaveToSetInPlace = static_cast<int32_t>(drop.targets.size());
-    numberOfPentominiUnitHasSetInPlace = 0;
-    pendingDrops_.push_back(std::move(drop));
+void GameManager::TakeDroppedSquare(CellIndex at, const Square& square) {
+    // The board takes the square now; the square glides there to show it.
+    board_.Land(at, square);
 }
 
 bool GameManager::CellTaken(const GridUnit* cell) const {
@@ -487,48 +428,19 @@ bool GameManager::CellTaken(const GridUnit* cell) const {
     return !cell || !board_.Free({cell->Row(), cell->Column()});
 }
 
-void GameManager::OnAPentominoHasSetInPlace(GridUnit* gridUnit) {
-    // The drop this square belongs to: the oldest pending one that sent a square to this cell
-    // and has not seen it land yet. Squares placed outside a drop (a saved game, a tutorial's
-    // board) belong to none: they neither complete a drop nor join its cells.
-    auto belongs = [gridUnit](const PendingDrop& d) {
-        const auto sent = std::count_if(d.targets.begin(), d.targets.end(), [gridUnit](const Ref<GridUnit>& c) { return c.get() == gridUnit; });
-        const auto seen = std::count_if(d.landed.begin(), d.landed.end(), [gridUnit](const Ref<GridUnit>& c) { return c.get() == gridUnit; });
-        return sent > seen;
-    };
-    auto it = std::find_if(pendingDrops_.begin(), pendingDrops_.end(), belongs);
-    if (!gridUnit || it == pendingDrops_.end()) return;
-    it->landed.emplace_back(gridUnit);
-    const CellIndex here{gridUnit->Row(), gridUnit->Column()};
-    if (auto a = std::find(it->arriving.begin(), it->arriving.end(), here); a != it->arriving.end()) it->arriving.erase(a);
-    numberOfPentominiUnitHasSetInPlace = static_cast<int32_t>(it->landed.size());
-    if (it->landed.size() < it->targets.size()) return;
-    landedDrops_.push_back(std::move(it->landed));
-    pendingDrops_.erase(it);
-    // A clear must not take a square still on its way: the checks wait for every square in
-    // flight, then run in the order the drops landed.
-    if (!pendingDrops_.empty()) return;
-    std::vector<std::vector<Ref<GridUnit>>> landed = std::move(landedDrops_);
-    landedDrops_.clear();
-    for (std::vector<Ref<GridUnit>>& cells : landed) AfterDropLanded(std::move(cells));
-}
+bool GameManager::AnyDropInFlight() const { return dropsInFlight_ && dropsInFlight_->AnyInFlight(); }
 
-void GameManager::AfterDropLanded(std::vector<Ref<GridUnit>> landed) {
-    const int32_t squares = static_cast<int32_t>(landed.size());
-    const GridUnit* last = landed.empty() ? nullptr : landed.back().get();
+void GameManager::OnDropLanded(std::span<const Ref<GridUnit>> cells) {
+    if (cells.empty()) return;
+    const GridUnit* last = cells.back().get();
     const Vec3 at = last ? last->GetObject()->Position() : Vec3{};
-    numberOfMinoHaveToSetInPlace = squares;
-    gridUnitHasChanged = std::move(landed);
-    OnPieceLanded.Raise(PieceLanded{CurrGameMode, squares, at, gameNumber_, TutRunning});
-    CheckGetPoint();
-    numberOfPentominiUnitHasSetInPlace = 0;
-    numberOfMinoHaveToSetInPlace = pendingDrops_.empty() ? 0 : static_cast<int32_t>(pendingDrops_.front().targets.size());
-    gridUnitHasChanged.clear();
+    OnPieceLanded.Raise(PieceLanded{CurrGameMode, static_cast<int32_t>(cells.size()), at, gameNumber_, TutRunning});
+    CheckGetPoint(cells);
     Wired<GameSounds>::Get().PlaySfx("BLOCK_PLACED");
     CheckBoardViews("a drop");
 }
 
-void GameManager::CheckGetPoint() {
+void GameManager::CheckGetPoint(std::span<const Ref<GridUnit>> dropped) {
     ++clearCheckCount_;
     // The board decides what goes: every power-up resting on it, then the mode's rule from the
     // cells the drop landed on. The power-ups' effects show where they fired.
@@ -543,12 +455,12 @@ void GameManager::CheckGetPoint() {
         }
     }
     std::vector<CellIndex> placed;
-    placed.reserve(gridUnitHasChanged.size());
-    for (const Ref<GridUnit>& cell : gridUnitHasChanged) {
+    placed.reserve(dropped.size());
+    for (const Ref<GridUnit>& cell : dropped) {
         if (cell) placed.push_back({cell->Row(), cell->Column()});
     }
     AddCellsToListToClear(board.Clears(CurrGameMode, placed, tuning_.numberOfpolyominoUnitStandNextToEachOthers));
-    ClearPentomino();
+    ClearPentomino(dropped);
 }
 
 void GameManager::PentominoHolder_pentominoSnapedBack() {

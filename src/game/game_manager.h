@@ -40,6 +40,7 @@
 
 namespace tessera {
 
+class DropsInFlight;
 class GridUnit;
 class PentominoUnit;
 class PentominoHolderView;
@@ -78,7 +79,6 @@ public:
     inline static Event<GamePrepared> OnGamePrepared;            // state Prepare for a new game, a restart or a retry
     inline static Event<GameSaved> OnGameSaved;                  // the game in progress was written to its record
     inline static Event<GameSaveCleared> OnGameSaveCleared;      // the mode's record was deleted
-    inline static Event<TouchState> TouchStateChange;            // touch began, moved or ended
     inline static Event<TUTState> OnTutorialStepStarted;
     inline static Event<ROTATE_TUTState> OnTutorialRotateStepStarted;
     inline static Event<TUT_STEP> OnTutorialFinshed;
@@ -136,13 +136,7 @@ public:
     inline static bool isRestart = false;
     static bool IsRestart() { return isRestart; }
 
-    // Working members of touch, placement, clearing and out of moves.
-    bool touching = false;
-    Vec3 LastRayPos{};
-    Vec3 deltaMousePosition{};
-    int32_t numberOfMinoHaveToSetInPlace = 0;
-    int32_t numberOfPentominiUnitHasSetInPlace = 0;
-    std::vector<Ref<GridUnit>> gridUnitHasChanged;
+    // Working members of clearing and out of moves.
     std::vector<Ref<PentominoUnit>> listToClear;
     // Handle of the auto-game-over countdown; kept after the countdown ends until
     // StopAutoGameoverCoroutine clears it.
@@ -262,7 +256,9 @@ public:
     void AddToListToClear(const std::vector<Ref<PentominoUnit>>& checkListTemp);
     // Clears listToClear (score, sound, removal, count) and runs the after-drop follow-ups:
     // the grid-empty check, the bar's fit test, the auto-game-over countdown, OnPentoMinosCleared.
-    void ClearPentomino();
+    // The points start on the first cleared square of `dropped` (the drop's cells in landing
+    // order) when there is one.
+    void ClearPentomino(std::span<const Ref<GridUnit>> dropped = {});
     // Removes the squares across frames: collectables pay out, health counts down (a square with
     // health left stays), clear bursts, camera jolt, cheer-up.
     Routine DestroyPentomino(std::vector<Ref<PentominoUnit>> list);
@@ -292,35 +288,33 @@ public:
     // Stored games-played counter.
     static int GamesPlayed();
 
-    // ---- touch, drag and placement -------------------------------------------------------------
+    // ---- drag and placement --------------------------------------------------------------------
+    // The pointer is polled by the bar's TouchInput, dragged squares find their cells through
+    // DragPlacement, and DropLanding counts a drop's squares as they land (all in supply/, on
+    // this controller's object); the last square of a drop comes back here as OnDropLanded.
     // A refused drop waits this long before testing whether anything still fits.
     static constexpr float kSnapBackEndGameDelay = 0.6f;
 
-    // Once per frame while Playing: the pointer as Enter (went down), Move (the touch point
-    // moved since the last poll) and Exit (lifted). A press and release inside one frame count
-    // as held for that frame's poll, so a quick tap still gives Enter then Exit.
-    void CheckTouchState();
-    // The world point under the pointer on the board's plane (the drag plane); the zero vector
-    // when there is no camera.
-    Vec3 TouchPoint() const;
-
-    // The cell a dragged square looks for is found by the bar's DragPlacement (supply/); a cell
-    // is taken when it holds a square or a square of a pending drop is on its way to it.
-    bool CellTaken(const GridUnit* cell) const;
     // The holder's view, or null when the object is gone or holds no piece.
     static const PentominoHolderView* HolderViewOf(Object* holder);
+    // The landing count tells the controller about drops still in flight (null: none).
+    void SetDropsInFlight(const DropsInFlight* drops) { dropsInFlight_ = drops; }
+    const DropsInFlight* GetDropsInFlight() const { return dropsInFlight_; }
+    // A square of an accepted drop goes onto the board when the drop is taken, before it lands.
+    void TakeDroppedSquare(CellIndex at, const Square& square);
+    // A cell is taken when the board holds a square there (also one of a drop still on its way);
+    // a null cell counts as taken. The cell search of dragged squares asks this.
+    bool CellTaken(const GridUnit* cell) const;
 
-    // An accepted drop: the number of squares to wait for.
-    void OnPentominoHolderSnapToGrid(Object* holder);
-    // A square landed on gridUnit; the last square of the drop scores it, runs the clear check
-    // and plays BLOCK_PLACED. Squares that land while no drop is pending (placed by a saved game
-    // or a tutorial) are not counted.
-    void OnAPentominoHasSetInPlace(GridUnit* gridUnit);
+    // Every square of a drop is on the board, on `cells` in landing order: raises OnPieceLanded,
+    // runs the clear check and plays BLOCK_PLACED.
+    void OnDropLanded(std::span<const Ref<GridUnit>> cells);
     // A refused drop: 0.6 s later, unless a power-up is selected, the end-of-game test; when
     // nothing fits the out-of-moves sequence starts.
     void PentominoHolder_pentominoSnapedBack();
-    // The clear check after a completed drop; counted in clearCheckCount.
-    void CheckGetPoint();
+    // The clear check after a completed drop whose squares landed on `dropped` (in landing
+    // order; they start the Match3 search); counted in ClearCheckCount.
+    void CheckGetPoint(std::span<const Ref<GridUnit>> dropped = {});
     int32_t ClearCheckCount() const { return clearCheckCount_; }
 
     // Squares of the piece that would land on free cells with its pattern origin on `grid`,
@@ -392,7 +386,6 @@ public:
     void Awake() override;
     void OnEnable() override;
     void Start() override;
-    void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
@@ -465,23 +458,12 @@ private:
     // In development builds: the model and the views agree (after a drop or a clear, when no
     // drop is in flight); a difference is logged and raised through OnBoardViewsDisagree.
     void CheckBoardViews(const char* after) const;
-    // The clear check and follow-ups of a drop whose squares have all landed.
-    void AfterDropLanded(std::vector<Ref<GridUnit>> landed);
     Subscription gamesPlayedSubscription_;
-    // Drops whose squares are still on their way to the board, oldest first: each is scored
-    // and checked on its own, however close together they land.
-    struct PendingDrop {
-        std::vector<Ref<GridUnit>> targets;  // the cells its squares were dropped on
-        std::vector<Ref<GridUnit>> landed;   // in landing order
-        // Free cells its squares are still on their way to: the model holds them there already,
-        // but nothing has arrived yet (the empty-board test does not count them).
-        std::vector<CellIndex> arriving;
-    };
-    std::vector<PendingDrop> pendingDrops_;
-    // Drops that have landed while another was still in flight, oldest first: their clear checks
-    // wait until no square is in flight, so that a clear never takes a square before it arrives
-    // (the model counts it on its cell already).
-    std::vector<std::vector<Ref<GridUnit>>> landedDrops_;
+    // The landing count of the drops in flight (DropLanding, beside this on its object); none
+    // when it is not there.
+    const DropsInFlight* dropsInFlight_ = nullptr;
+    // Some accepted drop still has squares on their way.
+    bool AnyDropInFlight() const;
     int32_t bestAtGameStart_ = 0;  // the mode's stored best when this game was reset
     TUTState tutState_ = TUTState::none;
     ROTATE_TUTState rotateTutState_ = ROTATE_TUTState::none;

@@ -93,7 +93,7 @@ void GameManager::AddToListToClear(const std::vector<Ref<PentominoUnit>>& checkL
     }
 }
 
-void GameManager::ClearPentomino() {
+void GameManager::ClearPentomino(std::span<const Ref<GridUnit>> dropped) {
     StopAutoGameoverCoroutine();
     // Squares that went away since they were chosen are not cleared (nor counted).
     std::erase_if(listToClear, [](const Ref<PentominoUnit>& r) { return !r; });
@@ -104,7 +104,7 @@ void GameManager::ClearPentomino() {
         // The points start where the player dropped, when the drop took part in the clear.
         Vec3& position = cleared.origin;
         position = listToClear.front()->GetObject()->Position();
-        for (const Ref<GridUnit>& cell : gridUnitHasChanged) {
+        for (const Ref<GridUnit>& cell : dropped) {
             PentominoUnit* unit = cell ? cell->pentominoUnitAtThisPosition.get() : nullptr;
             if (unit && Contains(listToClear, unit)) {
                 position = unit->GetObject()->Position();
@@ -179,7 +179,7 @@ Routine GameManager::DestroyPentomino(std::vector<Ref<PentominoUnit>> list) {
             }
         }
     }
-    if (pendingDrops_.empty()) CheckBoardViews("a clear");
+    if (!AnyDropInFlight()) CheckBoardViews("a clear");
     if (!list.empty()) PowerUpExceuted();
     OnSquaresRemoved.Raise(SquaresRemoved{CurrGameMode, n, gameNumber_});
     co_await EndOfFrame();

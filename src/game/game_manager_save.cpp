@@ -113,8 +113,7 @@ std::vector<std::string> SavedGameKeys::ExtraKeys(GameMode mode) {
 // ---- placing -------------------------------------------------------------------------------
 
 int32_t LoadFromSaveStateCoroutinue(GameManager& gm, const std::vector<PentoUnitData>& pentominoList) {
-    // Squares placed here are not a drop: they must not complete one.
-    gm.numberOfMinoHaveToSetInPlace = 0;
+    // Squares placed here are not a drop: no drop waits for them, so they complete none.
     int32_t placed = 0;
     for (const PentoUnitData& d : pentominoList) {
         const int32_t x = d.gridUnitData.indexX;
@@ -138,7 +137,6 @@ int32_t LoadFromSaveStateCoroutinue(GameManager& gm, const std::vector<PentoUnit
         unit->LoadFromPentoUnitData(d);
         ++placed;
     }
-    gm.numberOfPentominiUnitHasSetInPlace = 0;
     return placed;
 }
 

@@ -58,7 +58,6 @@ void GameManager::SetTUTState(TUTState value) {
 
 Routine GameManager::LoadTutorialStep(TUTState value) {
     co_await Wait(kTutorialLoadDelay);
-    numberOfMinoHaveToSetInPlace = 0;
     const TutorialData* source = nullptr;
     if (value == TUTState::powerup_tut) {
         if (powerUpStep_) source = &*powerUpStep_;

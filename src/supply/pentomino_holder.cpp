@@ -25,6 +25,7 @@
 #include "supply/rotation_holder.h"
 #include "supply/rotation_holder_events.h"
 #include "supply/supply_look.h"
+#include "supply/touch_input.h"
 
 namespace tessera {
 namespace {
@@ -71,8 +72,7 @@ const TutorialData& StepData() {
 
 void PentominoHolder::Awake() {
     gameMgrInstance = GameManager::Instance();
-    subscriptions_ += GameManager::TouchStateChange.Subscribe(
-        [this](GameManager::TouchState s) { OnTouchStateChange(s); });
+    subscriptions_ += TouchInput::TouchStateChange.Subscribe([this](GameManager::TouchState s) { OnTouchStateChange(s); });
     subscriptions_ += GameManager::GameStateChanged.Subscribe([](GameState, GameState) {});
     subscriptions_ += pentominoBar::CheckPentominoCanBePlaced.Subscribe(
         [this](float delay) { CheckPentominoCanBePlaced(delay); });
@@ -382,15 +382,16 @@ bool PentominoHolder::CanStartDrag() const {
 
 void PentominoHolder::OnTouchStateChange(GameManager::TouchState state) {
     GameManager* gm = GameManager::Instance();
-    if (!gm) return;
+    const TouchInput* touch = TouchInput::Current();
+    if (!gm || !touch) return;
     Object* self = GetObject();
     switch (state) {
         case GameManager::TouchState::Enter: {
             if (!self->ActiveInHierarchy()) return;
-            BoxCollider2D* hit = Physics2D::OverlapPoint(gm->LastRayPos.xy(), HolderLayer::kIndex);
+            BoxCollider2D* hit = Physics2D::OverlapPoint(touch->LastRayPos.xy(), HolderLayer::kIndex);
             if (hit && hit->GetObject() == self && !pentominoObjectBeingDrag) {
                 pentominoObjectBeingDrag = self;
-                pressPoint = gm->LastRayPos;
+                pressPoint = touch->LastRayPos;
             }
             break;
         }
@@ -398,7 +399,7 @@ void PentominoHolder::OnTouchStateChange(GameManager::TouchState state) {
             // The travel since the press, not one frame's step: a slow drag still picks the
             // piece up, and only a finger that stayed near its press point is a tap.
             if (pentominoObjectBeingDrag.get() != self || beingDrag) return;
-            if (Vec3::Distance(gm->LastRayPos, pressPoint) <= gm->Tuning().touchOrDragThresHold) return;
+            if (Vec3::Distance(touch->LastRayPos, pressPoint) <= gm->Tuning().touchOrDragThresHold) return;
             if (!CanStartDrag()) return;
             StartDrag();
             break;
@@ -441,9 +442,10 @@ void PentominoHolder::Update() {
 
 void PentominoHolder::Drag() {
     GameManager* gm = GameManager::Instance();
-    if (!gm) return;
+    const TouchInput* input = TouchInput::Current();
+    if (!gm || !input) return;
     Object* self = GetObject();
-    const Vec3 touch = gm->LastRayPos;
+    const Vec3 touch = input->LastRayPos;
     targetPosition = Vec3{touch.x, touch.y, defaultPosition.z - 2} + gm->Tuning().movingOffset;
     const Vec3 position = self->Position();
     const float d = Vec3::Distance(position, targetPosition);

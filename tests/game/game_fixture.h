@@ -18,6 +18,8 @@
 #include "game/object_pool.h"
 #include "play/pool_templates.h"
 #include "supply/drag_placement.h"
+#include "supply/drop_landing.h"
+#include "supply/touch_input.h"
 #include "support/engine_fixture.h"
 
 namespace tessera::testing {
@@ -44,7 +46,9 @@ protected:
         anchor = Object::Create("GridPosition");
         anchor->SetPosition({0, 0, 5});
         gm = Object::Create("GameManager")->AddComponent<GameManager>();
+        touch = gm->GetObject()->AddComponent<TouchInput>();
         gm->GetObject()->AddComponent<DragPlacement>();
+        landing = gm->GetObject()->AddComponent<DropLanding>();
         gm->SetGridPosition(anchor);
     }
     void TearDown() override {
@@ -86,6 +90,8 @@ protected:
     ObjectPoolingManager* pool = nullptr;
     Object* anchor = nullptr;
     GameManager* gm = nullptr;
+    TouchInput* touch = nullptr;
+    DropLanding* landing = nullptr;
 };
 
 }  // namespace tessera::testing

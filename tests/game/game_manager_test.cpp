@@ -311,7 +311,7 @@ TEST_F(GameManagerTest, ResetZeroesTheGameAndReloadsRevivesFromRemote) {
     config.remoteConfig.MaxReviveCount = 4;
     GameConfigManager::SetInstanceForTests(std::make_unique<GameConfigManager>(config));
     gm->NumOfpentominoClearTriggerCount = 12;
-    gm->numberOfPentominiUnitHasSetInPlace = 3;
+    landing->numberOfPentominiUnitHasSetInPlace = 3;
     ASSERT_EQ(gm->MaxReviveCount(), 1) << "a new controller's";
     gm->AddCoinsCollected(5);
     gm->AddCoinsCollected(2);
@@ -319,7 +319,7 @@ TEST_F(GameManagerTest, ResetZeroesTheGameAndReloadsRevivesFromRemote) {
     gm->MarkNewHighScoreReached();
     gm->Reset();
     EXPECT_EQ(gm->NumOfpentominoClearTriggerCount, 0);
-    EXPECT_EQ(gm->numberOfPentominiUnitHasSetInPlace, 0);
+    EXPECT_EQ(landing->numberOfPentominiUnitHasSetInPlace, 0);
     EXPECT_EQ(gm->MaxReviveCount(), 4);
     EXPECT_EQ(gm->CoinsCollected(), 0);
     EXPECT_FALSE(gm->NewHighScoreReached());

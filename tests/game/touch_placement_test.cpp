@@ -1,4 +1,4 @@
-// The controller's touch polling, the cell search of dragged squares and the landing of a drop.
+// Touch polling, the cell search of dragged squares and the landing of a drop.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -39,7 +39,7 @@ protected:
                 Input::SetPointer(pointer, held);
             }
         };
-        touchSub = GameManager::TouchStateChange.Subscribe([this](TouchState s) { touches.push_back(s); });
+        touchSub = TouchInput::TouchStateChange.Subscribe([this](TouchState s) { touches.push_back(s); });
     }
     void TearDown() override {
         Input::Reset();
@@ -90,8 +90,8 @@ TEST_F(TouchPlacementTest, TouchGivesOneEnterMovesOnlyWhenThePointMovesAndOneExi
         Frames(1);
         EXPECT_EQ(touches, steps[i].expected) << "step " << i;
         if (i == 2) {
-            EXPECT_NEAR(gm->deltaMousePosition.x, 2.0f, 1e-4f);
-            EXPECT_NEAR(gm->deltaMousePosition.y, 2.0f, 1e-4f);
+            EXPECT_NEAR(touch->deltaMousePosition.x, 2.0f, 1e-4f);
+            EXPECT_NEAR(touch->deltaMousePosition.y, 2.0f, 1e-4f);
         }
     }
     // A press and release inside one frame still reads as a touch.
@@ -182,7 +182,7 @@ TEST_F(TouchPlacementTest, ALandedDropScoresOnceUnlessATutorialRunsAndPlaysItsSo
         FakeHolder* h = MakeHolder({CellAt(6, 1) + Vec3{0, 0, -3}, CellAt(6, 2) + Vec3{0, 0, -3}, CellAt(7, 2) + Vec3{0, 0, -3}});
         PentominoHolderEvents::PentominoHolderMoved.Raise(h->GetObject());
         PentominoHolderEvents::pentominoSnapToGrid.Raise(h->GetObject());
-        EXPECT_EQ(gm->numberOfMinoHaveToSetInPlace, 3);
+        EXPECT_EQ(landing->numberOfMinoHaveToSetInPlace, 3);
         Seconds(0.2);
         EXPECT_EQ(gm->ClearCheckCount(), checksBefore + 1);
         EXPECT_EQ(scored, tutorial ? std::vector<int32_t>{} : std::vector<int32_t>{3});
@@ -201,7 +201,7 @@ TEST_F(TouchPlacementTest, APowerUpDroppedOnATakenCellCompletesItsDrop) {
     std::optional<PowerUpType> markOnTheCell;
     Subscription landed = GameManager::OnPieceLanded.Subscribe([&](const PieceLanded&) {
         ++landings;
-        EXPECT_EQ(gm->gridUnitHasChanged.size(), 1u) << "squares placed before the drop are not its cells";
+        EXPECT_EQ(landing->gridUnitHasChanged.size(), 1u) << "squares placed before the drop are not its cells";
         PentominoUnit* onCell = gm->GetGridUnit(4, 4)->pentominoUnitAtThisPosition.get();
         EXPECT_EQ(onCell, occupant);
         if (onCell && onCell->GetPowerUp()) markOnTheCell = onCell->GetPowerUp()->powerUpType;

@@ -18,6 +18,7 @@
 #include "support/analytics_recorder.h"
 #include "support/app_harness.h"
 #include "support/wired_stand_ins.h"
+#include "supply/drop_landing.h"
 #include "supply/pentomino_bar.h"
 #include "supply/pentomino_holder.h"
 
@@ -35,6 +36,10 @@ protected:
     }
 
     GameManager* Game() const { return GameManager::Instance(); }
+    DropLanding* Landing() const {
+        GameManager* gm = Game();
+        return gm ? gm->GetObject()->GetComponent<DropLanding>() : nullptr;
+    }
     pentominoBar* Bar() const { return pentominoBar::Instance(); }
     PentominoHolder* HolderInSlot(int slot) const {
         for (PentominoHolder* h : Bar()->Holders()) {

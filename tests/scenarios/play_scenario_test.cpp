@@ -29,7 +29,7 @@ TEST_F(GameScenarioTest, AFiveSquareDropLandsFiveSquaresAndRunsOneClearCheck) {
     std::string rowAtLanding;
     Subscription landings = GameManager::OnPieceLanded.Subscribe([&](const PieceLanded& e) {
         scored.emplace_back(e.squares, e.position);
-        EXPECT_EQ(Game()->gridUnitHasChanged.size(), 5u) << "the clear check sees the drop's cells";
+        EXPECT_EQ(Landing()->gridUnitHasChanged.size(), 5u) << "the clear check sees the drop's cells";
         rowAtLanding = Board()[5];
     });
     std::vector<int32_t> cleared;
@@ -46,8 +46,8 @@ TEST_F(GameScenarioTest, AFiveSquareDropLandsFiveSquaresAndRunsOneClearCheck) {
     EXPECT_EQ(cleared, std::vector<int32_t>{5}) << "five of one colour make a Match3 group";
     EXPECT_EQ(Count("BLOCK_SELECTED"), 1);
     EXPECT_EQ(Count("BLOCK_PLACED"), 1);
-    EXPECT_EQ(Game()->numberOfPentominiUnitHasSetInPlace, 0);
-    EXPECT_TRUE(Game()->gridUnitHasChanged.empty());
+    EXPECT_EQ(Landing()->numberOfPentominiUnitHasSetInPlace, 0);
+    EXPECT_TRUE(Landing()->gridUnitHasChanged.empty());
     // The placed piece left the bar; the other two stay in their slots.
     ASSERT_EQ(dumps[0]["bar"].size(), 2u);
     EXPECT_EQ(dumps[0]["bar"][0]["slot"], 1);
