@@ -1,8 +1,10 @@
 #include "play/effects_board.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "platform/ref.h"
 #include "platform/scene/sprite_renderer.h"
 #include "platform/tween.h"
 #include "play/effects_look.h"
@@ -26,19 +28,41 @@ Object* AmbientParticles(const char* name, Object* parent, int count, float dotS
     return root;
 }
 
-// `t` (0..1) is the loop's progress; each dot has its own column and phase.
-void PlaceAmbient(Object* root, float t, uint32_t salt) {
-    if (!root) return;
-    const float half = EffectsLook::boardSize * 0.5f;
+// One drifting dot: its column and phase are fixed when the board is built, so that the loop,
+// which runs every frame of a game, only moves and fades it.
+struct AmbientDot {
+    Ref<Object> dot;
+    Ref<SpriteRenderer> renderer;
+    float column = 0, phase = 0;
+};
+
+std::vector<AmbientDot> AmbientDots(Object* root, uint32_t salt) {
+    std::vector<AmbientDot> dots;
+    if (!root) return dots;
     const size_t n = root->ChildCount();
+    dots.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         Object* dot = root->Child(i);
         // Spread columns and phases evenly with a golden-ratio step, so no two dots line up.
-        const float column = std::fmod(0.137f + static_cast<float>(i * 7 + salt) * 0.618034f, 1.0f);
-        const float phase = std::fmod(static_cast<float>(i + salt) * 0.381966f, 1.0f);
-        const float k = std::fmod(t + phase, 1.0f);
-        dot->SetLocalPosition({(column - 0.5f) * 2 * (half - 0.6f), -half + 0.6f + k * (2 * half - 1.2f), 0});
-        if (auto* r = dot->GetComponent<SpriteRenderer>()) {
+        AmbientDot d;
+        d.dot = dot;
+        d.renderer = dot->GetComponent<SpriteRenderer>();
+        d.column = std::fmod(0.137f + static_cast<float>(i * 7 + salt) * 0.618034f, 1.0f);
+        d.phase = std::fmod(static_cast<float>(i + salt) * 0.381966f, 1.0f);
+        dots.push_back(std::move(d));
+    }
+    return dots;
+}
+
+// `t` (0..1) is the loop's progress; each dot has its own column and phase.
+void PlaceAmbient(const std::vector<AmbientDot>& dots, float t) {
+    const float half = EffectsLook::boardSize * 0.5f;
+    for (const AmbientDot& d : dots) {
+        Object* dot = d.dot.get();
+        if (!dot) continue;
+        const float k = std::fmod(t + d.phase, 1.0f);
+        dot->SetLocalPosition({(d.column - 0.5f) * 2 * (half - 0.6f), -half + 0.6f + k * (2 * half - 1.2f), 0});
+        if (SpriteRenderer* r = d.renderer.get()) {
             r->color = EffectsLook::ambientParticleTint;
             r->color.a *= std::sin(k * kPi);
         }
@@ -126,8 +150,10 @@ BoardEffects BuildBoardEffects(Object* parent, Vec3 boardCentre, const BoardEffe
     Object* particles3 = AmbientParticles("GridParticle3", panel, 8, 0.8f, EffectsLook::largeAmbientQuality);
     particles1->SetPosition(boardCentre);
     particles3->SetPosition(boardCentre);
-    PlaceAmbient(particles1, 0, 1);
-    PlaceAmbient(particles3, 0, 3);
+    auto dots1 = std::make_shared<const std::vector<AmbientDot>>(AmbientDots(particles1, 1));
+    auto dots3 = std::make_shared<const std::vector<AmbientDot>>(AmbientDots(particles3, 3));
+    PlaceAmbient(*dots1, 0);
+    PlaceAmbient(*dots3, 0);
     if (!options.backgroundObject) panel->SetActive(false);
 
     Ref<Object> panelRef = panel;
@@ -137,15 +163,13 @@ BoardEffects BuildBoardEffects(Object* parent, Vec3 boardCentre, const BoardEffe
         .SetId(GridBackground::kScaleAnimation)
         .SetAutoKill(false)
         .Pause();
-    Ref<Object> p1 = particles1;
-    Ref<Object> p3 = particles3;
-    Tweens::Value(0, 1, 9.0f, [p1](float t) { PlaceAmbient(p1.get(), t, 1); }, particles1)
+    Tweens::Value(0, 1, 9.0f, [dots1](float t) { PlaceAmbient(*dots1, t); }, particles1)
         .SetEase(Ease::Linear)
         .SetLoops(-1)
         .SetId(GridBackground::kParticles1)
         .SetAutoKill(false)
         .Pause();
-    Tweens::Value(0, 1, 5.5f, [p3](float t) { PlaceAmbient(p3.get(), t, 3); }, particles3)
+    Tweens::Value(0, 1, 5.5f, [dots3](float t) { PlaceAmbient(*dots3, t); }, particles3)
         .SetEase(Ease::Linear)
         .SetLoops(-1)
         .SetId(GridBackground::kParticles3)

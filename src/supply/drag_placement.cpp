@@ -1,5 +1,6 @@
 #include "supply/drag_placement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -44,14 +45,14 @@ void ForEachDraggedSquare(Object* holder, const PentominoHolderView* view, Fn&& 
 void DragPlacement::OnPentominoHolderMoved(Object* holder) {
     const PentominoHolderView* view = GameManager::HolderViewOf(holder);
     if (!view) return;
-    ForEachDraggedSquare(holder, view, [this](PentominoUnit* unit) { CheckIfOnGridUnitByNearestPosition(unit); });
+    ForEachDraggedSquare(holder, view, [this, view](PentominoUnit* unit) { CheckIfOnGridUnitByNearestPosition(unit, view); });
 }
 
 void DragPlacement::OnPentominoHolderDroped(Object* holder) {
     const PentominoHolderView* view = GameManager::HolderViewOf(holder);
     if (!view) return;
-    ForEachDraggedSquare(holder, view, [this](PentominoUnit* unit) {
-        CheckIfOnGridUnitByNearestPosition(unit);
+    ForEachDraggedSquare(holder, view, [this, view](PentominoUnit* unit) {
+        CheckIfOnGridUnitByNearestPosition(unit, view);
         if (GridUnit* cell = unit->gridUnitUnderThisPentominoUnit.get()) {
             if (cell->PentominoUnitShadow) cell->PentominoUnitShadow->ResetShadow();
         }
@@ -74,11 +75,32 @@ void DragPlacement::FindNearestGrid(PentominoUnit* unit) const {
     if (!gm) return;
     const float spacing = gm->Tuning().spacing;
     const Vec3 at = unit->GetObject()->Position();
+    const int32_t rows = static_cast<int32_t>(gm->gridUnitList.size());
+    const int32_t cols = rows > 0 ? static_cast<int32_t>(gm->gridUnitList[0].size()) : 0;
+    // The cells sit on a grid `spacing` apart (row down, column right from the first cell), so
+    // only the 3x3 cells around the square's nearest index can be within `spacing` of it: this
+    // is called for every dragged square every frame, and reading all of the board's cells costs
+    // a hundred cold cache lines. Without a first cell (a board being built) every cell is read.
+    int32_t firstRow = 0, lastRow = rows - 1, firstCol = 0, lastCol = cols - 1;
+    if (const GridUnit* origin = rows > 0 && cols > 0 ? gm->gridUnitList[0][0].get() : nullptr; origin && spacing > 0) {
+        const Vec3 o = origin->GetObject()->Position();
+        const float r = (o.y - at.y) / spacing, c = (at.x - o.x) / spacing;
+        if (!std::isfinite(r) || !std::isfinite(c)) return;
+        const float nearRow = std::round(r), nearCol = std::round(c);
+        // Entirely off the board by more than a cell: no cell is near enough.
+        if (nearRow < -1.0f || nearCol < -1.0f || nearRow > static_cast<float>(rows) || nearCol > static_cast<float>(cols)) return;
+        firstRow = std::max(0, static_cast<int32_t>(nearRow) - 1);
+        lastRow = std::min(rows - 1, static_cast<int32_t>(nearRow) + 1);
+        firstCol = std::max(0, static_cast<int32_t>(nearCol) - 1);
+        lastCol = std::min(cols - 1, static_cast<int32_t>(nearCol) + 1);
+    }
     float best = spacing;
     GridUnit* nearest = nullptr;
-    for (const auto& row : gm->gridUnitList) {
-        for (const Ref<GridUnit>& ref : row) {
-            GridUnit* cell = ref.get();
+    // Row by row, column by column, so that of equally near cells the first in board order wins.
+    for (int32_t i = firstRow; i <= lastRow; ++i) {
+        const auto& row = gm->gridUnitList[static_cast<size_t>(i)];
+        for (int32_t j = firstCol; j <= lastCol && j < static_cast<int32_t>(row.size()); ++j) {
+            GridUnit* cell = row[static_cast<size_t>(j)].get();
             if (!cell) continue;
             const Vec3 p = cell->GetObject()->Position();
             const float dx = p.x - at.x, dy = p.y - at.y;
@@ -92,14 +114,13 @@ void DragPlacement::FindNearestGrid(PentominoUnit* unit) const {
     if (nearest) unit->nearestGrid = nearest;
 }
 
-void DragPlacement::CheckIfOnGridUnitByNearestPosition(PentominoUnit* unit) {
+void DragPlacement::CheckIfOnGridUnitByNearestPosition(PentominoUnit* unit, const PentominoHolderView* view) {
     const GameManager* gm = GameManager::Instance();
     if (!unit || !gm) return;
     if (GridUnit* was = unit->gridUnitUnderThisPentominoUnit.get()) {
         if (was->PentominoUnitShadow) was->PentominoUnitShadow->ResetShadow();
     }
-    Object* holder = unit->GetObject()->Parent();
-    const PentominoHolderView* view = GameManager::HolderViewOf(holder);
+    if (!view) view = GameManager::HolderViewOf(unit->GetObject()->Parent());
     if (!view) return;
 
     PentominoUnit* reference = nullptr;

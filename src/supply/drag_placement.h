@@ -14,6 +14,7 @@
 namespace tessera {
 
 class GridUnit;
+class PentominoHolderView;
 class PentominoUnit;
 
 class DragPlacement : public Component {
@@ -25,8 +26,9 @@ public:
     void OnPentominoHolderMoved(Object* holder);
     // ... and once more when it is released, then take their ghosts off the board.
     void OnPentominoHolderDroped(Object* holder);
-    // The cell search of one dragged square (above).
-    void CheckIfOnGridUnitByNearestPosition(PentominoUnit* unit);
+    // The cell search of one dragged square (above); `view` is its holder's, looked up when not
+    // given.
+    void CheckIfOnGridUnitByNearestPosition(PentominoUnit* unit, const PentominoHolderView* view = nullptr);
     // Nearest cell within `spacing` of the square (first of equally near ones) into nearestGrid;
     // nearestGrid is left as it was when no cell is that near.
     void FindNearestGrid(PentominoUnit* unit) const;
