@@ -315,7 +315,7 @@ json BoardRows() {
     for (const auto& row : gm->gridUnitList) {
         std::string line;
         for (const Ref<GridUnit>& ref : row) {
-            const PentominoUnit* unit = ref ? ref->pentominoUnitAtThisPosition.get() : nullptr;
+            const PentominoUnit* unit = ref ? ref->Occupant() : nullptr;
             const int32_t color = unit ? static_cast<int32_t>(unit->PentominoUnitColor) : 0;
             line += unit ? static_cast<char>('0' + (color >= 0 && color <= 9 ? color : 0)) : '.';
         }
@@ -330,7 +330,7 @@ json Cells() {
     if (!gm) return cells;
     for (const auto& row : gm->gridUnitList) {
         for (const Ref<GridUnit>& ref : row) {
-            const PentominoUnit* unit = ref ? ref->pentominoUnitAtThisPosition.get() : nullptr;
+            const PentominoUnit* unit = ref ? ref->Occupant() : nullptr;
             if (!unit) continue;
             json c = {{"row", ref->Row()},
                       {"col", ref->Column()},

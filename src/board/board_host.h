@@ -50,6 +50,8 @@ public:
     // count down only then.
     virtual bool BoardIsPlaying() const { return true; }
 
+    // The game's board model: the state the cells and squares show.
+    virtual const Board& BoardModel() const = 0;
     // The game's board model holds the state; the cells and squares show it. These change the
     // model where a square itself is the handle (a square placed from stored data, a resting
     // square given health, a collectable or a power-up, a resting square that goes away), so that

@@ -5,6 +5,18 @@
 #include "platform/log.h"
 
 namespace tessera {
+namespace {
+
+void BackToThePool(PentominoUnit* unit) {
+    if (BoardHost* host = BoardHost::Current()) {
+        host->PentoUnitReturnToPool(unit);
+    } else {
+        TLOG_ERROR("GridUnit: no game to take back the square");
+        unit->GetObject()->SetActive(false);
+    }
+}
+
+}  // namespace
 
 void GridUnit::Awake() {
     Object* self = GetObject();
@@ -18,28 +30,38 @@ void GridUnit::Awake() {
 
 void GridUnit::OnDestroy() { snapSubscription_.Unsubscribe(); }
 
-void GridUnit::RecordColour(pentominoColor colour) {
-    pentominoUnitColor = colour;
-    if (BoardHost* host = BoardHost::Current()) host->BoardSetMark({Row(), Column()}, colour);
+pentominoColor GridUnit::RecordedColour() const {
+    const BoardHost* host = BoardHost::Current();
+    return host ? host->BoardModel().At(Index()).mark : pentominoColor{};
 }
 
-// The square catches up with the board model: a drop's squares are on the model from the moment
-// the drop was taken, a stored square from just before it settles.
+void GridUnit::RecordColour(pentominoColor colour) {
+    if (BoardHost* host = BoardHost::Current()) host->BoardSetMark(Index(), colour);
+}
+
+void GridUnit::TakeOff(const PentominoUnit* unit) {
+    if (!unit || occupant_.get() != unit) return;
+    if (BoardHost* host = BoardHost::Current()) host->BoardSetSquare(Index(), std::nullopt);
+    occupant_.reset();
+}
+
 void GridUnit::OnPentominoSnapToGrid(PentominoUnit* unit, GridUnit* target) {
     if (target != this || !unit) return;
-    pentominoUnitColor = unit->PentominoUnitColor;
-    PentominoUnit* occupant = pentominoUnitAtThisPosition.get();
-    if (occupant && occupant != unit && unit->GetPowerUp()) {
-        // A power-up dropped on a taken cell takes no cell of its own: it arms the square here.
-        occupant->SetPowerUp(unit->GetPowerUp());
-        if (BoardHost* host = BoardHost::Current()) {
-            host->PentoUnitReturnToPool(unit);
-        } else {
-            TLOG_ERROR("GridUnit: no game to take back the power-up square");
-            unit->GetObject()->SetActive(false);
-        }
+    const BoardHost* host = BoardHost::Current();
+    const Square* held = host ? host->BoardModel().SquareAt(Index()) : nullptr;
+    PentominoUnit* occupant = occupant_.get();
+    if (!held) {
+        // Nothing took this square onto the board: what is drawn must be what the board holds.
+        TLOG_ERROR("GridUnit: a square settled on (" << Row() << ", " << Column()
+                                                     << "), where the board holds none; it goes back to the pool");
+        BackToThePool(unit);
+    } else if (occupant && occupant != unit && unit->GetPowerUp()) {
+        // A power-up dropped on a taken cell takes no cell of its own: the board armed the
+        // square here with it.
+        occupant->ShowSquare(*held, unit->GetPowerUp());
+        BackToThePool(unit);
     } else {
-        pentominoUnitAtThisPosition = unit;
+        occupant_ = unit;
     }
     aPentominoHasSetInPlace.Raise(this);
 }

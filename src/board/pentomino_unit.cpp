@@ -73,7 +73,7 @@ void PentominoUnit::OnDestroy() {
 std::optional<CellIndex> PentominoUnit::RestingCell() const {
     const GridUnit* cell = gridUnitUnderThisPentominoUnit.get();
     // Its cell's square (a square settling is its cell's square before it counts as settled).
-    if (!cell || cell->pentominoUnitAtThisPosition.get() != this) return std::nullopt;
+    if (!cell || cell->Occupant() != this) return std::nullopt;
     return CellIndex{cell->Row(), cell->Column()};
 }
 
@@ -83,12 +83,16 @@ void PentominoUnit::TellBoard() {
     if (BoardHost* host = BoardHost::Current()) host->BoardSetSquare(*at, ToSquare());
 }
 
-void PentominoUnit::ShowSquare(const Square& square) {
+void PentominoUnit::ShowSquare(const Square& square, const std::optional<::tessera::PowerUp>& arriving) {
     if (square.health != healthCount_) ApplyHealthCount(square.health);
     if (square.collectable != collectable_) ApplyCollectable(square.collectable);
     if (powerUp_ && !square.powerUp) {
         powerUp_.reset();
         SetPentominoUnitSprite();
+    } else if (square.powerUp && arriving && arriving->powerUpType == *square.powerUp) {
+        // Armed by a power-up merged in: it fires at the clear check that follows at once, so
+        // the picture stays the square's own.
+        powerUp_ = arriving;
     }
 }
 

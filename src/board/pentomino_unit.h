@@ -92,9 +92,10 @@ public:
     // bar, one in flight or one on its way back to the pool.
     std::optional<CellIndex> RestingCell() const;
     // Shows the board model's square after a change the model made (a clear's health step, a
-    // spent power-up): health, collectable, and the power-up dropped when the model's square has
-    // none. The model is not told: it already holds this.
-    void ShowSquare(const Square& square);
+    // spent power-up, a power-up merged in): health, collectable, and the power-up: dropped when
+    // the model's square has none, `arriving` shown when it gained one. The model is not told: it
+    // already holds this.
+    void ShowSquare(const Square& square, const std::optional<::tessera::PowerUp>& arriving = std::nullopt);
 
     // Back to the state of a new square: no cell, no indices, no collectable, no power-up, no
     // time bomb (its countdown stopped and marks hidden), no health.

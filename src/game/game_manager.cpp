@@ -334,14 +334,8 @@ PentominoUnit* GameManager::GetPentoMinoPrefab(ObjectPoolType objectPoolType) {
 
 void GameManager::PentoUnitReturnToPool(PentominoUnit* pentominoUnit) {
     if (!pentominoUnit || !pentominoUnit->IsAlive()) return;
-    // Still its cell's square, or settled on a cell that already let it go: it leaves the board.
-    if (GridUnit* cell = pentominoUnit->gridUnitUnderThisPentominoUnit.get()) {
-        const PentominoUnit* occupant = cell->pentominoUnitAtThisPosition.get();
-        if (occupant == pentominoUnit || (!occupant && pentominoUnit->dropedDown)) {
-            board_.SetSquare({cell->Row(), cell->Column()}, std::nullopt);
-            cell->pentominoUnitAtThisPosition.reset();
-        }
-    }
+    // Still its cell's square: it leaves the board.
+    if (GridUnit* cell = pentominoUnit->gridUnitUnderThisPentominoUnit.get()) cell->TakeOff(pentominoUnit);
     Object* o = pentominoUnit->GetObject();
     o->SetLocalScale(o->LocalScale() * kReturnScale);
     if (auto* collider = o->GetComponent<BoxCollider2D>()) collider->SetEnabled(false);

@@ -403,6 +403,7 @@ public:
     void BoardLandStored(CellIndex at, const Square& square) override { board_.Land(at, square); }
     void BoardSetSquare(CellIndex at, std::optional<Square> square) override { board_.SetSquare(at, std::move(square)); }
     void BoardSetMark(CellIndex at, pentominoColor mark) override { board_.SetMark(at, mark); }
+    const Board& BoardModel() const override { return board_; }
 
 private:
     friend class GameFlow;

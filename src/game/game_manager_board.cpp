@@ -44,7 +44,7 @@ std::string GameManager::BoardViewsDisagreement() const {
                 }
                 continue;
             }
-            const PentominoUnit* unit = cell->pentominoUnitAtThisPosition.get();
+            const PentominoUnit* unit = cell->Occupant();
             if (!model != !unit) {
                 return at(i, j, model ? "the model has " + Describe(*model) + ", the cell shows none"
                                       : "the model has none, the cell shows " + Describe(unit->ToSquare()));
@@ -52,10 +52,8 @@ std::string GameManager::BoardViewsDisagreement() const {
             if (unit && !(unit->ToSquare() == *model)) {
                 return at(i, j, "the model has " + Describe(*model) + ", the cell shows " + Describe(unit->ToSquare()));
             }
-            const pentominoColor mark = board_.At({i, j}).mark;
-            if (cell->pentominoUnitColor != mark) {
-                return at(i, j, "the model records colour " + to_string(static_cast<int32_t>(mark)) + ", the cell " +
-                                    to_string(static_cast<int32_t>(cell->pentominoUnitColor)));
+            if (unit && unit->RestingCell() != std::optional<CellIndex>(CellIndex{i, j})) {
+                return at(i, j, "the cell shows a square that rests elsewhere");
             }
         }
     }
@@ -80,9 +78,9 @@ void GameManager::TakeAllSquaresOff() {
             GridUnit* cell = GetGridUnit(i, j);
             if (!cell) continue;
             board_.SetSquare({i, j}, std::nullopt);
-            PentominoUnit* unit = cell->pentominoUnitAtThisPosition.get();
-            cell->pentominoUnitAtThisPosition.reset();
+            PentominoUnit* unit = cell->Occupant();
             if (!unit) continue;
+            cell->TakeOff(unit);
             unit->Reset();
             if (pool) {
                 pool->PutBack(unit->ObjectPoolType, unit->GetObject());

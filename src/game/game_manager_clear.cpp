@@ -38,7 +38,7 @@ void GameManager::CollectLine(int32_t row, int32_t col, int32_t dRow, int32_t dC
     for (int32_t r = row, c = col; IsValidGridIndex(r, c); r += dRow, c += dCol) {
         if (!board_.SquareAt({r, c})) continue;
         GridUnit* cell = GetGridUnit(r, c);
-        if (PentominoUnit* unit = cell ? cell->pentominoUnitAtThisPosition.get() : nullptr) out.emplace_back(unit);
+        if (PentominoUnit* unit = cell ? cell->Occupant() : nullptr) out.emplace_back(unit);
     }
 }
 
@@ -47,7 +47,7 @@ void GameManager::AddCellsToListToClear(std::span<const CellIndex> cells) {
     squares.reserve(cells.size());
     for (const CellIndex& c : cells) {
         GridUnit* cell = GetGridUnit(c.row, c.col);
-        if (PentominoUnit* unit = cell ? cell->pentominoUnitAtThisPosition.get() : nullptr) squares.emplace_back(unit);
+        if (PentominoUnit* unit = cell ? cell->Occupant() : nullptr) squares.emplace_back(unit);
     }
     AddToListToClear(squares);
 }
@@ -105,7 +105,7 @@ void GameManager::ClearPentomino(std::span<const Ref<GridUnit>> dropped) {
         Vec3& position = cleared.origin;
         position = listToClear.front()->GetObject()->Position();
         for (const Ref<GridUnit>& cell : dropped) {
-            PentominoUnit* unit = cell ? cell->pentominoUnitAtThisPosition.get() : nullptr;
+            PentominoUnit* unit = cell ? cell->Occupant() : nullptr;
             if (unit && Contains(listToClear, unit)) {
                 position = unit->GetObject()->Position();
                 break;
@@ -157,16 +157,11 @@ Routine GameManager::DestroyPentomino(std::vector<Ref<PentominoUnit>> list) {
             if (const Square* stays = board_.SquareAt(*resting[i])) {
                 unit->ShowSquare(*stays);
             } else {
-                GridUnit* cell = unit->gridUnitUnderThisPentominoUnit.get();
-                if (cell && cell->pentominoUnitAtThisPosition.get() == unit) cell->pentominoUnitAtThisPosition.reset();
                 PentoUnitReturnToPool(unit);
             }
         } else if (const std::optional<Square> stays = Board::AfterOneClear(unit->ToSquare()); !stays) {
             // Not on the board (nothing clears such a square today): the same rule on its own.
             unit->SetHealthCount(unit->GetHealthCount() - 1);
-            if (GridUnit* cell = unit->gridUnitUnderThisPentominoUnit.get()) {
-                if (cell->pentominoUnitAtThisPosition.get() == unit) cell->pentominoUnitAtThisPosition.reset();
-            }
             PentoUnitReturnToPool(unit);
         } else {
             // A tough square that fired its power-up must not fire it on every later drop.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "game/game_fixture.h"
@@ -96,8 +97,10 @@ TEST_F(GridTest, IsGridEmptyUntilASquareRests) {
     EXPECT_TRUE(gm->IsGridEmpty()) << "a destroyed square reads as absent";
 }
 
-// A square glides from a dropped holder onto its cell; the cell then registers it.
-TEST_F(GridTest, SnapRegistersTheSquareOrArmsTheOccupant) {
+// A square glides from a dropped holder onto its cell; the cell then shows what the board took.
+// A power-up fires at the clear check that follows its landing, so what the cell shows is read
+// as the drop is counted, before that check.
+TEST_F(GridTest, SnapShowsTheSquareOrArmsTheOccupant) {
     struct Case {
         const char* name;
         bool occupied;
@@ -110,7 +113,7 @@ TEST_F(GridTest, SnapRegistersTheSquareOrArmsTheOccupant) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StartPlaying();
+        StartPlaying(GameMode::MatchLine);  // one square fills no line
         PentominoUnit* occupant = c.occupied ? PlaceSquare(4, 7, pentominoColor::Color_2) : nullptr;
         ObjectPoolType kind = c.powerUp ? ObjectPoolType::MINO_POWERUP_PREFAB : ObjectPoolType::MINO_PREFAB;
         PentominoUnit* arriving = gm->GetPentoMinoPrefab(kind);
@@ -119,35 +122,71 @@ TEST_F(GridTest, SnapRegistersTheSquareOrArmsTheOccupant) {
         if (c.powerUp) arriving->SetPowerUp(PowerUp{10, PowerUpType::ROCKET, 0, 1});
         Object* holder = HoldOver(arriving, 4, 7);
         const size_t waitingBefore = pool->WaitingCount(kind);
+        GridUnit* cell = gm->GetGridUnit(4, 7);
 
         std::vector<GridUnit*> settled;
         Subscription sub = GridUnit::aPentominoHasSetInPlace.Subscribe([&](GridUnit* g) { settled.push_back(g); });
+        PentominoUnit* shown = nullptr;
+        std::optional<PowerUpType> shownPowerUp;
+        Vec3 arrivedAt{};
+        Object* parentAtLanding = holder;
+        Subscription landed = GameManager::OnPieceLanded.Subscribe([&](const PieceLanded&) {
+            shown = cell->Occupant();
+            if (shown && shown->GetPowerUp()) shownPowerUp = shown->GetPowerUp()->powerUpType;
+            arrivedAt = arriving->GetObject()->Position();
+            parentAtLanding = arriving->GetObject()->Parent();
+            EXPECT_EQ(gm->BoardViewsDisagreement(), "");
+        });
         PentominoHolderEvents::pentominoSnapToGrid.Raise(holder);
         EXPECT_TRUE(settled.empty()) << "it glides for 0.1 s first";
         Seconds(0.4);
 
-        GridUnit* cell = gm->GetGridUnit(4, 7);
         ASSERT_EQ(settled.size(), 1u);
         EXPECT_EQ(settled[0], cell);
-        EXPECT_EQ(cell->pentominoUnitColor, pentominoColor::Color_5);
+        EXPECT_EQ(cell->RecordedColour(), pentominoColor::Color_5);
+        EXPECT_EQ(shownPowerUp, c.powerUp ? std::optional(PowerUpType::ROCKET) : std::nullopt);
         if (c.occupied) {
-            EXPECT_EQ(cell->pentominoUnitAtThisPosition.get(), occupant);
-            ASSERT_TRUE(occupant->GetPowerUp().has_value());
-            EXPECT_EQ(occupant->GetPowerUp()->powerUpType, PowerUpType::ROCKET);
+            EXPECT_EQ(shown, occupant) << "the occupant shows the power-up the board armed it with";
             EXPECT_FALSE(arriving->GetObject()->ActiveSelf());
             EXPECT_EQ(pool->WaitingCount(kind), waitingBefore + 1) << "the carrier went back to the pool";
             EXPECT_FALSE(arriving->GetPowerUp().has_value());
         } else {
-            EXPECT_EQ(cell->pentominoUnitAtThisPosition.get(), arriving);
-            EXPECT_TRUE(arriving->dropedDown);
-            EXPECT_EQ(arriving->GetObject()->Parent(), nullptr) << "detached from the holder";
+            EXPECT_EQ(shown, arriving);
+            EXPECT_EQ(parentAtLanding, nullptr) << "detached from the holder";
             Vec3 at = cell->GetObject()->Position();
-            EXPECT_NEAR(arriving->GetObject()->Position().x, at.x, 1e-4f);
-            EXPECT_NEAR(arriving->GetObject()->Position().y, at.y, 1e-4f);
+            EXPECT_NEAR(arrivedAt.x, at.x, 1e-4f);
+            EXPECT_NEAR(arrivedAt.y, at.y, 1e-4f);
+        }
+        if (c.powerUp) {
+            EXPECT_FALSE(cell->HasUnit()) << "the rocket fired at once and took its own cell";
+            EXPECT_EQ(gm->GetBoard().SquareAt({4, 7}), nullptr);
+        } else {
+            EXPECT_EQ(cell->Occupant(), arriving);
+            EXPECT_TRUE(arriving->dropedDown);
         }
         Object::Destroy(holder);
         gm->SetGameState(GameState::none);
     }
+}
+
+// Only what the board took is drawn: a square that settles where the board holds none (nothing
+// took it) is not shown and goes back to the pool; its landing is still heard once.
+TEST_F(GridTest, ASquareTheBoardDidNotTakeIsNotShown) {
+    StartPlaying();
+    PentominoUnit* stray = gm->GetPentoMinoPrefab(ObjectPoolType::MINO_PREFAB);
+    Object* bare = Object::Create("NotAHolder");
+    stray->GetObject()->SetParent(bare, true);
+    stray->gridUnitUnderThisPentominoUnit = gm->GetGridUnit(2, 2);
+    int settled = 0;
+    Subscription sub = GridUnit::aPentominoHasSetInPlace.Subscribe([&](GridUnit*) { ++settled; });
+    PentominoHolderEvents::pentominoSnapToGrid.Raise(bare);
+    Seconds(0.4);
+    EXPECT_EQ(settled, 1);
+    EXPECT_FALSE(gm->GetGridUnit(2, 2)->HasUnit());
+    EXPECT_EQ(gm->GetBoard().SquareAt({2, 2}), nullptr);
+    EXPECT_FALSE(stray->dropedDown);
+    EXPECT_EQ(pool->WaitingCount(ObjectPoolType::MINO_PREFAB), 1u);
+    EXPECT_EQ(gm->BoardViewsDisagreement(), "");
 }
 
 TEST_F(GridTest, OnlySquaresOfTheDroppedHolderSettleAndNeverTwice) {

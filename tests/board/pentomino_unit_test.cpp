@@ -61,11 +61,10 @@ TEST_F(PentominoUnitTest, TimeBombEndsTheGameUnlessClearedFirst) {
         Ref<PentominoUnit> bombRef = bomb;
         Ref<Object> bombObject = bomb->GetObject();
         GridUnit* cell = gm->GetGridUnit(2, 3);
-        ASSERT_EQ(cell->pentominoUnitAtThisPosition.get(), bomb);
+        ASSERT_EQ(cell->Occupant(), bomb);
         ASSERT_TRUE(bomb->TimerRunning());
         if (c.clearAfter) {
             Seconds(*c.clearAfter);
-            cell->pentominoUnitAtThisPosition.reset();
             gm->PentoUnitReturnToPool(bomb);
         }
         Seconds(3);
@@ -73,7 +72,7 @@ TEST_F(PentominoUnitTest, TimeBombEndsTheGameUnlessClearedFirst) {
         if (c.fires) {
             // Spent: what is drawn stays what the board holds, an ordinary square.
             ASSERT_TRUE(bombRef);
-            EXPECT_EQ(cell->pentominoUnitAtThisPosition.get(), bomb) << "its cell still holds it";
+            EXPECT_EQ(cell->Occupant(), bomb) << "its cell still holds it";
             EXPECT_FALSE(bomb->IsTimeBombEnabled);
             EXPECT_FALSE(bomb->TimerRunning());
             gm->SetGameState(GameState::Prepare);
@@ -119,7 +118,7 @@ TEST_F(PentominoUnitTest, OrdinarySquaresAndStoredSquaresStartNoCountdown) {
     data.pentominoColor = pentominoColor::Color_4;
     stored->LoadFromPentoUnitData(data);
     EXPECT_TRUE(stored->dropedDown);
-    EXPECT_EQ(gm->GetGridUnit(6, 2)->pentominoUnitAtThisPosition.get(), stored);
+    EXPECT_EQ(gm->GetGridUnit(6, 2)->Occupant(), stored);
     EXPECT_FALSE(stored->TimerRunning());
     Seconds(2);
     EXPECT_EQ(playerDied, 0);
@@ -139,7 +138,7 @@ TEST_F(PentominoUnitTest, StoredSquareLandsOnItsCellOrNowhere) {
     EXPECT_EQ(unit->pentominoDropIndex, (Vec2{3, 8}));
     EXPECT_EQ(unit->PentominoUnitColor, pentominoColor::Color_2);
     EXPECT_EQ(unit->GetCOLLECTABLE(), COLLECTABLE::COIN);
-    EXPECT_EQ(gm->GetGridUnit(3, 8)->pentominoUnitColor, pentominoColor::Color_2);
+    EXPECT_EQ(gm->GetGridUnit(3, 8)->RecordedColour(), pentominoColor::Color_2);
 
     PentominoUnit* lost = gm->GetPentoMinoPrefab(ObjectPoolType::MINO_PREFAB);
     data.gridUnitData = {10, 0};
@@ -217,7 +216,6 @@ TEST_F(PentominoUnitTest, SquareReusedFromThePoolIsAnOrdinarySquare) {
     Seconds(0.2);
     ASSERT_TRUE(unit->dropedDown);
     ASSERT_TRUE(unit->TimerRunning());
-    gm->GetGridUnit(7, 7)->pentominoUnitAtThisPosition.reset();
     gm->PentoUnitReturnToPool(unit);
     Seconds(0.3);
     ASSERT_EQ(pool->WaitingCount(ObjectPoolType::MINO_PREFAB), 1u);

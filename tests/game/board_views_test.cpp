@@ -28,7 +28,6 @@ protected:
             PentominoUnit* u = gm->GetPentoMinoPrefab(ObjectPoolType::MINO_PREFAB);
             u->PentominoUnitColor = pentominoColor::Color_3;
             HoldOver(u, c.row, c.col, o);
-            h->squares.emplace_back(u);
         }
         return h;
     }

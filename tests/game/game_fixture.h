@@ -77,9 +77,13 @@ protected:
         return unit;
     }
 
-    // A holder object carrying `unit`, which is over cell (row, column), as a drag leaves it.
+    // A holder carrying `unit`, which is over cell (row, column), as a drag leaves it; its view
+    // lists its squares in the order they were added.
     Object* HoldOver(PentominoUnit* unit, int row, int column, Object* holder = nullptr) {
         if (!holder) holder = Object::Create("Holder");
+        FakeHolder* view = holder->GetComponent<FakeHolder>();
+        if (!view) view = holder->AddComponent<FakeHolder>();
+        view->squares.emplace_back(unit);
         unit->GetObject()->SetParent(holder, true);
         unit->gridUnitUnderThisPentominoUnit = gm->GetGridUnit(row, column);
         unit->pentominoDropIndex = {static_cast<float>(row), static_cast<float>(column)};

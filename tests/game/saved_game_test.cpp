@@ -99,7 +99,7 @@ protected:
     }
     PentominoUnit* SquareAt(int row, int col) const {
         GridUnit* cell = Game()->GetGridUnit(row, col);
-        return cell ? cell->pentominoUnitAtThisPosition.get() : nullptr;
+        return cell ? cell->Occupant() : nullptr;
     }
     int32_t Score() const { return ScoreManager::Instance()->Score; }
     int Logged(const std::string& line) const {

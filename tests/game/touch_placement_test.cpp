@@ -187,7 +187,7 @@ TEST_F(TouchPlacementTest, ALandedDropScoresOnceUnlessATutorialRunsAndPlaysItsSo
         EXPECT_EQ(gm->ClearCheckCount(), checksBefore + 1);
         EXPECT_EQ(scored, tutorial ? std::vector<int32_t>{} : std::vector<int32_t>{3});
         EXPECT_EQ(recorder.sounds, std::vector<std::string>{"BLOCK_PLACED"});
-        EXPECT_EQ(gm->GetGridUnit(7, 2)->pentominoUnitAtThisPosition.get(), h->squares[2].get());
+        EXPECT_EQ(gm->GetGridUnit(7, 2)->Occupant(), h->squares[2].get());
         gm->TutRunning = false;
         testing::EndTheGame(*gm);  // the next round starts a new game
     }
@@ -202,7 +202,7 @@ TEST_F(TouchPlacementTest, APowerUpDroppedOnATakenCellCompletesItsDrop) {
     Subscription landed = GameManager::OnPieceLanded.Subscribe([&](const PieceLanded&) {
         ++landings;
         EXPECT_EQ(landing->gridUnitHasChanged.size(), 1u) << "squares placed before the drop are not its cells";
-        PentominoUnit* onCell = gm->GetGridUnit(4, 4)->pentominoUnitAtThisPosition.get();
+        PentominoUnit* onCell = gm->GetGridUnit(4, 4)->Occupant();
         EXPECT_EQ(onCell, occupant);
         if (onCell && onCell->GetPowerUp()) markOnTheCell = onCell->GetPowerUp()->powerUpType;
     });

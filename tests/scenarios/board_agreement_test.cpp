@@ -37,7 +37,7 @@ protected:
         for (const auto& row : Game()->gridUnitList) {
             s.cells.emplace_back();
             for (const Ref<GridUnit>& cell : row) {
-                const PentominoUnit* u = cell ? cell->pentominoUnitAtThisPosition.get() : nullptr;
+                const PentominoUnit* u = cell ? cell->Occupant() : nullptr;
                 s.cells.back().emplace_back(u, u ? u->GetHealthCount() : 0);
             }
         }
@@ -98,7 +98,7 @@ TEST_F(BoardAgreementTest, ThePreviewIsWhatTheClearTakesAndAPieceFitsWhereItDrop
             }));
             for (const auto& row : Game()->gridUnitList) {
                 for (const Ref<GridUnit>& cell : row) {
-                    if (PentominoUnit* unit = cell->pentominoUnitAtThisPosition.get(); unit && u(rng) < 0.1f) {
+                    if (PentominoUnit* unit = cell->Occupant(); unit && u(rng) < 0.1f) {
                         unit->SetHealthCount(2 + std::uniform_int_distribution<int>(0, 1)(rng));
                     }
                 }
@@ -164,15 +164,15 @@ TEST_F(BoardAgreementTest, ThePreviewIsWhatTheClearTakesAndAPieceFitsWhereItDrop
     EXPECT_GT(clears, 40);
 }
 
-// The board as the cells and their squares show it, read from them alone.
+// The board as the cells and their squares show it (a cell's recorded colour is the model's mark).
 tessera::Board Shown(const GameManager& gm) {
     tessera::Board shown(gm.NumberOfRows(), gm.NumberOfColumns());
     for (int32_t r = 0; r < shown.Rows(); ++r) {
         for (int32_t c = 0; c < shown.Cols(); ++c) {
             const GridUnit* cell = gm.GetGridUnit(r, c);
             if (!cell) continue;
-            shown.SetMark({r, c}, cell->pentominoUnitColor);
-            if (const PentominoUnit* u = cell->pentominoUnitAtThisPosition.get()) shown.SetSquare({r, c}, u->ToSquare());
+            shown.SetMark({r, c}, cell->RecordedColour());
+            if (const PentominoUnit* u = cell->Occupant()) shown.SetSquare({r, c}, u->ToSquare());
         }
     }
     return shown;
@@ -212,7 +212,7 @@ TEST_F(BoardAgreementTest, RandomPlayKeepsTheModelAndWhatTheCellsShowAlike) {
             }
             for (const auto& row : Game()->gridUnitList) {
                 for (const Ref<GridUnit>& cell : row) {
-                    PentominoUnit* unit = cell ? cell->pentominoUnitAtThisPosition.get() : nullptr;
+                    PentominoUnit* unit = cell ? cell->Occupant() : nullptr;
                     if (!unit) continue;
                     if (u(rng) < 0.03f) unit->SetHealthCount(2 + std::uniform_int_distribution<int>(0, 1)(rng));
                     if (u(rng) < 0.02f) unit->SetCOLLECTABLE(COLLECTABLE::COIN);

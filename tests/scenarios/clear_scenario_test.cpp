@@ -156,7 +156,7 @@ TEST_F(ClearScenarioTest, ASquareWithHealthThreeAndACoinPaysThreeTimesAndLeavesO
     const auto& paid = wallet.added;
     RunScript("mode Match3\nwait 3\n" + BoardArgs([](int r, int c) { return r == 5 && c == 5 ? '1' : '.'; }) +
               "deal 1:0:1 1:0:1 1:0:1\n");
-    PentominoUnit* tough = Game()->GetGridUnit(5, 5)->pentominoUnitAtThisPosition.get();
+    PentominoUnit* tough = Game()->GetGridUnit(5, 5)->Occupant();
     ASSERT_NE(tough, nullptr);
     tough->SetHealthCount(3);
     tough->SetCOLLECTABLE(COLLECTABLE::COIN);
@@ -267,7 +267,7 @@ TEST_F(ClearScenarioTest, ADroppedBombOrRocketClearsItsAreaBeforeTheModeRule) {
 TEST_F(ClearScenarioTest, AToughSquareThatFiredItsPowerUpKeepsNoPowerUp) {
     RunScript("mode MatchLine\nwait 3\n" + BoardArgs([](int r, int c) { return r == 5 && c >= 5 && c <= 6 ? '1' : '.'; }) +
               "deal 0:0:1 0:0:1 0:0:1\n");
-    PentominoUnit* carrier = Game()->GetGridUnit(5, 5)->pentominoUnitAtThisPosition.get();
+    PentominoUnit* carrier = Game()->GetGridUnit(5, 5)->Occupant();
     ASSERT_NE(carrier, nullptr);
     carrier->SetPowerUp(PowerUp{0, PowerUpType::BOMB, 0, 0});
     carrier->SetHealthCount(2);
@@ -276,7 +276,7 @@ TEST_F(ClearScenarioTest, AToughSquareThatFiredItsPowerUpKeepsNoPowerUp) {
     // later drop.
     EXPECT_EQ(cleared, (std::vector<int32_t>{2, 0}));
     ASSERT_TRUE(Game()->GetGridUnit(5, 5)->HasUnit());
-    EXPECT_FALSE(Game()->GetGridUnit(5, 5)->pentominoUnitAtThisPosition->GetPowerUp().has_value());
+    EXPECT_FALSE(Game()->GetGridUnit(5, 5)->Occupant()->GetPowerUp().has_value());
 }
 
 TEST_F(ClearScenarioTest, TheBombAreaIsPushedInsideTheBoardAtItsEdges) {

@@ -76,7 +76,7 @@ protected:
         for (const auto& row : Game()->gridUnitList) {
             std::string s;
             for (const Ref<GridUnit>& cell : row) {
-                const PentominoUnit* u = cell ? cell->pentominoUnitAtThisPosition.get() : nullptr;
+                const PentominoUnit* u = cell ? cell->Occupant() : nullptr;
                 s += u ? static_cast<char>('0' + static_cast<int>(u->PentominoUnitColor)) : '.';
             }
             rows.push_back(s);

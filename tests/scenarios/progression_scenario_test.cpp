@@ -72,8 +72,8 @@ TEST_F(ProgressionScenarioTest, ClearedCoinsAndRotateIconsPayOut) {
     RunScript("mode MatchLine\nwait 3\nboard .111111111 .......... .......... .......... .......... .......... "
               ".......... .......... .......... .........2\ndeal 0 0 0\n");
     EnsureButton();
-    for (int col : {1, 2}) Game()->GetGridUnit(0, col)->pentominoUnitAtThisPosition->SetCOLLECTABLE(COLLECTABLE::COIN);
-    Game()->GetGridUnit(0, 3)->pentominoUnitAtThisPosition->SetCOLLECTABLE(COLLECTABLE::ROTATE);
+    for (int col : {1, 2}) Game()->GetGridUnit(0, col)->Occupant()->SetCOLLECTABLE(COLLECTABLE::COIN);
+    Game()->GetGridUnit(0, 3)->Occupant()->SetCOLLECTABLE(COLLECTABLE::ROTATE);
     const json before = DumpAfter("");
     json d = DumpAfter("drag slot 0 to cell 0 0\nwait 1.5\n");
     EXPECT_EQ(d["coinsCollected"], 2) << "CoinsColletableReward is 1";

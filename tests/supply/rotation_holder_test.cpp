@@ -210,7 +210,7 @@ TEST_F(RotationHolderTest, RotateIconsFillTheProgressIntoOneRotation) {
             AdEvents::OnRewardedVideoComplete.Raise(REWARDED_ADS::ROTATE, std::nullopt);
         } else {
             for (int col = 1; col <= 5; ++col) {
-                Game()->GetGridUnit(0, col)->pentominoUnitAtThisPosition->SetCOLLECTABLE(COLLECTABLE::ROTATE);
+                Game()->GetGridUnit(0, col)->Occupant()->SetCOLLECTABLE(COLLECTABLE::ROTATE);
             }
             RunScript("drag slot 0 to cell 0 0\n");
         }
