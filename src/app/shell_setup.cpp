@@ -104,7 +104,7 @@ void SubscribeToTheGame() {
     static SubscriptionBag bag;
     bag += GameManager::OnGamePrepared.Subscribe([](const GamePrepared& e) {
         if (e.restart) {
-            // A restarted game gets a fresh in-game screen.
+            // A restarted game's in-game screen is taken off, so that it is shown afresh.
             if (ScreenManager* sm = ScreenManager::Instance()) sm->HideScreen(SCREENS::INGAME);
         } else if (PlayFabManager* pf = PlayFabManager::Instance()) {
             pf->GetAndUpdatePreiousLeaderboardRanksByMode(e.mode);

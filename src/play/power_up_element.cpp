@@ -66,6 +66,8 @@ void PowerUpElement::Awake() {
 
 void PowerUpElement::OnEnable() {
     rotateMode_ = false;
+    // Shown again (its screen is kept between games): the uses and price of now.
+    UpdateData();
     SetInteractable(Pressable());
     enabledSubscriptions_ += CoinEvents::CoinsUpdated.Subscribe([this](int32_t) { UpdateData(); });
     enabledSubscriptions_ += PowerUpManager::PowerUpSelected.Subscribe([this](PowerUpType) { SetInteractable(false); });

@@ -15,7 +15,13 @@ float PowerUpsWidget::ButtonX(size_t i, size_t n) {
     return outer - buttonSpacing * static_cast<float>(n - 1 - i);
 }
 
-void PowerUpsWidget::Awake() {
+void PowerUpsWidget::Awake() { Build(); }
+
+void PowerUpsWidget::OnEnable() {
+    if (GameConfigManager::Instance().RemoteConfig().PowerupsList.PowerUps != built_) Build();
+}
+
+void PowerUpsWidget::Build() {
     Object* root = GetObject();
     // Buttons left in the panel's layout are replaced by the configured ones at once, so a
     // press this frame cannot reach a stale one.
@@ -30,6 +36,7 @@ void PowerUpsWidget::Awake() {
     const PowerUpManager* manager = PowerUpManager::Instance();
     Template tmpl = manager && manager->powerupElementTemplate ? manager->powerupElementTemplate : &PowerUpElementTemplate;
     const std::vector<PowerUp>& records = GameConfigManager::Instance().RemoteConfig().PowerupsList.PowerUps;
+    built_ = records;
     for (size_t i = 0; i < records.size(); ++i) {
         Object* o = Instantiate(tmpl, {}, root);
         PowerUpElement* element = o ? o->GetComponent<PowerUpElement>() : nullptr;

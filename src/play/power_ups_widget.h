@@ -6,6 +6,7 @@
 // free and stand in two groups at the panel's edges (the left one takes the odd button).
 #include <vector>
 
+#include "config/power_up.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ref.h"
@@ -32,6 +33,13 @@ public:
     // PowerUpManager's powerupElementTemplate (PowerUpElementTemplate without a manager) and
     // binds it to its record.
     void Awake() override;
+    // Shown again (its screen is kept between games) after the configured power-ups changed:
+    // the buttons are built anew.
+    void OnEnable() override;
+
+private:
+    void Build();
+    std::vector<PowerUp> built_;  // the records the buttons were built for
 };
 
 // Builds the power-up panel "PowerUpsWidget" under a UI parent (the in-game screen).

@@ -15,6 +15,11 @@ int32_t CoinBalance::Balance() {
 
 void CoinBalance::OnEnable() {
     coinsSub_ = CoinEvents::CoinsUpdated.Subscribe([this](int32_t balance) { OnCoinsUpdated(balance); });
+    // Shown again (a screen kept between games): the balance of now, not of when it was hidden.
+    if (ticker->callback) {
+        ticker->TickedValue = ticker->TargetValue = Balance();
+        Show(ticker->TickedValue);
+    }
 }
 
 void CoinBalance::Start() {
@@ -24,8 +29,7 @@ void CoinBalance::Start() {
 
 void CoinBalance::OnDisable() {
     coinsSub_.Unsubscribe();
-    // The routine stops with the object; the ticker stays where it got to and counts on from
-    // there the next time.
+    // The routine stops with the object; showing it again shows the balance of that moment.
 }
 
 void CoinBalance::OnCoinsUpdated(int32_t balance) {

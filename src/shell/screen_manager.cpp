@@ -3,6 +3,7 @@
 #include "game/analytics.h"
 #include "platform/log.h"
 #include "platform/storage/prefs.h"
+#include "shell/base_screen.h"
 
 namespace tessera {
 void ScreenManager::Awake() {
@@ -24,14 +25,48 @@ void ScreenManager::OnDestroy() {
     ReleaseInstance();
 }
 
+namespace {
+
+bool Kept(const Object* screen) {
+    const auto* s = screen->GetComponent<BaseScreen>();
+    return s && s->KeptBetweenShowings();
+}
+
+}  // namespace
+
 void ScreenManager::DestroryScreen() {
     if (!current_) return;
     if (Object* o = current_->screenObject.get()) {
         o->SetActive(false);
-        Object::Destroy(o);
+        if (Kept(o)) {
+            kept_[current_->sCREEN] = o;
+        } else {
+            Object::Destroy(o);
+        }
     }
     current_.reset();
     announced_ = false;
+}
+
+Object* ScreenManager::TakeKeptScreen(SCREENS id) {
+    auto it = kept_.find(id);
+    if (it == kept_.end()) return nullptr;
+    Object* screen = it->second.get();
+    kept_.erase(it);
+    if (!screen || screen->IsDestroyQueued()) return nullptr;
+    auto* s = screen->GetComponent<BaseScreen>();
+    if (!s || !s->FitsTheNextShowing()) {
+        Object::Destroy(screen);
+        return nullptr;
+    }
+    // Drawn over whatever came into the container since, as a freshly built screen would be.
+    screen->SetAsLastSibling();
+    // The screen's own component wakes last, as when its template adds it after the tree: its
+    // OnEnable lays out and reads a tree that is all enabled.
+    s->SetEnabled(false);
+    screen->SetActive(true);
+    s->SetEnabled(true);
+    return screen;
 }
 
 Object* ScreenManager::ShowScreen(SCREENS id) {
@@ -39,24 +74,27 @@ Object* ScreenManager::ShowScreen(SCREENS id) {
     // The old screen goes before the new one is built, so the two never listen at once.
     DestroryScreen();
 
-    auto it = screenDataDic_.find(id);
-    if (it != screenDataDic_.end()) {
-        Object* screen = it->second(parent.get());
+    Object* screen = TakeKeptScreen(id);
+    if (!screen) {
+        auto it = screenDataDic_.find(id);
+        if (it == screenDataDic_.end()) {
+            TLOG_DEBUG("ScreenManager: no template for screen " << EnumName(id));
+            return nullptr;
+        }
+        screen = it->second(parent.get());
         if (!screen) {
             TLOG_ERROR("ScreenManager: the template of screen " << EnumName(id) << " built nothing");
-        } else {
-            ScreenData data;
-            data.sCREEN = id;
-            data.screenObject = screen;
-            current_ = data;
-            announced_ = false;
-            if (screen->Parent() != parent.get()) screen->SetParent(parent.get(), false);
-            screen->SetActive(true);
-            Analytics::Get().LogEvent(EVT_NAME::screen_show, {{EVT_PARAM_NAME::screen_name, EnumName(id)}});
+            return nullptr;
         }
-    } else {
-        TLOG_DEBUG("ScreenManager: no template for screen " << EnumName(id));
     }
+    ScreenData data;
+    data.sCREEN = id;
+    data.screenObject = screen;
+    current_ = data;
+    announced_ = false;
+    if (screen->Parent() != parent.get()) screen->SetParent(parent.get(), false);
+    screen->SetActive(true);
+    Analytics::Get().LogEvent(EVT_NAME::screen_show, {{EVT_PARAM_NAME::screen_name, EnumName(id)}});
 
     if (current_ && current_->screenObject) {
         if (IsActiveAndEnabled()) StartRoutine(CRShowScreenEvent(id, current_->screenObject));

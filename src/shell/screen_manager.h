@@ -1,7 +1,9 @@
 #pragma once
 // ScreenManager: exactly one full-screen view at a time. ShowScreen builds the screen from its
 // template under `parent`, destroys the previous one, logs "screen_show" and raises
-// ShowScreenEvent three frames later (after ScreenShown for the floors below).
+// ShowScreenEvent three frames later (after ScreenShown for the floors below). A screen kept
+// between showings (BaseScreen::KeptBetweenShowings) is hidden instead of destroyed, and its
+// next showing enables the same instance again.
 #include <map>
 #include <optional>
 #include <vector>
@@ -55,10 +57,15 @@ public:
     void OnDestroy() override;
 
 private:
+    // Takes the current screen off: hidden when it is kept, else destroyed.
     void DestroryScreen();
+    // The kept instance of `id` that fits its next showing, taken out of the kept ones; an unfit
+    // one is destroyed. Null when there is none.
+    Object* TakeKeptScreen(SCREENS id);
     Routine CRShowScreenEvent(SCREENS id, Ref<Object> screen);
 
     std::map<SCREENS, Template> screenDataDic_;
+    std::map<SCREENS, Ref<Object>> kept_;  // hidden, for their next showing
     std::optional<ScreenData> current_;
     bool announced_ = false;
 };

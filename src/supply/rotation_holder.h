@@ -63,7 +63,11 @@ public:
     RotationHolder() = default;
     explicit RotationHolder(RotationHolderParts parts);
 
-    static RotationHolder* Instance() { return instance_.get(); }
+    // A button on its way out with its screen (one built for another mode) no longer counts.
+    static RotationHolder* Instance() {
+        RotationHolder* r = instance_.get();
+        return r && !r->GetObject()->IsDestroyQueued() ? r : nullptr;
+    }
 
     // ---- state -------------------------------------------------------------------------------
     int32_t RotateUsesLeft = 0;

@@ -5,6 +5,7 @@
 #include "game/game_manager.h"
 #include "shell/screen_manager.h"
 #include "shell/ui_manager.h"
+#include "platform/ui/event_system.h"
 #include "shell_fixture.h"
 
 namespace tessera {
@@ -140,6 +141,94 @@ TEST_F(ShellTest, AScreenWithoutTemplateLeavesNoScreen) {
     EXPECT_FALSE(loading) << "the old screen still goes";
     EXPECT_EQ(events, 0);
     EXPECT_TRUE(analytics.empty());
+}
+
+// ---- screens kept between showings -----------------------------------------------------------
+
+// A kept screen: it notes, as it is enabled, whether the part under it is enabled already.
+bool keptViewFits = true;
+class KeptView : public BaseScreen {
+public:
+    bool KeptBetweenShowings() const override { return true; }
+    bool FitsTheNextShowing() const override { return keptViewFits; }
+    void OnEnable() override {
+        lifecycle.push_back(std::string("KeptView enable, part ") + (GetObject()->Child(0)->ActiveInHierarchy() ? "on" : "off"));
+    }
+    void OnDisable() override { lifecycle.push_back("KeptView disable"); }
+};
+Object* KeptScreen(Object* parent) {
+    Object* o = CreateUIObject("KeptView", parent);
+    CreateUIObject("Part", o);
+    o->AddComponent<KeptView>();
+    return o;
+}
+
+class KeptScreenTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        keptViewFits = true;
+        Object* o = Object::Create("ScreenManager");
+        o->SetActive(false);
+        sm = o->AddComponent<ScreenManager>();
+        sm->parent = CreateUIObject("Screens", CreateUICanvas("Canvas")->GetObject());
+        sm->screenDataList = {{SCREENS::LOADING, &testing::NoteScreen<testing::kLoadingName>, {}},
+                              {SCREENS::MAINMENU, &testing::NoteScreen<testing::kMenuName>, {}},
+                              {SCREENS::INGAME, &KeptScreen, {}}};
+        o->SetActive(true);
+        Frames(5);
+    }
+    Object* Shown() const { return sm->CurrentScreenDataObject() ? sm->CurrentScreenDataObject()->screenObject.get() : nullptr; }
+};
+
+TEST_F(KeptScreenTest, AKeptScreenIsHiddenThenShownAgainWithItsTreeEnabledFirst) {
+    sm->ShowScreen(SCREENS::INGAME);
+    Ref<Object> kept = Shown();
+    ASSERT_TRUE(kept);
+    Frames(4);
+    sm->ShowScreen(SCREENS::MAINMENU);
+    Frames(4);
+    ASSERT_TRUE(kept) << "hidden, not destroyed";
+    EXPECT_FALSE(kept->ActiveSelf());
+    EXPECT_EQ(FindUIObjectByName("Part"), nullptr) << "nothing of it is on show";
+
+    std::vector<SCREENS> events;
+    Subscription sub = ScreenManager::ShowScreenEvent.Subscribe([&](SCREENS s) { events.push_back(s); });
+    lifecycle.clear();
+    analytics.clear();
+    EXPECT_EQ(sm->ShowScreen(SCREENS::INGAME), kept.get());
+    EXPECT_EQ(lifecycle, (std::vector<std::string>{"MenuView disable", "KeptView enable, part on"}));
+    EXPECT_EQ(analytics, std::vector<std::string>{"screen_show INGAME"}) << "each showing is logged";
+    Frames(3);
+    EXPECT_EQ(events, std::vector<SCREENS>{SCREENS::INGAME}) << "and announced";
+    EXPECT_TRUE(sm->CurrentScreenAnnounced());
+    EXPECT_EQ(Current(), SCREENS::INGAME);
+}
+
+TEST_F(KeptScreenTest, AKeptScreenThatNoLongerFitsOrWasDestroyedIsBuiltAnew) {
+    struct Case {
+        const char* what;
+        bool fits;
+        bool destroyOutside;
+    };
+    for (const Case& c : {Case{"unfit", false, false}, Case{"destroyed", true, true}}) {
+        SCOPED_TRACE(c.what);
+        sm->ShowScreen(SCREENS::INGAME);
+        Ref<Object> old = Shown();
+        sm->ShowScreen(SCREENS::MAINMENU);
+        keptViewFits = c.fits;
+        if (c.destroyOutside) Object::Destroy(old.get());
+        Frames(1);
+        lifecycle.clear();
+        Object* shown = sm->ShowScreen(SCREENS::INGAME);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_NE(shown, old.get());
+        EXPECT_EQ(lifecycle.back(), "KeptView enable, part on");
+        Frames(1);
+        EXPECT_FALSE(old) << "the old one is gone";
+        EXPECT_EQ(Shown(), shown);
+        keptViewFits = true;
+    }
 }
 
 // ---- UIManager: game states to screens -------------------------------------------------------

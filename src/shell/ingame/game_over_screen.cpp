@@ -29,6 +29,8 @@ namespace {
 
 bool VideoReady() { return RewardedVideos::Get().IsRewardedAdReady(); }
 
+const char* ModeNameKey(GameMode mode) { return mode == GameMode::MatchLine ? "modeMatchLine" : "modeMatch3"; }
+
 bool HasDialogTemplate(DIALOGS id) {
     DialogManager* dialogs = DialogManager::Instance();
     if (!dialogs) return false;
@@ -39,8 +41,14 @@ bool HasDialogTemplate(DIALOGS id) {
 }  // namespace
 
 void GameOverScreen::OnEnable() {
+    ++showing_;
     userCurrRank = -1;
     entryDone_ = false;
+    doublingReward.reset();
+    doublingGranted_ = false;
+    rankUpShown_ = false;
+    ShowDoublingOffer(false);
+    if (Object* card = parts_.card.get()) Tweens::KillTarget(card);
     // The ended game as it stood when its result came up: the coins shown, the doubling offered
     // and the leaderboard asked after all belong to it, whatever the controller does meanwhile.
     const GameManager* gm = GameManager::Instance();
@@ -51,6 +59,7 @@ void GameOverScreen::OnEnable() {
     if (Object* badge = parts_.newHighScoreBadge.get()) badge->SetActive(newBest);
     if (Object* best = parts_.bestRow.get()) best->SetActive(!newBest);
     if (parts_.scoreText) parts_.scoreText->text = std::to_string(score ? score->Score : 0);
+    if (endedMode_) Localize(parts_.modeName.get(), ModeNameKey(*endedMode_));
     Localize(parts_.bestText.get(), "bestScore", {std::to_string(score ? score->HighScore : 0)});
     StartRankCheck();
     subscriptions_ += AdEvents::OnRewardedVideoComplete.Subscribe([this](REWARDED_ADS placement, std::optional<Reward>) {
@@ -71,10 +80,12 @@ void GameOverScreen::OnDisable() { subscriptions_.Clear(); }
 void GameOverScreen::Update() {
     // The offer shows while a video is ready (one that loads while the screen is up still makes
     // it) and goes once it has paid.
+    ShowDoublingOffer(entryDone_ && doublingReward && !doublingGranted_ && VideoReady());
+}
+
+void GameOverScreen::ShowDoublingOffer(bool show) {
     Object* button = parts_.rewardedVideoButton.get();
-    if (!button) return;
-    const bool show = entryDone_ && doublingReward && !doublingGranted_ && VideoReady();
-    if (button->ActiveSelf() == show) return;
+    if (!button || button->ActiveSelf() == show) return;
     button->SetActive(show);
     if (auto* rt = parts_.card ? parts_.card->GetComponent<RectTransform>() : nullptr) {
         rt->SetSize({rt->sizeDelta.x, kCardHeight + (show ? kOfferRow : 0)});
@@ -97,8 +108,9 @@ void GameOverScreen::StartRankCheck() {
     Ref<GameOverScreen> self = this;
     const std::string me = pf->PlayFabID;
     pf->GetLeaderboardAroundByName(PlayFabManager::GetLbName(*endedMode_, PlayFabLeaderboard::DAILY), 1,
-                                   [self, me](const GetLeaderboardResult* r) {
-                                       if (!self) return;
+                                   [self, me, showing = showing_](const GetLeaderboardResult* r) {
+                                       // The place of an earlier game over, come too late.
+                                       if (!self || self->showing_ != showing) return;
                                        self->userCurrRank = -1;
                                        if (!r) return;
                                        for (const auto& e : r->Leaderboard) {
@@ -193,10 +205,10 @@ Object* GameOverScreenTemplate(Object* parent) {
 
     UILabel* title = Localize(CreateHudLabel(root, "Title", "", 112, Color::White()), "gameOver");
     title->rectTransform()->Place(UIAnchor::Top, {0, -176}, {1000, 140});
-    UILabel* modeName = Localize(CreateUILabel(root, "ModeName", "", 48, InGameLook::HintColor()),
-                                 mode == GameMode::MatchLine ? "modeMatchLine" : "modeMatch3");
+    UILabel* modeName = Localize(CreateUILabel(root, "ModeName", "", 48, InGameLook::HintColor()), ModeNameKey(mode));
     modeName->bold = true;
     modeName->rectTransform()->Place(UIAnchor::Top, {0, -318}, {800, 60});
+    parts.modeName = modeName;
 
     // The coin balance, top right: the doubling's coins fly here.
     Object* coins = CreateHudPill(root, "CoinPanel", UIAnchor::TopRight, {-36, -50}, InGameLook::kCoinPillSize);

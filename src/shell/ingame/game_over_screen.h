@@ -8,6 +8,10 @@
 // one the game last knew opens the game-over leaderboard with its cheer and grants the
 // rank-up reward (once per showing).
 //
+// The screen is kept from one game over to the next: each showing reads the ended game afresh
+// and clears what the last one left (the badge, the doubling offer and its reward, a rank that
+// arrives late for an earlier game, the entry animation).
+//
 // Object names: root "GameOverScreen", "RetryButton", "HomeButton", "LeaderboardButton",
 // "DoubleCoinsButton", "ScoreText", "CoinsEarnedText", "NewHighScoreBadge", "CoinPanel".
 #include <cstdint>
@@ -56,10 +60,13 @@ public:
         Ref<UILabel> rewardedVideoText;
         Ref<Object> card;                // plays the entry animation
         Ref<Object> leaderboardButton;
+        Ref<UILabel> modeName;           // the ended game's mode
     };
     GameOverScreen() = default;
     explicit GameOverScreen(Parts parts) : parts_(std::move(parts)) {}
     const Parts& parts() const { return parts_; }
+
+    bool KeptBetweenShowings() const override { return true; }
 
     // The player's place on today's leaderboard of the mode; -1 when there is none.
     int32_t userCurrRank = -1;
@@ -88,6 +95,8 @@ private:
     Routine EntryAnimation();
     void StartRankCheck();
     void SetUpDoublingOffer();
+    // The offer's button, and the card grown by its row while it shows.
+    void ShowDoublingOffer(bool show);
     // Hands the result to the screen's screenshot component, if it has one.
     void ShareResult();
 
@@ -99,6 +108,8 @@ private:
     // The ended game's mode (none without a controller) and coins, read when the screen came up.
     std::optional<GameMode> endedMode_;
     int32_t coinsEarned_ = 0;
+    // Counts the showings, so that an answer asked for by an earlier one is dropped.
+    uint32_t showing_ = 0;
 };
 
 // The screen's object tree (SCREENS::GAMEOVER).

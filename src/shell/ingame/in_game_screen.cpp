@@ -79,7 +79,31 @@ void InGameScreen::Awake() {
     });
 }
 
+bool InGameScreen::FitsTheNextShowing() const {
+    GameManager* gm = GameManager::Instance();
+    return (gm ? gm->CurrGameMode : GameMode::None) == parts_.mode;
+}
+
+void InGameScreen::ClearLastGame() {
+    // The last game over rewound the top bar out of sight; the score's place is read with the
+    // bar where it comes to rest.
+    Tweens::Kill(kHudAnimationId);
+    if (Object* hud = parts_.hudTop.get()) {
+        if (auto* rt = hud->GetComponent<RectTransform>()) rt->SetAnchoredPosition({0, 0});
+    }
+    SetRotateButtonShown(false);
+    SetShown(parts_.pauseButton, true);
+    if (Object* badge = parts_.newHighScoreBadge.get()) {
+        Tweens::KillTarget(badge);
+        badge->SetLocalScale(1.0f);
+    }
+    ShowBadge(false);
+    if (parts_.TopHint) SetShown(Ref<Object>(parts_.TopHint->GetObject()), true);
+    RefreshTurnNotice(false);
+}
+
 void InGameScreen::OnEnable() {
+    ClearLastGame();
     PlacePowerUpPanel();
     SetWorldTargets();
     enabledSubscriptions_ += GameManager::GameStateChanged.Subscribe([this](GameState now, GameState old) {

@@ -6,6 +6,10 @@
 // after the first clear) and the coin counter. Bottom: the rotate button (MatchLine only; shown
 // after every bar refill) and the power-up panel over the bar's power-up slot.
 //
+// The screen is kept from one game to the next (a game of another mode builds its own): each
+// showing starts as a fresh screen would, with the hint back, no badge, the rotate button
+// hidden until the bar fills and no animation left from the last game.
+//
 // While enabled it also tells the score manager where score points fly to (the score text) and
 // the coin manager where coins fly to (the coin panel). Reaching a new high score for the first
 // time in a game grants NewHighScoreReward with the coin animation, starts a rotation refill of
@@ -55,7 +59,7 @@ public:
         Ref<Object> powerUpPanel;
         Ref<Object> hudTop;             // slides in ("inGameUI")
         Ref<Object> turnNotice;         // over the rotate button (MatchLine)
-        GameMode mode = GameMode::None; // the game the screen was built for (a restart builds anew)
+        GameMode mode = GameMode::None; // the mode the screen was built for
     };
     InGameScreen() = default;
     explicit InGameScreen(Parts parts) : parts_(std::move(parts)) {}
@@ -63,6 +67,10 @@ public:
     const Parts& parts() const { return parts_; }
     // The score display's counter; it shows TickedValue.
     std::shared_ptr<Ticker> ticker;
+
+    bool KeptBetweenShowings() const override { return true; }
+    // The game about to be shown is of the mode the screen was built for.
+    bool FitsTheNextShowing() const override;
 
     void Awake() override;
     void OnEnable() override;
@@ -73,6 +81,8 @@ public:
     void UpdateScoreText(int32_t previousValue, int32_t value);
 
 private:
+    // Whatever the last game left on show goes, as on a freshly built screen.
+    void ClearLastGame();
     void SetHint();
     void TickScore();
     void OnScoreUpdated();

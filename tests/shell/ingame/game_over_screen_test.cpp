@@ -10,6 +10,7 @@
 #include "support/wired_stand_ins.h"
 #include "game/ad_events.h"
 #include "shell/ingame/game_over_screen.h"
+#include "platform/storage/prefs.h"
 #include "play/score_manager.h"
 #include "shell/ingame/ingame_fixture.h"
 
@@ -20,11 +21,14 @@ using testing::InGameTest;
 
 class GameOverScreenTest : public InGameTest {
 protected:
-    // A MatchLine game with `coinsEarned` that has just ended (no revive on offer).
-    void EndGameWith(int32_t coinsEarned) {
+    // A game with `coinsEarned` and `pieces` single squares placed that has just ended (no
+    // revive on offer).
+    void EndGameWith(int32_t coinsEarned, const std::string& mode = "MatchLine", int pieces = 1) {
         UseConfig([](RemoteConfig& r) { r.MaxReviveCount = 0; });
-        StartGame("MatchLine");
-        RunScript("deal 0:0:1 0:0:2 0:0:3\ndrag slot 0 to cell 1 1\nwait 0.3\n");
+        StartGame(mode);
+        std::string script = "deal 0:0:1 0:0:2 0:0:3\n";
+        for (int i = 0; i < pieces; ++i) script += "drag slot " + std::to_string(i) + " to cell " + std::to_string(1 + 3 * i) + " 1\n";
+        RunScript(script + "wait 0.3\n");
         Game()->AddCoinsCollected(coinsEarned - Game()->CoinsCollected());
         Game()->PlayerController_PlayerDied();
         ASSERT_TRUE(RunUntilGameOverScreen());
@@ -131,6 +135,54 @@ TEST_F(GameOverScreenTest, PlayAgainStartsTheSameModeAndHomeShowsTheMenu) {
     ASSERT_TRUE(RunUntilGameOverScreen());
     RunScript("tap HomeButton\nwait 0.3\n");
     EXPECT_EQ(Screen(), SCREENS::MAINMENU);
+}
+
+// The screen is kept from one game over to the next: the second shows its own game only.
+TEST_F(GameOverScreenTest, ASecondGameOverShowsItsOwnGameAndNothingOfTheFirst) {
+    testing::FakeRewardedVideos videos;
+    videos.Install();
+    videos.ready = [] { return true; };
+    videos.show = [](REWARDED_ADS p, std::optional<Reward> r) { AdEvents::OnRewardedVideoComplete.Raise(p, r); };
+    std::vector<Reward> doubled;
+    testing::WalletStandIn wallet;
+    wallet.passOn = false;
+    wallet.onReward = [&](const Reward& r, const std::string& source) {
+        if (source == "gameover_2x") doubled.push_back(r);
+    };
+    Prefs::SetInt(ScoreManager::kMatchLineHighScoreKey, 1);
+
+    // The first: a new best, its doubling watched.
+    EndGameWith(12, "MatchLine", 2);
+    ASSERT_TRUE(RunUntil([this] { return Screen_() && Screen_()->EntryAnimationDone(); }, 2));
+    Frames(1);
+    Ref<GameOverScreen> first = Screen_();
+    EXPECT_NE(UI("NewHighScoreBadge"), nullptr);
+    EXPECT_EQ(Text("ModeName"), "Lines");
+    RunScript("tap DoubleCoinsButton\nwait 0.1\n");
+    ASSERT_EQ(doubled.size(), 1u);
+    EXPECT_EQ(UI("DoubleCoinsButton"), nullptr);
+
+    // The second: another mode, no new best, fewer coins.
+    EndGameWith(5, "Match3", 1);
+    ASSERT_NE(Screen_(), nullptr);
+    EXPECT_EQ(Screen_(), first.get()) << "the same screen, shown again";
+    EXPECT_FALSE(Screen_()->EntryAnimationDone()) << "its entry plays again";
+    EXPECT_FALSE(Screen_()->doublingReward.has_value()) << "no offer before the entry has played";
+    EXPECT_EQ(UI("DoubleCoinsButton"), nullptr);
+    EXPECT_LT(Screen_()->parts().card->LocalScale().x, 1.0f) << "the card grows in again";
+    EXPECT_EQ(Text("ScoreText"), "1");
+    EXPECT_EQ(Text("CoinsEarnedText"), "+5");
+    EXPECT_EQ(Text("ModeName"), "Colours");
+    EXPECT_EQ(UI("NewHighScoreBadge"), nullptr);
+    EXPECT_EQ(Text("BestText"), "Best 1");
+    ASSERT_TRUE(RunUntil([this] { return Screen_()->EntryAnimationDone(); }, 2));
+    Frames(1);
+    EXPECT_FLOAT_EQ(Screen_()->parts().card->LocalScale().x, 1.0f);
+    ASSERT_NE(UI("DoubleCoinsButton"), nullptr) << "offered again: the first game's doubling was the first's";
+    EXPECT_EQ(Text("Amount"), "+10");
+    RunScript("tap DoubleCoinsButton\nwait 0.1\n");
+    ASSERT_EQ(doubled.size(), 2u);
+    EXPECT_EQ(doubled[1], Reward(RewardType::COINS, 10));
 }
 
 }  // namespace

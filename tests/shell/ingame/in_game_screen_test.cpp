@@ -15,6 +15,7 @@
 #include "shell/ingame/ingame_fixture.h"
 #include "shell/ingame/ingame_look.h"
 #include "supply/rotation_holder.h"
+#include "economy/coin_manager.h"
 
 namespace tessera {
 namespace {
@@ -139,6 +140,58 @@ TEST_F(InGameTest, ANewHighScoreIsRewardedOncePerGame) {
     RunScript("deal 0:0:1 0:0:2 0:0:3\ndrag slot 0 to cell 1 1\ndrag slot 1 to cell 5 5\ndrag slot 2 to cell 8 8\n"
               "wait 0.5\ndeal 0:0:1 0:0:2 0:0:3\ndrag slot 0 to cell 3 3\nwait 0.2\n");
     EXPECT_EQ(grants.size(), 2u) << "the stored best is 4 now; reaching it again counts";
+}
+
+// The screen stays from one game to the next: the next game of the mode finds it as a fresh
+// screen would be, and a game of the other mode gets one of its own.
+TEST_F(InGameTest, TheNextGameFindsTheKeptScreenAsFreshAndTheOtherModeBuildsItsOwn) {
+    UseConfig([](RemoteConfig& r) { r.MaxReviveCount = 0; });
+    Prefs::SetInt(ScoreManager::kMatchLineHighScoreKey, 2);
+    StartGame("MatchLine");
+    Ref<Object> screen = UI("InGameScreen");
+    ASSERT_TRUE(screen);
+    const Vec3 scoreAt = ScoreManager::Instance()->scorePosition;
+    const Vec3 walletAt = CoinManager::CoinsWalletPosition.value_or(Vec3{});
+    ASSERT_NE(UI("RotationHolder"), nullptr);
+
+    // A clear and a new best: the hint goes, the badge comes; the game then ends mid-way.
+    std::string board = "board 111111111.";
+    for (int r = 1; r < 10; ++r) board += " ..........";
+    RunScript(board + "\ndeal 0:0:1 0:0:2 0:0:3\ndrag slot 0 to cell 0 9\nwait 0.5\ndrag slot 1 to cell 5 5\nwait 0.5\n");
+    ASSERT_NE(UI("NewHighScoreBadge"), nullptr);
+    ASSERT_EQ(UI("TopHint"), nullptr);
+    Game()->PlayerController_PlayerDied();
+    ASSERT_TRUE(RunUntilGameOverScreen());
+    const int32_t best = ScoreManager::Instance()->HighScore;
+    ASSERT_GT(best, 2);
+    EXPECT_TRUE(screen) << "kept while the game-over screen shows";
+
+    StartGame("MatchLine");
+    EXPECT_EQ(UI("InGameScreen"), screen.get()) << "the same screen";
+    EXPECT_EQ(LabelText(UI("TopHint")), InGameScreen::HintText(GameMode::MatchLine));
+    EXPECT_EQ(UI("NewHighScoreBadge"), nullptr);
+    EXPECT_EQ(LabelText(UI("HighScoreText")), std::to_string(best));
+    EXPECT_EQ(LabelText(UI("ScoreText")), "0");
+    EXPECT_NE(UI("PauseButton"), nullptr);
+    EXPECT_NE(UI("RotationHolder"), nullptr) << "shown again after the new game's first fill";
+    EXPECT_EQ(UI("TurnNotice"), nullptr);
+    const Vec3 scoreNow = ScoreManager::Instance()->scorePosition;
+    EXPECT_NEAR(scoreNow.y, scoreAt.y, 0.01f) << "read with the top bar at rest, as on a fresh screen";
+    ASSERT_TRUE(CoinManager::CoinsWalletPosition.has_value());
+    EXPECT_NEAR(CoinManager::CoinsWalletPosition->y, walletAt.y, 0.01f);
+    Object* badge = screen->FindDeep("NewHighScoreBadge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FLOAT_EQ(badge->LocalScale().x, 1.0f) << "no pop left half done";
+
+    Game()->PlayerController_PlayerDied();
+    ASSERT_TRUE(RunUntilGameOverScreen());
+    StartGame("Match3");
+    EXPECT_NE(UI("InGameScreen"), nullptr);
+    EXPECT_NE(UI("InGameScreen"), screen.get());
+    Frames(1);
+    EXPECT_FALSE(screen) << "the MatchLine screen is gone";
+    EXPECT_TRUE(Scene::Current().FindAll<RotationHolder>(true).empty()) << "Match3 has no rotate button";
+    EXPECT_EQ(RotationHolder::Instance(), nullptr);
 }
 
 }  // namespace

@@ -52,17 +52,17 @@ TEST_F(PauseDialogTest, PauseAndResumeKeepTheBoardAndCountOneMoreGamePlayed) {
 
 TEST_F(PauseDialogTest, RestartStartsAFreshGameOfTheSameMode) {
     StartWithSquares();
-    Object* oldScreen = UI("InGameScreen");
-    ASSERT_NE(oldScreen, nullptr);
+    ASSERT_NE(UI("InGameScreen"), nullptr);
     RunScript("tap PauseButton\nwait 0.3\ntap RestartButton\nwait 2.5\n");
     EXPECT_EQ(Game()->GetGameState(), GameState::Playing);
     EXPECT_EQ(Game()->CurrGameMode, GameMode::MatchLine);
     EXPECT_FALSE(Showing(DIALOGS::PAUSE));
     EXPECT_EQ(ScoreManager::Instance()->Score, 0);
     for (const std::string& row : Board()) EXPECT_EQ(row, "..........");
-    Object* newScreen = UI("InGameScreen");
-    ASSERT_NE(newScreen, nullptr);
-    EXPECT_NE(newScreen, oldScreen) << "a restarted game gets a fresh in-game screen";
+    ASSERT_NE(UI("InGameScreen"), nullptr);
+    UILabel* score = UI("ScoreText") ? UI("ScoreText")->GetComponent<UILabel>() : nullptr;
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(score->text, "0") << "the in-game screen shows the restarted game from its start";
 }
 
 TEST_F(PauseDialogTest, HomeLeavesForTheMainMenu) {
