@@ -17,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/object.h"
 #include "game/object_pool.h"
+#include "play/clear_effects.h"
 #include "play/pool_templates.h"
 
 using namespace tessera;
@@ -57,6 +58,8 @@ struct World {
         Time::ResetForTests();
         engine = std::make_unique<Engine>(std::make_unique<ManualClock>(1.0 / 60.0));
         Object::Create("Pool")->AddComponent<ObjectPoolingManager>(DefaultObjectToPools());
+        static ClearEffects clearEffects;
+        Wired<GameEffects>::Set(&clearEffects);
         Object* anchor = Object::Create("GridPosition");
         gm = Object::Create("GameManager")->AddComponent<GameManager>();
         gm->SetGridPosition(anchor);

@@ -29,6 +29,7 @@
 #include "platform/tween.h"
 #include "platform/wiring.h"
 #include "play/camera_shake.h"
+#include "play/clear_effects.h"
 #include "play/effects_board.h"
 #include "play/effects_look.h"
 #include "play/effects_templates.h"
@@ -139,6 +140,8 @@ void WireGameCore() {
     // The score answers the controller through ScoreKeeper; the effects listen to its events.
     static ScoreManagerKeeper scoreKeeper;
     Wired<ScoreKeeper>::Set(&scoreKeeper);
+    static ClearEffects clearEffects;
+    Wired<GameEffects>::Set(&clearEffects);
 }
 
 }  // namespace

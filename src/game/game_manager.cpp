@@ -12,6 +12,7 @@
 #include "game/ad_events.h"
 #include "game/analytics.h"
 #include "game/drops_in_flight.h"
+#include "game/game_effects.h"
 #include "game/game_sounds.h"
 #include "game/holder_view.h"
 #include "game/object_pool.h"
@@ -287,18 +288,6 @@ bool GameManager::IsGridEmpty() const {
     return squares <= arriving;
 }
 
-void GameManager::InstantiateLineClearParticle(int32_t indexX, int32_t indexY, ObjectPoolType objectPoolType) {
-    ObjectPoolingManager* pool = ObjectPoolingManager::Instance();
-    if (!pool) {
-        TLOG_ERROR("GameManager: no object pool for " << EnumName(objectPoolType));
-        return;
-    }
-    Object* effect = pool->Get(objectPoolType);
-    if (!effect) return;
-    effect->SetPosition(GetGridUnitPositionByIndex(indexX, indexY));
-    effect->SetActive(true);
-}
-
 void GameManager::ClearGridUnits() {
     // The array keeps referring to the cells; they read as absent once the destruction takes
     // effect at the end of the frame.
@@ -308,44 +297,14 @@ void GameManager::ClearGridUnits() {
 // ---- squares and the pool ------------------------------------------------------------------
 
 PentominoUnit* GameManager::GetPentoMinoPrefab(ObjectPoolType objectPoolType) {
-    ObjectPoolingManager* pool = ObjectPoolingManager::Instance();
-    if (!pool) {
-        TLOG_ERROR("GameManager: no object pool; no square of kind " << EnumName(objectPoolType));
-        return nullptr;
-    }
-    Object* o = pool->Get(objectPoolType);
-    if (!o) return nullptr;
-    PentominoUnit* unit = o->GetComponent<PentominoUnit>();
-    if (!unit) {
-        TLOG_ERROR("GameManager: pool kind " << EnumName(objectPoolType) << " holds no squares");
-        pool->PutBack(objectPoolType, o);
-        return nullptr;
-    }
-    // Back to the template's pose: whatever shrink or pop was playing when it left is dropped.
-    Tweens::KillTarget(o);
-    o->SetLocalScale(1.0f);
-    unit->SetEnabled(true);
-    if (auto* collider = o->GetComponent<BoxCollider2D>()) collider->SetEnabled(true);
-    unit->Reset();
-    o->SetActive(true);
-    unit->SetAnimatorTrigger("New");
-    return unit;
+    return Wired<GameEffects>::Get().GetPentoMinoPrefab(objectPoolType);
 }
 
 void GameManager::PentoUnitReturnToPool(PentominoUnit* pentominoUnit) {
     if (!pentominoUnit || !pentominoUnit->IsAlive()) return;
     // Still its cell's square: it leaves the board.
     if (GridUnit* cell = pentominoUnit->gridUnitUnderThisPentominoUnit.get()) cell->TakeOff(pentominoUnit);
-    Object* o = pentominoUnit->GetObject();
-    o->SetLocalScale(o->LocalScale() * kReturnScale);
-    if (auto* collider = o->GetComponent<BoxCollider2D>()) collider->SetEnabled(false);
-    pentominoUnit->Reset();
-    if (ObjectPoolingManager* pool = ObjectPoolingManager::Instance()) {
-        pool->ReturnToPool(pentominoUnit->ObjectPoolType, o, kReturnDelay);
-    } else {
-        TLOG_ERROR("GameManager: no object pool; the square is hidden instead");
-        o->SetActive(false);
-    }
+    Wired<GameEffects>::Get().PentoUnitReturnToPool(pentominoUnit);
 }
 
 // ---- hooks ---------------------------------------------------------------------------------
@@ -444,7 +403,7 @@ void GameManager::CheckGetPoint(std::span<const Ref<GridUnit>> dropped) {
             const Square* square = board.SquareAt({i, j});
             if (square && square->powerUp) {
                 TLOG_ERROR("CheckForPowerUp " << i << ", " << j);
-                ShowPowerUpEffect(*square->powerUp, {i, j});
+                Wired<GameEffects>::Get().ShowPowerUpEffect(*square->powerUp, {i, j});
             }
         }
     }

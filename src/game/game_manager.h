@@ -56,9 +56,6 @@ public:
     // Seconds between the start of a new board and the cells appearing; then until OnGridSpawn.
     static constexpr float kGridRevealDelay = 1.2f;
     static constexpr float kGridSpawnedDelay = 1.0f;
-    // Scale and delay of a square on its way back to the pool.
-    static constexpr float kReturnScale = 0.5f;
-    static constexpr float kReturnDelay = 0.15f;
 
     // ---- static events (each starts empty, so raising never fails) ---------------------------
     inline static Event<GameState, GameState> GameStateChanged;  // (new, old), before the change's effects
@@ -199,12 +196,12 @@ public:
     // Takes every square off the board, model and views, keeping the cells and their recorded
     // colours (the development console's board command starts from this).
     void TakeAllSquaresOff();
-    // Takes one object of that pool kind, puts it on the cell and activates it.
-    void InstantiateLineClearParticle(int32_t indexX, int32_t indexY, ObjectPoolType objectPoolType);
     // Destroys every cell object in the scene.
     void ClearGridUnits();
 
     // ---- squares and the pool ----------------------------------------------------------------
+    // The squares come from the pool and go back to it through GameEffects (the clear effects in
+    // play/); these hand the call on for the bar, the saved game and the board's cells.
     // A fresh, active, reset square from the pool; null (logged) when there is no pool.
     PentominoUnit* GetPentoMinoPrefab(ObjectPoolType objectPoolType);
     // Shrinks the square, disables its collider, resets it and returns it to its pool kind
@@ -235,10 +232,9 @@ public:
     int32_t ReviveOffersShown() const { return reviveOffersShown_; }
 
     // ---- clearing --------------------------------------------------------------------------------
+    // What is cleared, its score and its count are decided here; how it looks (particles, the
+    // squares leaving with their bursts, coin and rotation flights) is GameEffects' (play/).
     static constexpr float kGridEmptyCheckDelay = 0.5f;
-    static constexpr float kCoinFlySeconds = 0.81f;       // COINS_FLY_ANIM_DELAY
-    static constexpr float kRotateFlySeconds = 0.8f;
-    static constexpr float kRotateRefillDelay = 0.5f;
 
     // Collects the squares a power-up at gridIndex (row, column; rounded) takes: a rocket its
     // column then its row, a bomb the 3 by 3 block of GetStartIndexForBombPowerup. Off the board:
@@ -259,15 +255,8 @@ public:
     // The points start on the first cleared square of `dropped` (the drop's cells in landing
     // order) when there is one.
     void ClearPentomino(std::span<const Ref<GridUnit>> dropped = {});
-    // Removes the squares across frames: collectables pay out, health counts down (a square with
-    // health left stays), clear bursts, camera jolt, cheer-up.
-    Routine DestroyPentomino(std::vector<Ref<PentominoUnit>> list);
-    // Flies one rotation token from spwanPosition to the rotate button; raises
-    // OnRotateCollected(_TYPE) when it arrives.
-    void RotateFlyAnimation(Vec3 spwanPosition, ROTATE_SOURCE_TYPE _TYPE);
-    // 0.5 s later, rotatesCollected tokens from random cells of the board's middle.
-    Routine CR_OnFreeRotateRefillCollected(int32_t rotatesCollected, ROTATE_SOURCE_TYPE _TYPE);
-    // Starts CR_OnFreeRotateRefillCollected on this controller.
+    // 0.5 s later, rotatesCollected rotation tokens fly from the board's middle to the rotate
+    // button (GameEffects); OnRotateCollected(_TYPE) as each arrives.
     void StartFreeRotateRefill(int32_t rotatesCollected, ROTATE_SOURCE_TYPE _TYPE);
 
     // ---- saved game and tutorial ---------------------------------------------------------------
@@ -418,16 +407,12 @@ private:
     // Places the step's squares on free board cells (LoadFromTutorialData).
     void LoadFromTutorialData(const TutorialData& data);
     void EndTutorial();
-    // The particles of a power-up firing at `at` (a rocket's two lines, a bomb's burst).
-    void ShowPowerUpEffect(PowerUpType powerUpType, CellIndex at);
     void CollectLine(int32_t row, int32_t col, int32_t dRow, int32_t dCol, std::vector<Ref<PentominoUnit>>& out) const;
-    void PayCoinCollectable(Vec3 from);
-    // A pooled picture flies from `from` to `to` and goes back to the pool.
-    Routine FlyPicture(ObjectPoolType kind, Vec3 from, Vec3 to, float seconds);
-    // A collected coin flies to the wallet and is paid as it arrives.
-    Routine CoinCollectableFlight(Vec3 from, Vec3 to);
-    // A rotation token flies to the rotate button; OnRotateCollected as it arrives.
-    Routine RotateTokenFlight(Vec3 from, Vec3 to, ROTATE_SOURCE_TYPE type);
+    // The board first: each square of the clear loses one health and, with none left, leaves its
+    // cell and goes back to the pool; the squares that stay show what is left. Each shows its
+    // payout and burst (GameEffects); then the selected power-up is done and OnSquaresRemoved
+    // tells the camera and the cheer-up how many went.
+    void RemoveCleared(std::vector<Ref<PentominoUnit>> list);
     void LogGameModeEvent(EVT_NAME event);
 
     inline static Ref<GameManager> instance_;

@@ -9,6 +9,7 @@
 #include "config/game_config_manager.h"
 #include "game/analytics.h"
 #include "game/game_dialogs.h"
+#include "game/game_effects.h"
 #include "game/game_manager.h"
 #include "game/game_sounds.h"
 #include "game/object_pool.h"
@@ -52,23 +53,11 @@ void GameManager::AddCellsToListToClear(std::span<const CellIndex> cells) {
     AddToListToClear(squares);
 }
 
-void GameManager::ShowPowerUpEffect(PowerUpType powerUpType, CellIndex at) {
-    const int32_t half = numberOfRows_ / 2;
-    if (powerUpType == PowerUpType::ROCKET) {
-        InstantiateLineClearParticle(at.row, half, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_H);
-        InstantiateLineClearParticle(half, at.col, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_V);
-    } else if (powerUpType == PowerUpType::BOMB) {
-        int32_t sx = 0, sy = 0;
-        GetStartIndexForBombPowerup(numberOfColumns_, at.row, at.col, sx, sy);
-        if (IsValidGridIndex(sx, sy)) InstantiateLineClearParticle(sx + 1, sy + 1, ObjectPoolType::BOMB_PARTICLE_EFFECT);
-    }
-}
-
 void GameManager::CheckForPowerUp(PowerUpType powerUpType, Vec2 gridIndex) {
     TLOG_ERROR("CheckForPowerUp " << gridIndex.x << ", " << gridIndex.y);
     const CellIndex at{static_cast<int32_t>(std::lround(gridIndex.x)), static_cast<int32_t>(std::lround(gridIndex.y))};
     if (!IsValidGridIndex(at.row, at.col)) return;
-    ShowPowerUpEffect(powerUpType, at);
+    Wired<GameEffects>::Get().ShowPowerUpEffect(powerUpType, at);
     const Board& board = board_;
     if (powerUpType == PowerUpType::ROCKET) AddCellsToListToClear(board.RocketArea(at));
     if (powerUpType == PowerUpType::BOMB) AddCellsToListToClear(board.BombArea(at));
@@ -115,7 +104,7 @@ void GameManager::ClearPentomino(std::span<const Ref<GridUnit>> dropped) {
         PlaySfx("GET_POINT");
         std::vector<Ref<PentominoUnit>> list = std::move(listToClear);
         listToClear.clear();
-        if (active) StartRoutine(DestroyPentomino(std::move(list)));
+        if (active) RemoveCleared(std::move(list));
         NumOfpentominoClearTriggerCount += 1;
         SetTheNextTutState();
     }
@@ -132,7 +121,7 @@ void GameManager::ClearPentomino(std::span<const Ref<GridUnit>> dropped) {
     OnPentoMinosCleared.Raise(cleared);
 }
 
-Routine GameManager::DestroyPentomino(std::vector<Ref<PentominoUnit>> list) {
+void GameManager::RemoveCleared(std::vector<Ref<PentominoUnit>> list) {
     const int32_t n = static_cast<int32_t>(list.size());
     // The board model first: each square of the clear loses one health, those left with none go
     // (their cells keep their colour). The squares then show what the model holds.
@@ -144,15 +133,13 @@ Routine GameManager::DestroyPentomino(std::vector<Ref<PentominoUnit>> list) {
         if (resting[i]) cells.push_back(*resting[i]);
     }
     board_.Remove(cells);
+    GameEffects& effects = Wired<GameEffects>::Get();
     for (size_t i = 0; i < list.size(); ++i) {
         PentominoUnit* unit = list[i].get();
         if (!unit) continue;
+        // What it carried and where it lay, for the look once the board has shown the clear.
         const Vec3 at = unit->GetObject()->Position();
-        switch (unit->GetCOLLECTABLE()) {
-            case COLLECTABLE::ROTATE: RotateFlyAnimation(at, ROTATE_SOURCE_TYPE::FREE); break;
-            case COLLECTABLE::COIN: PayCoinCollectable(at); break;
-            default: break;
-        }
+        const COLLECTABLE carried = unit->GetCOLLECTABLE();
         if (resting[i]) {
             if (const Square* stays = board_.SquareAt(*resting[i])) {
                 unit->ShowSquare(*stays);
@@ -167,81 +154,15 @@ Routine GameManager::DestroyPentomino(std::vector<Ref<PentominoUnit>> list) {
             // A tough square that fired its power-up must not fire it on every later drop.
             unit->ShowSquare(*stays);
         }
-        if (ObjectPoolingManager* pool = ObjectPoolingManager::Instance()) {
-            if (Object* burst = pool->Get(ObjectPoolType::MINO_CLEAR_PARTICLE)) {
-                burst->SetPosition(at);
-                burst->SetActive(true);
-            }
-        }
+        effects.ShowSquareCleared(at, carried);
     }
     if (!AnyDropInFlight()) CheckBoardViews("a clear");
     if (!list.empty()) PowerUpExceuted();
     OnSquaresRemoved.Raise(SquaresRemoved{CurrGameMode, n, gameNumber_});
-    co_await EndOfFrame();
-}
-
-Routine GameManager::FlyPicture(ObjectPoolType kind, Vec3 from, Vec3 to, float seconds) {
-    ObjectPoolingManager* pool = ObjectPoolingManager::Instance();
-    const Ref<Object> picture = pool ? pool->Get(kind) : nullptr;
-    if (!picture) co_return;  // nothing to show; what it carries still arrives
-    picture->SetPosition(from);
-    picture->SetActive(true);
-    co_await Tweens::Move(picture.get(), to, seconds).SetEase(Ease::InSine);
-    if (ObjectPoolingManager* p = ObjectPoolingManager::Instance(); p && picture) p->PutBack(kind, picture.get());
-}
-
-Routine GameManager::CoinCollectableFlight(Vec3 from, Vec3 to) {
-    co_await FlyPicture(ObjectPoolType::COIN_ANIM_PREFAB, from, to, kCoinFlySeconds);
-    const int64_t amount = GameConfigManager::Instance().RemoteConfig().CoinsColletableReward;
-    Wired<Wallet>::Get().AddCoins(amount, "COLLECTABLE");
-    AddCoinsCollected(static_cast<int32_t>(amount));
-}
-
-Routine GameManager::RotateTokenFlight(Vec3 from, Vec3 to, ROTATE_SOURCE_TYPE type) {
-    const uint32_t game = gameNumber_;
-    co_await FlyPicture(ObjectPoolType::ROTATE_PREFAB, from, to, kRotateFlySeconds);
-    OnRotateCollected.Raise(RotateCollected{type, game});
-}
-
-void GameManager::PayCoinCollectable(Vec3 from) {
-    const std::optional<Vec3> wallet = Wired<Wallet>::Get().WalletPosition();
-    const Vec3 to = wallet ? *wallet : (gridPosition_ ? gridPosition_->Position() : Vec3{});
-    // An inactive controller runs no routine: the coins are paid at once.
-    if (GetObject()->ActiveInHierarchy()) {
-        StartRoutine(CoinCollectableFlight(from, to));
-    } else {
-        const int64_t amount = GameConfigManager::Instance().RemoteConfig().CoinsColletableReward;
-        Wired<Wallet>::Get().AddCoins(amount, "COLLECTABLE");
-        AddCoinsCollected(static_cast<int32_t>(amount));
-    }
-}
-
-void GameManager::RotateFlyAnimation(Vec3 spwanPosition, ROTATE_SOURCE_TYPE _TYPE) {
-    // Nothing flies to a rotate button that is not on screen (there is none in Match3).
-    const std::optional<Vec3> button = Wired<PieceSupply>::Get().RotateButtonPosition();
-    if (!button) return;
-    const Vec3 to = *button;
-    if (GetObject()->ActiveInHierarchy()) {
-        StartRoutine(RotateTokenFlight(spwanPosition, to, _TYPE));
-    } else {
-        OnRotateCollected.Raise(RotateCollected{_TYPE, gameNumber_});
-    }
-}
-
-Routine GameManager::CR_OnFreeRotateRefillCollected(int32_t rotatesCollected, ROTATE_SOURCE_TYPE _TYPE) {
-    const uint32_t game = gameNumber_;
-    co_await Wait(kRotateRefillDelay);
-    if (gameNumber_ != game) co_return;  // the refill was earned in a game that has ended
-    const int32_t half = numberOfRows_ / 2;
-    for (int32_t i = 0; i < rotatesCollected; ++i) {
-        const int32_t r = Random::Range(half - 2, half + 2);
-        const int32_t c = Random::Range(half - 2, half + 2);
-        RotateFlyAnimation(GetGridUnitPositionByIndex(r, c), _TYPE);
-    }
 }
 
 void GameManager::StartFreeRotateRefill(int32_t rotatesCollected, ROTATE_SOURCE_TYPE _TYPE) {
-    if (GetObject()->ActiveInHierarchy()) StartRoutine(CR_OnFreeRotateRefillCollected(rotatesCollected, _TYPE));
+    Wired<GameEffects>::Get().StartFreeRotateRefill(rotatesCollected, _TYPE);
 }
 
 Routine GameManager::CheckGridEmpty(GridEmptied emptied) {
@@ -269,11 +190,11 @@ void GameManager::ClearMiddleCross() {
     const int32_t v = numberOfColumns_ / 2;
     std::vector<Ref<PentominoUnit>> collected;
     for (int32_t r = h - 1; r <= h + 1; ++r) {
-        InstantiateLineClearParticle(r, h, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_H);
+        Wired<GameEffects>::Get().InstantiateLineClearParticle(r, h, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_H);
         CollectLine(r, 0, 0, 1, collected);
     }
     for (int32_t c = v - 1; c <= v + 1; ++c) {
-        InstantiateLineClearParticle(h, c, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_V);
+        Wired<GameEffects>::Get().InstantiateLineClearParticle(h, c, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_V);
         CollectLine(0, c, 1, 0, collected);
     }
     AddToListToClear(collected);
@@ -286,7 +207,7 @@ Routine GameManager::ReviveClear() {
     if (!listToClear.empty()) {
         PlaySfx("GET_POINT");
         std::vector<Ref<PentominoUnit>> list = std::move(listToClear);
-        StartRoutine(DestroyPentomino(std::move(list)));
+        RemoveCleared(std::move(list));
     }
     listToClear.clear();
 }

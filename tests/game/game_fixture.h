@@ -16,6 +16,7 @@
 #include "game/holder_view.h"
 #include "platform/storage/prefs.h"
 #include "game/object_pool.h"
+#include "play/clear_effects.h"
 #include "play/pool_templates.h"
 #include "supply/drag_placement.h"
 #include "supply/drop_landing.h"
@@ -45,6 +46,8 @@ protected:
         pool = poolObject->AddComponent<ObjectPoolingManager>(rows);
         anchor = Object::Create("GridPosition");
         anchor->SetPosition({0, 0, 5});
+        // The squares come from the pool, and clears show, as in the game.
+        Wired<GameEffects>::Set(&clearEffects);
         gm = Object::Create("GameManager")->AddComponent<GameManager>();
         touch = gm->GetObject()->AddComponent<TouchInput>();
         gm->GetObject()->AddComponent<DragPlacement>();
@@ -53,6 +56,7 @@ protected:
     }
     void TearDown() override {
         EngineTest::TearDown();
+        Wired<GameEffects>::Set(nullptr);
         GameConfigManager::SetInstanceForTests(nullptr);
     }
 
@@ -93,6 +97,7 @@ protected:
     Object* poolObject = nullptr;
     ObjectPoolingManager* pool = nullptr;
     Object* anchor = nullptr;
+    ClearEffects clearEffects;
     GameManager* gm = nullptr;
     TouchInput* touch = nullptr;
     DropLanding* landing = nullptr;

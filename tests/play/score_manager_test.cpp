@@ -14,6 +14,7 @@
 #include "platform/assets.h"
 #include "platform/scene/sprite_renderer.h"
 #include "platform/storage/prefs.h"
+#include "play/clear_effects.h"
 #include "play/effects_templates.h"
 #include "game/object_pool.h"
 #include "support/analytics_recorder.h"
@@ -56,12 +57,15 @@ protected:
         for (ObjectToPool& row : rows) row.initialCount = 0;
         pool = Object::Create("Pool")->AddComponent<ObjectPoolingManager>(rows);
         anchor = Object::Create("GridPosition");
+        // Rotation refills fly as in the game.
+        Wired<GameEffects>::Set(&clearEffects);
         gm = Object::Create("GameManager")->AddComponent<GameManager>();
         gm->SetGridPosition(anchor);
         gm->CurrGameMode = GameMode::MatchLine;
     }
     void TearDown() override {
         EngineTest::TearDown();
+        Wired<GameEffects>::Set(nullptr);
         GameConfigManager::SetInstanceForTests(nullptr);
         Prefs::DeleteKey(ScoreManager::kMatch3HighScoreKey);
         Prefs::DeleteKey(ScoreManager::kMatchLineHighScoreKey);
@@ -102,6 +106,7 @@ protected:
 
     ObjectPoolingManager* pool = nullptr;
     Object* anchor = nullptr;
+    ClearEffects clearEffects;
     GameManager* gm = nullptr;
 };
 
