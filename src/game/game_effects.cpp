@@ -12,12 +12,12 @@ public:
         return nullptr;
     }
     void PentoUnitReturnToPool(PentominoUnit*) override { TLOG_ERROR("GameEffects: not wired; a square is not returned"); }
-    void InstantiateLineClearParticle(int32_t, int32_t, ObjectPoolType) override {}
-    void ShowPowerUpEffect(PowerUpType, CellIndex) override {}
-    void ShowSquareCleared(Vec3, COLLECTABLE carried) override {
+    void InstantiateLineClearParticle(const GameManager&, int32_t, int32_t, ObjectPoolType) override {}
+    void ShowPowerUpEffect(const GameManager&, PowerUpType, CellIndex) override {}
+    void ShowSquareCleared(GameManager&, Vec3, COLLECTABLE carried) override {
         if (carried != COLLECTABLE::NONE) TLOG_ERROR("GameEffects: not wired; a cleared square's " << EnumName(carried) << " is not paid");
     }
-    void StartFreeRotateRefill(int32_t, ROTATE_SOURCE_TYPE) override {
+    void StartFreeRotateRefill(GameManager&, int32_t, ROTATE_SOURCE_TYPE) override {
         TLOG_ERROR("GameEffects: not wired; no rotation tokens fly");
     }
 };

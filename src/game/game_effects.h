@@ -19,6 +19,7 @@
 
 namespace tessera {
 
+class GameManager;
 class PentominoUnit;
 
 class GameEffects {
@@ -29,17 +30,20 @@ public:
     virtual PentominoUnit* GetPentoMinoPrefab(ObjectPoolType objectPoolType) = 0;
     // The square shrinks, stops being hit and goes back to its pool kind a moment later.
     virtual void PentoUnitReturnToPool(PentominoUnit* pentominoUnit) = 0;
-    // One pooled effect of that kind on cell (row, column).
-    virtual void InstantiateLineClearParticle(int32_t indexX, int32_t indexY, ObjectPoolType objectPoolType) = 0;
+    // The calls below are about one controller's board; it passes itself (its cells place the
+    // effects, and its routines run the flights, which stop with it).
+    // One pooled effect of that kind on cell (row, column) of game's board.
+    virtual void InstantiateLineClearParticle(const GameManager& game, int32_t indexX, int32_t indexY,
+                                              ObjectPoolType objectPoolType) = 0;
     // The particles of a power-up firing at `at` (a rocket's two lines, a bomb's burst).
-    virtual void ShowPowerUpEffect(PowerUpType powerUpType, CellIndex at) = 0;
+    virtual void ShowPowerUpEffect(const GameManager& game, PowerUpType powerUpType, CellIndex at) = 0;
     // A square of a clear lay at `at` carrying `carried`: a coin flies to the wallet and is paid
     // as it arrives, a rotation icon flies to the rotate button, and a burst shows where it was.
     // The board and the square itself have shown what the clear left of it already.
-    virtual void ShowSquareCleared(Vec3 at, COLLECTABLE carried) = 0;
+    virtual void ShowSquareCleared(GameManager& game, Vec3 at, COLLECTABLE carried) = 0;
     // After 0.5 s, rotatesCollected tokens fly from random cells of the board's middle to the
     // rotate button; OnRotateCollected(_TYPE) as each arrives.
-    virtual void StartFreeRotateRefill(int32_t rotatesCollected, ROTATE_SOURCE_TYPE _TYPE) = 0;
+    virtual void StartFreeRotateRefill(GameManager& game, int32_t rotatesCollected, ROTATE_SOURCE_TYPE _TYPE) = 0;
 
     // For a subsystem built alone (unit tests): no squares, nothing shown (each call logged).
     static GameEffects& Unwired();

@@ -403,7 +403,7 @@ void GameManager::CheckGetPoint(std::span<const Ref<GridUnit>> dropped) {
             const Square* square = board.SquareAt({i, j});
             if (square && square->powerUp) {
                 TLOG_ERROR("CheckForPowerUp " << i << ", " << j);
-                Wired<GameEffects>::Get().ShowPowerUpEffect(*square->powerUp, {i, j});
+                Wired<GameEffects>::Get().ShowPowerUpEffect(*this, *square->powerUp, {i, j});
             }
         }
     }

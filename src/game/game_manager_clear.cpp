@@ -57,7 +57,7 @@ void GameManager::CheckForPowerUp(PowerUpType powerUpType, Vec2 gridIndex) {
     TLOG_ERROR("CheckForPowerUp " << gridIndex.x << ", " << gridIndex.y);
     const CellIndex at{static_cast<int32_t>(std::lround(gridIndex.x)), static_cast<int32_t>(std::lround(gridIndex.y))};
     if (!IsValidGridIndex(at.row, at.col)) return;
-    Wired<GameEffects>::Get().ShowPowerUpEffect(powerUpType, at);
+    Wired<GameEffects>::Get().ShowPowerUpEffect(*this, powerUpType, at);
     const Board& board = board_;
     if (powerUpType == PowerUpType::ROCKET) AddCellsToListToClear(board.RocketArea(at));
     if (powerUpType == PowerUpType::BOMB) AddCellsToListToClear(board.BombArea(at));
@@ -154,7 +154,7 @@ void GameManager::RemoveCleared(std::vector<Ref<PentominoUnit>> list) {
             // A tough square that fired its power-up must not fire it on every later drop.
             unit->ShowSquare(*stays);
         }
-        effects.ShowSquareCleared(at, carried);
+        effects.ShowSquareCleared(*this, at, carried);
     }
     if (!AnyDropInFlight()) CheckBoardViews("a clear");
     if (!list.empty()) PowerUpExceuted();
@@ -162,7 +162,7 @@ void GameManager::RemoveCleared(std::vector<Ref<PentominoUnit>> list) {
 }
 
 void GameManager::StartFreeRotateRefill(int32_t rotatesCollected, ROTATE_SOURCE_TYPE _TYPE) {
-    Wired<GameEffects>::Get().StartFreeRotateRefill(rotatesCollected, _TYPE);
+    Wired<GameEffects>::Get().StartFreeRotateRefill(*this, rotatesCollected, _TYPE);
 }
 
 Routine GameManager::CheckGridEmpty(GridEmptied emptied) {
@@ -190,11 +190,11 @@ void GameManager::ClearMiddleCross() {
     const int32_t v = numberOfColumns_ / 2;
     std::vector<Ref<PentominoUnit>> collected;
     for (int32_t r = h - 1; r <= h + 1; ++r) {
-        Wired<GameEffects>::Get().InstantiateLineClearParticle(r, h, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_H);
+        Wired<GameEffects>::Get().InstantiateLineClearParticle(*this, r, h, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_H);
         CollectLine(r, 0, 0, 1, collected);
     }
     for (int32_t c = v - 1; c <= v + 1; ++c) {
-        Wired<GameEffects>::Get().InstantiateLineClearParticle(h, c, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_V);
+        Wired<GameEffects>::Get().InstantiateLineClearParticle(*this, h, c, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_V);
         CollectLine(0, c, 1, 0, collected);
     }
     AddToListToClear(collected);

@@ -15,10 +15,7 @@
 
 namespace tessera {
 
-GameManager* ClearEffects::RunningGame() {
-    GameManager* gm = GameManager::Instance();
-    return gm && gm->GetObject()->ActiveInHierarchy() ? gm : nullptr;
-}
+bool ClearEffects::Running(const GameManager& game) { return game.GetObject()->ActiveInHierarchy(); }
 
 // ---- squares and the pool ------------------------------------------------------------------
 
@@ -62,7 +59,8 @@ void ClearEffects::PentoUnitReturnToPool(PentominoUnit* pentominoUnit) {
 
 // ---- particles -----------------------------------------------------------------------------
 
-void ClearEffects::InstantiateLineClearParticle(int32_t indexX, int32_t indexY, ObjectPoolType objectPoolType) {
+void ClearEffects::InstantiateLineClearParticle(const GameManager& game, int32_t indexX, int32_t indexY,
+                                                ObjectPoolType objectPoolType) {
     ObjectPoolingManager* pool = ObjectPoolingManager::Instance();
     if (!pool) {
         TLOG_ERROR("ClearEffects: no object pool for " << EnumName(objectPoolType));
@@ -70,31 +68,28 @@ void ClearEffects::InstantiateLineClearParticle(int32_t indexX, int32_t indexY, 
     }
     Object* effect = pool->Get(objectPoolType);
     if (!effect) return;
-    const GameManager* gm = GameManager::Instance();
-    effect->SetPosition(gm ? gm->GetGridUnitPositionByIndex(indexX, indexY) : Vec3{});
+    effect->SetPosition(game.GetGridUnitPositionByIndex(indexX, indexY));
     effect->SetActive(true);
 }
 
-void ClearEffects::ShowPowerUpEffect(PowerUpType powerUpType, CellIndex at) {
-    const GameManager* gm = GameManager::Instance();
-    if (!gm) return;
-    const int32_t half = gm->NumberOfRows() / 2;
+void ClearEffects::ShowPowerUpEffect(const GameManager& game, PowerUpType powerUpType, CellIndex at) {
+    const int32_t half = game.NumberOfRows() / 2;
     if (powerUpType == PowerUpType::ROCKET) {
-        InstantiateLineClearParticle(at.row, half, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_H);
-        InstantiateLineClearParticle(half, at.col, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_V);
+        InstantiateLineClearParticle(game, at.row, half, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_H);
+        InstantiateLineClearParticle(game, half, at.col, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_V);
     } else if (powerUpType == PowerUpType::BOMB) {
         int32_t sx = 0, sy = 0;
-        GameManager::GetStartIndexForBombPowerup(gm->NumberOfColumns(), at.row, at.col, sx, sy);
-        if (gm->IsValidGridIndex(sx, sy)) InstantiateLineClearParticle(sx + 1, sy + 1, ObjectPoolType::BOMB_PARTICLE_EFFECT);
+        GameManager::GetStartIndexForBombPowerup(game.NumberOfColumns(), at.row, at.col, sx, sy);
+        if (game.IsValidGridIndex(sx, sy)) InstantiateLineClearParticle(game, sx + 1, sy + 1, ObjectPoolType::BOMB_PARTICLE_EFFECT);
     }
 }
 
 // ---- a clear's squares ---------------------------------------------------------------------
 
-void ClearEffects::ShowSquareCleared(Vec3 at, COLLECTABLE carried) {
+void ClearEffects::ShowSquareCleared(GameManager& game, Vec3 at, COLLECTABLE carried) {
     switch (carried) {
-        case COLLECTABLE::ROTATE: RotateFlyAnimation(at, ROTATE_SOURCE_TYPE::FREE); break;
-        case COLLECTABLE::COIN: PayCoinCollectable(at); break;
+        case COLLECTABLE::ROTATE: RotateFlyAnimation(game, at, ROTATE_SOURCE_TYPE::FREE); break;
+        case COLLECTABLE::COIN: PayCoinCollectable(game, at); break;
         default: break;
     }
     if (ObjectPoolingManager* pool = ObjectPoolingManager::Instance()) {
@@ -128,61 +123,54 @@ void PayCollectedCoin(GameManager* game) {
 
 }  // namespace
 
-Routine ClearEffects::CoinCollectableFlight(Vec3 from, Vec3 to) {
-    // The controller that runs this routine: the flight stops with it.
-    Ref<GameManager> game = GameManager::Instance();
+Routine ClearEffects::CoinCollectableFlight(Ref<GameManager> game, Vec3 from, Vec3 to) {
     co_await FlyPicture(ObjectPoolType::COIN_ANIM_PREFAB, from, to, kCoinFlySeconds);
     PayCollectedCoin(game.get());
 }
 
-Routine ClearEffects::RotateTokenFlight(Vec3 from, Vec3 to, ROTATE_SOURCE_TYPE type) {
-    const GameManager* gm = GameManager::Instance();
-    const uint32_t game = gm ? gm->GameNumber() : 0;
+Routine ClearEffects::RotateTokenFlight(uint32_t game, Vec3 from, Vec3 to, ROTATE_SOURCE_TYPE type) {
     co_await FlyPicture(ObjectPoolType::ROTATE_PREFAB, from, to, kRotateFlySeconds);
     GameManager::OnRotateCollected.Raise(RotateCollected{type, game});
 }
 
-void ClearEffects::PayCoinCollectable(Vec3 from) {
+void ClearEffects::PayCoinCollectable(GameManager& game, Vec3 from) {
     const std::optional<Vec3> wallet = Wired<Wallet>::Get().WalletPosition();
-    GameManager* gm = GameManager::Instance();
-    const Vec3 to = wallet ? *wallet : (gm && gm->GridPosition() ? gm->GridPosition()->Position() : Vec3{});
+    const Vec3 to = wallet ? *wallet : (game.GridPosition() ? game.GridPosition()->Position() : Vec3{});
     // No routine runs on an inactive controller: the coins are paid at once.
-    if (GameManager* running = RunningGame()) {
-        running->StartRoutine(CoinCollectableFlight(from, to));
+    if (Running(game)) {
+        game.StartRoutine(CoinCollectableFlight(Ref<GameManager>(&game), from, to));
     } else {
-        PayCollectedCoin(gm);
+        PayCollectedCoin(&game);
     }
 }
 
-void ClearEffects::RotateFlyAnimation(Vec3 spwanPosition, ROTATE_SOURCE_TYPE _TYPE) {
+void ClearEffects::RotateFlyAnimation(GameManager& game, Vec3 spwanPosition, ROTATE_SOURCE_TYPE _TYPE) {
     // Nothing flies to a rotate button that is not on screen (there is none in Match3).
     const std::optional<Vec3> button = Wired<PieceSupply>::Get().RotateButtonPosition();
     if (!button) return;
-    if (GameManager* running = RunningGame()) {
-        running->StartRoutine(RotateTokenFlight(spwanPosition, *button, _TYPE));
+    if (Running(game)) {
+        game.StartRoutine(RotateTokenFlight(game.GameNumber(), spwanPosition, *button, _TYPE));
     } else {
-        const GameManager* gm = GameManager::Instance();
-        GameManager::OnRotateCollected.Raise(RotateCollected{_TYPE, gm ? gm->GameNumber() : 0});
+        GameManager::OnRotateCollected.Raise(RotateCollected{_TYPE, game.GameNumber()});
     }
 }
 
-Routine ClearEffects::CR_OnFreeRotateRefillCollected(int32_t rotatesCollected, ROTATE_SOURCE_TYPE _TYPE) {
-    const GameManager* started = GameManager::Instance();
-    const uint32_t game = started ? started->GameNumber() : 0;
+Routine ClearEffects::CR_OnFreeRotateRefillCollected(Ref<GameManager> game, int32_t rotatesCollected, ROTATE_SOURCE_TYPE _TYPE) {
+    const uint32_t number = game ? game->GameNumber() : 0;
     co_await Wait(kRotateRefillDelay);
-    const GameManager* gm = GameManager::Instance();
+    GameManager* gm = game.get();
     // The refill was earned in a game that has ended.
-    if (!gm || gm->GameNumber() != game) co_return;
+    if (!gm || gm->GameNumber() != number) co_return;
     const int32_t half = gm->NumberOfRows() / 2;
     for (int32_t i = 0; i < rotatesCollected; ++i) {
         const int32_t r = Random::Range(half - 2, half + 2);
         const int32_t c = Random::Range(half - 2, half + 2);
-        RotateFlyAnimation(gm->GetGridUnitPositionByIndex(r, c), _TYPE);
+        RotateFlyAnimation(*gm, gm->GetGridUnitPositionByIndex(r, c), _TYPE);
     }
 }
 
-void ClearEffects::StartFreeRotateRefill(int32_t rotatesCollected, ROTATE_SOURCE_TYPE _TYPE) {
-    if (GameManager* running = RunningGame()) running->StartRoutine(CR_OnFreeRotateRefillCollected(rotatesCollected, _TYPE));
+void ClearEffects::StartFreeRotateRefill(GameManager& game, int32_t rotatesCollected, ROTATE_SOURCE_TYPE _TYPE) {
+    if (Running(game)) game.StartRoutine(CR_OnFreeRotateRefillCollected(Ref<GameManager>(&game), rotatesCollected, _TYPE));
 }
 
 }  // namespace tessera

@@ -214,7 +214,7 @@ TEST_F(GridTest, OnlySquaresOfTheDroppedHolderSettleAndNeverTwice) {
 TEST_F(GridTest, LineClearEffectAppearsOnItsCellAndGoesBackByItself) {
     StartPlaying();
     const size_t before = pool->WaitingCount(ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_H);
-    clearEffects.InstantiateLineClearParticle(4, 5, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_H);
+    clearEffects.InstantiateLineClearParticle(*gm, 4, 5, ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_H);
     std::vector<PoolObject*> effects = Scene::Current().FindAll<PoolObject>();
     ASSERT_EQ(effects.size(), 1u);
     Object* effect = effects[0]->GetObject();

@@ -550,7 +550,7 @@ TEST_F(GameManagerTest, NoPoolMeansNoSquareAndNoCrash) {
     EXPECT_EQ(ObjectPoolingManager::Instance(), nullptr);
     StartPlaying();
     EXPECT_EQ(gm->GetPentoMinoPrefab(ObjectPoolType::MINO_PREFAB), nullptr);
-    clearEffects.InstantiateLineClearParticle(0, 0, ObjectPoolType::BOMB_PARTICLE_EFFECT);
+    clearEffects.InstantiateLineClearParticle(*gm, 0, 0, ObjectPoolType::BOMB_PARTICLE_EFFECT);
 }
 
 }  // namespace
