@@ -100,7 +100,7 @@ Move BestMove(const GameManager& gm, const std::vector<BarPiece>& pieces) {
             after = board;
             const std::vector<CellIndex> cells = after.Place(p.piece, p.turn, origin);
             const std::vector<CellIndex> cleared =
-                after.Clears(gm.CurrGameMode, cells, gm.Tuning().numberOfpolyominoUnitStandNextToEachOthers);
+                after.Clears(gm.CurrGameMode(), cells, gm.Tuning().numberOfpolyominoUnitStandNextToEachOthers);
             after.Remove(cleared);
             const double value = 1000.0 * static_cast<double>(cleared.size()) + Tidiness(after);
             if (value > best.value) best = {p.slot, cells.front(), value};
@@ -201,7 +201,7 @@ int RunAutoplay(Host& host, const AutoplayOptions& options, std::ostream& out) {
                 taps = 0;
                 stuck = 0;
                 if (options.churn) Churn(host, churnRng);
-            } else if (gm->CurrGameMode == GameMode::Match3 && taps < kMaxTapsWithoutMove) {
+            } else if (gm->CurrGameMode() == GameMode::Match3 && taps < kMaxTapsWithoutMove) {
                 // Only a turned piece may fit: turn one and look again.
                 RunCommands(host, "tap slot " + std::to_string(pieces[static_cast<size_t>(taps) % pieces.size()].slot) +
                                       "\nwait 0.3\n");
@@ -226,7 +226,7 @@ int RunAutoplay(Host& host, const AutoplayOptions& options, std::ostream& out) {
                      {"seed", seed},
                      {"score", points},
                      {"moves", moves},
-                     {"clears", gm ? gm->NumOfpentominoClearTriggerCount : 0},
+                     {"clears", gm ? gm->NumOfpentominoClearTriggerCount() : 0},
                      {"frames", Time::frameCount() - startFrame},
                      {"gameTime", std::round((Time::time() - startTime) * 1000.0) / 1000.0}};
         if (botEnded) line["endedByBot"] = true;

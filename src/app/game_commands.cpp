@@ -59,14 +59,14 @@ PentominoHolder* HolderInSlot(int32_t slot) {
 const char* ModeButtonName(GameMode mode) { return mode == GameMode::MatchLine ? "MatchLineButton" : "Match3Button"; }
 
 bool PlayingMode(const GameManager* gm, GameMode mode) {
-    return gm && gm->GetGameState() == GameState::Playing && gm->CurrGameMode == mode;
+    return gm && gm->GetGameState() == GameState::Playing && gm->CurrGameMode() == mode;
 }
 
 // The mode was chosen and its game waits behind the break before a game: the choice is made,
 // what follows is the break's (watch it, close it).
 bool InBreakBefore(const GameManager* gm, GameMode mode) {
     const DialogManager* dm = DialogManager::Instance();
-    return gm && dm && gm->CurrGameMode == mode && gm->GetGameState() == GameState::Prepare &&
+    return gm && dm && gm->CurrGameMode() == mode && gm->GetGameState() == GameState::Prepare &&
            dm->IsShowingDialog(DIALOGS::ADS_BREAK_REWARDED_INTERSTITIAL);
 }
 
@@ -426,7 +426,7 @@ void RegisterGameCommands() {
     });
     ScenarioDriver::RegisterDumpField("mode", [] {
         GameManager* gm = GameManager::Instance();
-        return gm ? json(EnumName(gm->CurrGameMode)) : json(nullptr);
+        return gm ? json(EnumName(gm->CurrGameMode())) : json(nullptr);
     });
     ScenarioDriver::RegisterDumpField("screen", [] {
         ScreenManager* sm = ScreenManager::Instance();
@@ -448,7 +448,7 @@ void RegisterGameCommands() {
     ScenarioDriver::RegisterDumpField("bar", Bar);
     ScenarioDriver::RegisterDumpField("clearCount", [] {
         GameManager* gm = GameManager::Instance();
-        return gm ? json(gm->NumOfpentominoClearTriggerCount) : json(0);
+        return gm ? json(gm->NumOfpentominoClearTriggerCount()) : json(0);
     });
     ScenarioDriver::RegisterDumpField("revivesLeft", [] {
         GameManager* gm = GameManager::Instance();

@@ -87,7 +87,7 @@ void BuildTutorials(Object* pointerLayer) {
         nlohmann::json j = {
             {"state", gm ? std::string(EnumName(gm->GetTUTState())) : "none"},
             {"rotateState", gm ? std::string(EnumName(gm->GetRotateTUTState())) : "none"},
-            {"running", gm && gm->TutRunning},
+            {"running", gm && gm->TutRunning()},
             {"stored", Prefs::GetString(TutorialProgress::kStoredKey, "")},
             {"help", manager ? std::string(EnumName(manager->GetUserHelpState())) : "NONE"},
             {"pointer", hand ? nlohmann::json(on ? on->Name() : "") : nlohmann::json(nullptr)},

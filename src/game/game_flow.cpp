@@ -123,7 +123,7 @@ void GameFlow::Enter(GameState to) {
 Routine GameFlow::StartRoutine() {
     co_await EndOfFrame();
     Take(FlowStep::StartGame);
-    GameManager::isRestart = false;
+    GameManager::isRestart_ = false;
     Tweens::Restart("GridLineEffect");
 }
 

@@ -40,6 +40,8 @@ bool IsNamedMode(GameMode mode) {
 
 void GameManager::Awake() {
     GameManager* old = instance_.get();
+    // A restart in progress belongs to the controller that began it; a new one starts with none.
+    if (old != this) isRestart_ = false;
     if (!old) {
         instance_ = this;
     } else if (old != this) {
@@ -112,12 +114,12 @@ void GameManager::PrepareGameMode(GameMode gameMode) {
     if (restoredFromRecord_) {
         const GameMode restored = *restoredFromRecord_;
         restoredFromRecord_.reset();
-        const GameMode current = CurrGameMode;
-        CurrGameMode = restored;
+        const GameMode current = currGameMode_;
+        currGameMode_ = restored;
         ClearGamePlaySave();
-        CurrGameMode = current;
+        currGameMode_ = current;
     }
-    CurrGameMode = gameMode;
+    currGameMode_ = gameMode;
     Reset();
     flow_.Take(FlowStep::PrepareGameMode);
     OnGamePrepared.Raise(GamePrepared{gameMode, gameNumber_, false});
@@ -135,8 +137,8 @@ void GameManager::Reset() {
     ++gameNumber_;
     Wired<ScoreKeeper>::Get().ResetScore();
     bestAtGameStart_ = Wired<ScoreKeeper>::Get().HighScore();
-    OnGameReset.Raise(GameReset{CurrGameMode, gameNumber_});
-    NumOfpentominoClearTriggerCount = 0;
+    OnGameReset.Raise(GameReset{currGameMode_, gameNumber_});
+    numOfpentominoClearTriggerCount_ = 0;
     tuning_ = ReadGameTuning(sceneTuning_, GameConfigManager::Instance().RemoteConfig());
     maxReviveCount_ = tuning_.MaxReviveCount;
     coinsCollected_ = 0;
@@ -153,7 +155,7 @@ void GameManager::StartGame() {
 }
 
 void GameManager::LogGameModeEvent(EVT_NAME event) {
-    Analytics::Get().LogEvent(event, {{EVT_PARAM_NAME::game_mode, EnumName(CurrGameMode)}});
+    Analytics::Get().LogEvent(event, {{EVT_PARAM_NAME::game_mode, EnumName(currGameMode_)}});
 }
 
 void GameManager::RestartGame(float /*delay*/) {
@@ -169,10 +171,10 @@ void GameManager::RetryGame(float /*delay*/) {
 void GameManager::PrepareReStart() {
     ClearGamePlaySave();
     Reset();
-    isRestart = true;
+    isRestart_ = true;
     OnRestartGame.Raise();
     flow_.Take(FlowStep::PrepareReStart);
-    OnGamePrepared.Raise(GamePrepared{CurrGameMode, gameNumber_, true});
+    OnGamePrepared.Raise(GamePrepared{currGameMode_, gameNumber_, true});
 }
 
 void GameManager::PauseGame() {
@@ -324,7 +326,7 @@ bool GameManager::CanShowRevivePopUp() const {
     const bool video = RewardedVideos::Get().IsRewardedAdReady();
     const int64_t coins = Wired<Wallet>::Get().Coins();
     const bool affordable = video || coins >= config.RemoteConfig().ReviveCoinCost;
-    return maxReviveCount_ > 0 && affordable && ratio >= config.GetScorePercentageForReviveByMode(CurrGameMode);
+    return maxReviveCount_ > 0 && affordable && ratio >= config.GetScorePercentageForReviveByMode(currGameMode_);
 }
 
 void GameManager::ReviveDialog_PlayerRevive() {
@@ -341,11 +343,11 @@ void GameManager::PlayerController_PlayerDiedFromRevive() {
 }
 
 void GameManager::StopAutoGameoverCoroutine() {
-    if (!autoGameOverCoroutine) return;
+    if (!autoGameOverCoroutine_) return;
     OnStopAutoGameOverTriggered.Raise();
     Wired<GameSounds>::Get().StopAllSfx();
-    autoGameOverCoroutine->Stop();
-    autoGameOverCoroutine.reset();
+    autoGameOverCoroutine_->Stop();
+    autoGameOverCoroutine_.reset();
 }
 
 void GameManager::OnScreenShown(const ScreenShown& shown) {
@@ -353,7 +355,7 @@ void GameManager::OnScreenShown(const ScreenShown& shown) {
         // Home in the middle of a tutorial: its board, markers and pointer go with the game.
         EndTutorial();
         flow_.Take(FlowStep::MainMenu);
-        CurrGameMode = GameMode::None;
+        currGameMode_ = GameMode::None;
     }
     if (!shown.board && polyominoHolder_) polyominoHolder_->SetActive(false);
     // The services are up once the loading screen shows: the remote values are fetched here,
@@ -387,7 +389,7 @@ void GameManager::OnDropLanded(std::span<const Ref<GridUnit>> cells) {
     if (cells.empty()) return;
     const GridUnit* last = cells.back().get();
     const Vec3 at = last ? last->GetObject()->Position() : Vec3{};
-    OnPieceLanded.Raise(PieceLanded{CurrGameMode, static_cast<int32_t>(cells.size()), at, gameNumber_, TutRunning});
+    OnPieceLanded.Raise(PieceLanded{currGameMode_, static_cast<int32_t>(cells.size()), at, gameNumber_, tutRunning_});
     CheckGetPoint(cells);
     Wired<GameSounds>::Get().PlaySfx("BLOCK_PLACED");
     CheckBoardViews("a drop");
@@ -412,12 +414,12 @@ void GameManager::CheckGetPoint(std::span<const Ref<GridUnit>> dropped) {
     for (const Ref<GridUnit>& cell : dropped) {
         if (cell) placed.push_back({cell->Row(), cell->Column()});
     }
-    AddCellsToListToClear(board.Clears(CurrGameMode, placed, tuning_.numberOfpolyominoUnitStandNextToEachOthers));
+    AddCellsToListToClear(board.Clears(currGameMode_, placed, tuning_.numberOfpolyominoUnitStandNextToEachOthers));
     ClearPentomino(dropped);
 }
 
 void GameManager::PentominoHolder_pentominoSnapedBack() {
-    if (TutRunning) TryShowTutorialAnimation();
+    if (tutRunning_) TryShowTutorialAnimation();
     if (Wired<PowerUpSelection>::Get().Selected()) return;
     if (!GetObject()->ActiveInHierarchy()) return;
     StartRoutine(CheckEndGameAfterSnapBack());
@@ -453,18 +455,18 @@ bool GameManager::CheckEndGame() {
     barScratch_.clear();
     Wired<PieceSupply>::Get().BarPieces(barScratch_);
     if (barScratch_.empty()) return false;
-    if (CurrGameMode != GameMode::MatchLine && CurrGameMode != GameMode::Match3) return true;
+    if (currGameMode_ != GameMode::MatchLine && currGameMode_ != GameMode::Match3) return true;
     const Board& board = board_;
     for (const PentominoHolderView* view : barScratch_) {
         if (!view) continue;
         const std::optional<Piece> piece = PieceOf(view->HolderSquares());
-        if (piece && board.FitsAnywhereInMode(*piece, CurrGameMode, view->HolderRotatePosition())) return false;
+        if (piece && board.FitsAnywhereInMode(*piece, currGameMode_, view->HolderRotatePosition())) return false;
     }
     return true;
 }
 
 bool GameManager::OnlyATurnFits() {
-    if (CurrGameMode != GameMode::MatchLine || !CheckEndGame()) return false;
+    if (currGameMode_ != GameMode::MatchLine || !CheckEndGame()) return false;
     const Board& board = board_;
     for (const PentominoHolderView* view : barScratch_) {
         if (!view) continue;

@@ -115,10 +115,12 @@ public:
     void SetVFX(Object* effects) { VFX_ = effects; }                          // carries the effects component
 
     // ---- per-game state ----------------------------------------------------------------------
-    GameMode CurrGameMode = GameMode::None;
+    // The mode of the game in play; None at home. Set by PrepareGameMode, None when home is shown.
+    GameMode CurrGameMode() const { return currGameMode_; }
     // UTC; set on every entry into Prepare.
     std::chrono::system_clock::time_point GameStartTime() const { return gameStartTime_; }
-    int32_t NumOfpentominoClearTriggerCount = 0;
+    // Clear events so far in this game: +1 per clear, 0 at Reset, restored with a saved game.
+    int32_t NumOfpentominoClearTriggerCount() const { return numOfpentominoClearTriggerCount_; }
     int32_t CoinsCollected() const { return coinsCollected_; }
     // The new-high-score celebration of this game has happened (the in-game screen marks it).
     bool NewHighScoreReached() const { return newHighScoreReached_; }
@@ -127,17 +129,13 @@ public:
     // it: the record stays until the game is saved again, restarted or over, so a killed app
     // finds it again; a new game that leaves the restored one behind deletes it.
     std::optional<GameMode> RestoredFromRecord() const { return restoredFromRecord_; }
-    // A tutorial step runs (set by SetTUTState; the other subsystems read it).
-    bool TutRunning = false;
+    // A tutorial step runs (from SetTUTState with a step until it is set to none).
+    bool TutRunning() const { return tutRunning_; }
     // True from a restart or retry until the restarted game reaches Playing.
-    inline static bool isRestart = false;
-    static bool IsRestart() { return isRestart; }
+    static bool IsRestart() { return isRestart_; }
 
     // Working members of clearing and out of moves.
     std::vector<Ref<PentominoUnit>> listToClear;
-    // Handle of the auto-game-over countdown; kept after the countdown ends until
-    // StopAutoGameoverCoroutine clears it.
-    std::optional<RoutineHandle> autoGameOverCoroutine;
 
     // ---- state -------------------------------------------------------------------------------
     GameState GetGameState() const { return flow_.State(); }
@@ -269,6 +267,9 @@ public:
     // Cancels the auto-game-over countdown if its handle is set: raises
     // OnStopAutoGameOverTriggered, stops the routine, clears the handle.
     void StopAutoGameoverCoroutine();
+    // Handle of the auto-game-over countdown: set when a drop leaves the bar with nothing to play
+    // and starts it, kept after the countdown ends until StopAutoGameoverCoroutine clears it.
+    const std::optional<RoutineHandle>& autoGameOverCoroutine() const { return autoGameOverCoroutine_; }
 
     // A screen has come on show: at home the game in play is left; off the board the bar is
     // hidden; at start-up the remote values are fetched.
@@ -382,8 +383,8 @@ public:
     void OnApplicationQuit() override;
 
     // ---- BoardHost ---------------------------------------------------------------------------
-    GameMode BoardGameMode() const override { return CurrGameMode; }
-    int32_t BoardClearTriggerCount() const override { return NumOfpentominoClearTriggerCount; }
+    GameMode BoardGameMode() const override { return currGameMode_; }
+    int32_t BoardClearTriggerCount() const override { return numOfpentominoClearTriggerCount_; }
     void SetBoardBombTileMaxCount(int32_t count) override { bombTileMaxCount_ = count; }
     float BoardTimeoutDuration() const override { return tuning_.timeoutDuration; }
     std::string BoardDefaultMinoSprite() const override { return defaultMinoSprite_; }
@@ -416,6 +417,11 @@ private:
     void LogGameModeEvent(EVT_NAME event);
 
     inline static Ref<GameManager> instance_;
+    inline static bool isRestart_ = false;
+    GameMode currGameMode_ = GameMode::None;
+    int32_t numOfpentominoClearTriggerCount_ = 0;
+    bool tutRunning_ = false;
+    std::optional<RoutineHandle> autoGameOverCoroutine_;
     GameFlow flow_{*this};
     GameTuning sceneTuning_;
     GameTuning tuning_;

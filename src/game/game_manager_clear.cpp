@@ -88,7 +88,7 @@ void GameManager::ClearPentomino(std::span<const Ref<GridUnit>> dropped) {
     std::erase_if(listToClear, [](const Ref<PentominoUnit>& r) { return !r; });
     const int32_t n = static_cast<int32_t>(listToClear.size());
     const bool active = GetObject()->ActiveInHierarchy();
-    Cleared cleared{CurrGameMode, n, {}, gameNumber_, TutRunning};
+    Cleared cleared{currGameMode_, n, {}, gameNumber_, tutRunning_};
     if (n > 0) {
         // The points start where the player dropped, when the drop took part in the clear.
         Vec3& position = cleared.origin;
@@ -105,18 +105,18 @@ void GameManager::ClearPentomino(std::span<const Ref<GridUnit>> dropped) {
         std::vector<Ref<PentominoUnit>> list = std::move(listToClear);
         listToClear.clear();
         if (active) RemoveCleared(std::move(list));
-        NumOfpentominoClearTriggerCount += 1;
+        numOfpentominoClearTriggerCount_ += 1;
         SetTheNextTutState();
     }
-    if (!TutRunning) {
-        if (active) StartRoutine(CheckGridEmpty(GridEmptied{CurrGameMode, gameNumber_}));
+    if (!tutRunning_) {
+        if (active) StartRoutine(CheckGridEmpty(GridEmptied{currGameMode_, gameNumber_}));
         PieceSupply& supply = Wired<PieceSupply>::Get();
         supply.CheckBarFit();
         barScratch_.clear();
         supply.BarPieces(barScratch_);
         const int32_t slots = supply.BarSlotCount();
         const int32_t pieces = static_cast<int32_t>(barScratch_.size());
-        if (active && pieces >= 1 && pieces < slots) autoGameOverCoroutine = StartRoutine(AutoGameOverRoutine());
+        if (active && pieces >= 1 && pieces < slots) autoGameOverCoroutine_ = StartRoutine(AutoGameOverRoutine());
     }
     OnPentoMinosCleared.Raise(cleared);
 }
@@ -158,7 +158,7 @@ void GameManager::RemoveCleared(std::vector<Ref<PentominoUnit>> list) {
     }
     if (!AnyDropInFlight()) CheckBoardViews("a clear");
     if (!list.empty()) PowerUpExceuted();
-    OnSquaresRemoved.Raise(SquaresRemoved{CurrGameMode, n, gameNumber_});
+    OnSquaresRemoved.Raise(SquaresRemoved{currGameMode_, n, gameNumber_});
 }
 
 void GameManager::StartFreeRotateRefill(int32_t rotatesCollected, ROTATE_SOURCE_TYPE _TYPE) {

@@ -41,7 +41,7 @@ void ApplySavedGame(GameManager& gm, GameMode mode, const SaveGamePlayState& rec
     const int32_t storedBest = Wired<ScoreKeeper>::Get().HighScore();
     if (storedBest > 0 && storedBest <= record.Score) gm.newHighScoreReached_ = true;
     AddRestoredScore(record.Score);
-    gm.NumOfpentominoClearTriggerCount = record.NumOfpentominoClearTriggerCount > 0 ? record.NumOfpentominoClearTriggerCount : 0;
+    gm.numOfpentominoClearTriggerCount_ = record.NumOfpentominoClearTriggerCount > 0 ? record.NumOfpentominoClearTriggerCount : 0;
     gm.coinsCollected_ = record.CoinsCollected > 0 ? record.CoinsCollected : 0;
     if (mode == GameMode::MatchLine && record.RotateUsesLeft >= 0) {
         Wired<PieceSupply>::Get().SetRotateUsesLeftFromSave(record.RotateUsesLeft);
@@ -145,8 +145,8 @@ int32_t LoadFromSaveStateCoroutinue(GameManager& gm, const std::vector<PentoUnit
 void GameManager::SaveGamePlayState(bool value) {
     if (!value || GetGameState() != GameState::Playing || gridUnitList.empty()) return;
     // The prepared board of an in-game tutorial is not a game to resume.
-    if (TutRunning && tutState_ != TUTState::powerup_tut) return;
-    const GameMode mode = CurrGameMode;
+    if (tutRunning_ && tutState_ != TUTState::powerup_tut) return;
+    const GameMode mode = currGameMode_;
     const std::string key = SavedGameKeys::RecordKey(mode);
     if (key.empty()) return;
     // A game that is already lost is not resumed.
@@ -177,7 +177,7 @@ void GameManager::SaveGamePlayState(bool value) {
     // same, so that no older record of this game outlives the state that overtook it.
     if (score < 1) return;
     record.Score = score;
-    record.NumOfpentominoClearTriggerCount = NumOfpentominoClearTriggerCount;
+    record.NumOfpentominoClearTriggerCount = numOfpentominoClearTriggerCount_;
     record.CoinsCollected = coinsCollected_;
     if (mode == GameMode::MatchLine) {
         if (std::optional<int32_t> uses = Wired<PieceSupply>::Get().RotateUsesLeft()) record.RotateUsesLeft = *uses;
@@ -192,7 +192,7 @@ void GameManager::SaveGamePlayState(bool value) {
 }
 
 void GameManager::LoadFromSaveState() {
-    const GameMode mode = CurrGameMode;
+    const GameMode mode = currGameMode_;
     const std::string key = SavedGameKeys::RecordKey(mode);
     if (key.empty()) return;
     // The answers come frames later: they apply only to the board they were asked for.
@@ -202,7 +202,7 @@ void GameManager::LoadFromSaveState() {
     auto sameGame = [self, firstCell, mode, startedAt]() -> GameManager* {
         GameManager* gm = self.get();
         if (!gm || !firstCell || gm->GetGridUnit(0, 0) != firstCell.get()) return nullptr;
-        if (gm->CurrGameMode != mode || gm->gameStartTime_ != startedAt) return nullptr;
+        if (gm->CurrGameMode() != mode || gm->gameStartTime_ != startedAt) return nullptr;
         const GameState s = gm->GetGameState();
         return s == GameState::Playing || s == GameState::Paused ? gm : nullptr;
     };
@@ -252,16 +252,16 @@ void GameManager::LoadFromSaveState() {
 }
 
 void GameManager::ClearGamePlaySave() {
-    if (restoredFromRecord_ == CurrGameMode) restoredFromRecord_.reset();
-    const std::string key = SavedGameKeys::RecordKey(CurrGameMode);
+    if (restoredFromRecord_ == currGameMode_) restoredFromRecord_.reset();
+    const std::string key = SavedGameKeys::RecordKey(currGameMode_);
     if (!key.empty()) {
         SaveSystem::Delete(key, [key](bool ok) {
             if (!ok) TLOG_ERROR("saved game: the " << key << " record could not be deleted");
         });
-        for (const std::string& extra : SavedGameKeys::ExtraKeys(CurrGameMode)) SaveSystem::Delete(extra);
-        Prefs::DeleteKey(SavedGameKeys::BestAtStartKey(CurrGameMode));
+        for (const std::string& extra : SavedGameKeys::ExtraKeys(currGameMode_)) SaveSystem::Delete(extra);
+        Prefs::DeleteKey(SavedGameKeys::BestAtStartKey(currGameMode_));
     }
-    OnGameSaveCleared.Raise(GameSaveCleared{CurrGameMode});
+    OnGameSaveCleared.Raise(GameSaveCleared{currGameMode_});
 }
 
 }  // namespace tessera

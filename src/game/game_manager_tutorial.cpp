@@ -13,13 +13,13 @@
 
 namespace tessera {
 
-bool GameManager::IsTutPending() const { return TutorialProgress::Get().IsInGameTutorialPending(CurrGameMode); }
+bool GameManager::IsTutPending() const { return TutorialProgress::Get().IsInGameTutorialPending(currGameMode_); }
 
 bool GameManager::StartInGameTutorial() {
     // All three steps are read up front: a step that fails half-way would leave an empty bar.
     std::vector<TutorialData> steps;
     for (TUTState step : {TUTState::Tut1, TUTState::tut2, TUTState::tut3}) {
-        std::optional<TutorialData> data = LoadTutorialData(TutorialDataPath(CurrGameMode, step), true);
+        std::optional<TutorialData> data = LoadTutorialData(TutorialDataPath(currGameMode_, step), true);
         if (!data) return false;
         steps.push_back(std::move(*data));
     }
@@ -29,8 +29,8 @@ bool GameManager::StartInGameTutorial() {
 }
 
 bool GameManager::StartPowerUpTutorial() {
-    if (TutRunning || flow_.State() != GameState::Playing) return false;
-    std::optional<TutorialData> data = LoadTutorialData(TutorialDataPath(CurrGameMode, TUTState::powerup_tut), false);
+    if (tutRunning_ || flow_.State() != GameState::Playing) return false;
+    std::optional<TutorialData> data = LoadTutorialData(TutorialDataPath(currGameMode_, TUTState::powerup_tut), false);
     if (!data) return false;
     powerUpStep_ = std::move(*data);
     SetTUTState(TUTState::powerup_tut);
@@ -42,12 +42,12 @@ void GameManager::SetTUTState(TUTState value) {
     tutState_ = value;
     tutorialLoad_.Stop();
     if (value == TUTState::none) {
-        TutRunning = false;
+        tutRunning_ = false;
         tutorialData_.reset();
         rotateTutState_ = ROTATE_TUTState::none;
         return;
     }
-    TutRunning = true;
+    tutRunning_ = true;
     tutorialData_.reset();
     if (!GetObject()->ActiveInHierarchy()) {
         TLOG_ERROR("GameManager: a tutorial step on an inactive controller is not loaded");
@@ -67,7 +67,7 @@ Routine GameManager::LoadTutorialStep(TUTState value) {
     }
     if (!source) {
         // Steps set by hand (tests) read their asset now.
-        std::optional<TutorialData> read = LoadTutorialData(TutorialDataPath(CurrGameMode, value), value != TUTState::powerup_tut);
+        std::optional<TutorialData> read = LoadTutorialData(TutorialDataPath(currGameMode_, value), value != TUTState::powerup_tut);
         if (!read) {
             EndTutorial();
             co_return;
@@ -79,7 +79,7 @@ Routine GameManager::LoadTutorialStep(TUTState value) {
     LoadFromTutorialData(*tutorialData_);
     OnTutorialStepStarted.Raise(value);
     if (value == TUTState::powerup_tut) co_return;
-    if (value == TUTState::tut3 && CurrGameMode == GameMode::MatchLine) {
+    if (value == TUTState::tut3 && currGameMode_ == GameMode::MatchLine) {
         SetTutRotateState(ROTATE_TUTState::rotate_btn);
     } else {
         TryShowTutorialAnimation();
@@ -110,7 +110,7 @@ void GameManager::SetTheNextTutState() {
         case TUTState::Tut1: SetTUTState(TUTState::tut2); break;
         case TUTState::tut2: SetTUTState(TUTState::tut3); break;
         case TUTState::tut3: {
-            const bool matchLine = CurrGameMode == GameMode::MatchLine;
+            const bool matchLine = currGameMode_ == GameMode::MatchLine;
             SetTUTState(TUTState::none);
             inGameSteps_.clear();
             TutorialProgress& progress = TutorialProgress::Get();
@@ -132,19 +132,19 @@ void GameManager::SetTheNextTutState() {
 
 void GameManager::TryShowTutorialAnimation() {
     ShowTutHintUnit();
-    if (!TutRunning || !tutorialData_ || tutorialData_->targetGirdUnitData.empty()) return;
+    if (!tutRunning_ || !tutorialData_ || tutorialData_->targetGirdUnitData.empty()) return;
     const GridUnitData& first = tutorialData_->targetGirdUnitData.front().gridUnitData;
     if (!IsValidGridIndex(first.indexX, first.indexY)) return;
     Wired<TutorialPointer>::Get().PointFromBarTo(GetGridUnitPositionByIndex(first.indexX, first.indexY));
 }
 
 void GameManager::TryHideTutorialAnimation() {
-    if (TutRunning) Wired<TutorialPointer>::Get().RemovePointer();
+    if (tutRunning_) Wired<TutorialPointer>::Get().RemovePointer();
 }
 
 void GameManager::ShowTutHintUnit() {
     HideTutHintUnit();
-    if (!TutRunning || !tutorialData_ || tutState_ == TUTState::powerup_tut) return;
+    if (!tutRunning_ || !tutorialData_ || tutState_ == TUTState::powerup_tut) return;
     for (const PentoUnitData& d : tutorialData_->targetGirdUnitData) {
         GridUnit* cell = GetGridUnit(d.gridUnitData.indexX, d.gridUnitData.indexY);
         if (cell && cell->PentominoUnitTutHint) cell->PentominoUnitTutHint->ShowHint();
@@ -152,7 +152,7 @@ void GameManager::ShowTutHintUnit() {
 }
 
 void GameManager::HideTutHintUnit() {
-    if (!TutRunning || !tutorialData_) return;
+    if (!tutRunning_ || !tutorialData_) return;
     for (const PentoUnitData& d : tutorialData_->targetGirdUnitData) {
         GridUnit* cell = GetGridUnit(d.gridUnitData.indexX, d.gridUnitData.indexY);
         if (cell && cell->PentominoUnitTutHint) cell->PentominoUnitTutHint->HideHint();

@@ -13,7 +13,7 @@ void ScoreReporter::Awake() {
         GameManager* gm = GameManager::Instance();
         ScoreManager* score = ScoreManager::Instance();
         if (!pf || !gm) return;
-        pf->SubmitScore(gm->CurrGameMode, score ? score->Score : 0);
+        pf->SubmitScore(gm->CurrGameMode(), score ? score->Score : 0);
     });
 }
 

@@ -139,7 +139,7 @@ void GameElementsManager::DecorateCandidates() {
     // 2. A rotate icon (MatchLine only).
     GameManager* gm = GameManager::Instance();
     std::erase_if(listToUpdateGameElements, [](const Ref<PentominoUnit>& r) { return !r; });
-    if (gm && gm->CurrGameMode == GameMode::MatchLine && !listToUpdateGameElements.empty()) {
+    if (gm && gm->CurrGameMode() == GameMode::MatchLine && !listToUpdateGameElements.empty()) {
         minosBlocksForRotateSpwan += static_cast<int32_t>(listToUpdateGameElements.size());
         const int32_t per = MAX_BLOCKS_TO_SPWAN_RORATE > 0 ? MAX_BLOCKS_TO_SPWAN_RORATE : 1;
         while (minosBlocksForRotateSpwan >= per) {
@@ -164,7 +164,7 @@ void GameElementsManager::DecorateCandidates() {
 
 void GameElementsManager::RefreshNextMilestone() {
     GameManager* gm = GameManager::Instance();
-    const GameMode mode = gm ? gm->CurrGameMode : GameMode::None;
+    const GameMode mode = gm ? gm->CurrGameMode() : GameMode::None;
     nextMilestone = GameConfigManager::Instance().GetMilestoneConfigByModeAndScore(mode, CurrentScore());
 }
 
@@ -172,7 +172,7 @@ void GameElementsManager::CheckIfMilestoneIsComplete() {
     GameManager* gm = GameManager::Instance();
     // Points that land after the game stopped (game over, the menu) open no dialog; one reached
     // milestone opens one dialog.
-    if (!gm || gm->GetGameState() != GameState::Playing || gm->TutRunning || milestonePending_) return;
+    if (!gm || gm->GetGameState() != GameState::Playing || gm->TutRunning() || milestonePending_) return;
     if (!nextMilestone) RefreshNextMilestone();
     if (!nextMilestone || CurrentScore() < nextMilestone->score) return;
     milestonePending_ = true;

@@ -224,7 +224,7 @@ void PowerUpElement::OnUnlockDialogClosed() {
     if (!PowerUp || PowerUp->powerUpType != PowerUpType::BOMB) return;
     GameManager* gm = GameManager::Instance();
     if (!gm || gm->IsGridEmpty()) return;
-    if (TutorialProgress::Get().InGameHelp(gm->CurrGameMode) != TUT_STEP::TUT_POWERUP) return;
+    if (TutorialProgress::Get().InGameHelp(gm->CurrGameMode()) != TUT_STEP::TUT_POWERUP) return;
     if (gm->StartPowerUpTutorial()) Wired<TutorialPointer>::Get().PointAtObject(GetObject());
 }
 

@@ -42,7 +42,7 @@ void PowerUpManager::OnPowerUpSelected(const PowerUp& powerUp) {
     if (selectedPowerUp || !gm || gm->IsGridEmpty() || gm->GetGameState() != GameState::Playing) return;
 
     const std::string name = EnumName(powerUp.powerUpType);
-    if (gm->TutRunning) {
+    if (gm->TutRunning()) {
         // The power-up step teaches the use; it costs nothing. Other steps ignore the panel.
         if (gm->GetTUTState() != TUTState::powerup_tut) return;
         Select(powerUp);

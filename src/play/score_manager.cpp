@@ -114,7 +114,7 @@ void ScoreManager::OnDestroy() {
 
 GameMode ScoreManager::CurrentMode() const {
     GameManager* gm = GameManager::Instance();
-    return gm ? gm->CurrGameMode : GameMode::None;
+    return gm ? gm->CurrGameMode() : GameMode::None;
 }
 
 const char* ScoreManager::HighScoreKey(GameMode mode) {

@@ -30,7 +30,7 @@ const RemoteConfig& Remote() { return GameConfigManager::Instance().RemoteConfig
 
 AnalyticsParams InterstitialParams(RewardedInterstitialPlacement placement) {
     GameManager* gm = GameManager::Instance();
-    return {{EVT_PARAM_NAME::game_mode, EnumName(gm ? gm->CurrGameMode : GameMode::None)},
+    return {{EVT_PARAM_NAME::game_mode, EnumName(gm ? gm->CurrGameMode() : GameMode::None)},
             {EVT_PARAM_NAME::total_games_played, std::to_string(Prefs::GetInt(GameManager::kGamesPlayedKey, 0))},
             {EVT_PARAM_NAME::rv_placement, EnumName(placement)}};
 }
@@ -221,7 +221,7 @@ void AdDisplayer::OnGameStateChanged(GameState now) {
     if (now != GameState::Prepare) return;
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
-    Analytics::Get().LogGameStartEvent(EnumName(gm->CurrGameMode));
+    Analytics::Get().LogGameStartEvent(EnumName(gm->CurrGameMode()));
     const int64_t played = Prefs::GetInt(GameManager::kGamesPlayedKey, 0);
     if (IsRewardedInterstitialAdReady() && !gm->IsTutPending() && played >= Remote().GamesHasToPlayToShowAds) {
         DialogManager* dialogs = DialogManager::Instance();

@@ -99,7 +99,7 @@ void AnalyticsManager::UpdateUserProperties() {
 void AnalyticsManager::OnGameOver() {
     const GameManager* gm = GameManager::Instance();
     const ScoreManager* score = ScoreManager::Instance();
-    const GameMode mode = gm ? gm->CurrGameMode : GameMode::None;
+    const GameMode mode = gm ? gm->CurrGameMode() : GameMode::None;
     const int64_t minutes = gm ? SessionMinutes(gm->GameStartTime(), now()) : 0;
     LogEvent(EVT_NAME::game_over, {{EVT_PARAM_NAME::game_mode, EnumName(mode)},
                                    {EVT_PARAM_NAME::game_score, std::to_string(score ? score->Score : 0)},

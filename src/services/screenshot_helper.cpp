@@ -23,7 +23,7 @@ constexpr const char* kGamesPlayedKey = "VANTOR_GAMES_PLAYED";
 
 GameMode CurrentMode() {
     GameManager* gm = GameManager::Instance();
-    return gm ? gm->CurrGameMode : GameMode::None;
+    return gm ? gm->CurrGameMode() : GameMode::None;
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ void ShareScreenshotUIDialog::OnShareBtnClick() {
     const ShareOutcome outcome = Services::ShareSheet().ShareImage(screenShotPath, screenShotMessage, screenShotMessage);
     GameManager* gm = GameManager::Instance();
     Analytics::Get().LogEvent(EVT_NAME::share_high_score,
-                              {{EVT_PARAM_NAME::game_mode, EnumName(gm ? gm->CurrGameMode : GameMode::None)},
+                              {{EVT_PARAM_NAME::game_mode, EnumName(gm ? gm->CurrGameMode() : GameMode::None)},
                                {EVT_PARAM_NAME::game_score, std::to_string(CurrentScore())}});
     const char* key = outcome.copied ? (outcome.opened ? ShareTexts::copiedAndOpened : ShareTexts::copiedOnly)
                                              : (outcome.opened ? ShareTexts::openedOnly : ShareTexts::nothing);

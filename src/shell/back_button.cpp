@@ -37,7 +37,7 @@ void AndroidBackButtonHandler::OnBackPressed() {
         case SCREENS::GAMEOVER: sm->TryShowIntersitialAndScreen(SCREENS::MAINMENU); break;
         case SCREENS::INGAME: {
             GameManager* gm = GameManager::Instance();
-            if (gm && gm->GetGameState() == GameState::Playing && !gm->TutRunning && dm) dm->PushDialog(DIALOGS::PAUSE);
+            if (gm && gm->GetGameState() == GameState::Playing && !gm->TutRunning() && dm) dm->PushDialog(DIALOGS::PAUSE);
             break;
         }
         case SCREENS::MAINMENU: ShowExitQuestion(); break;

@@ -7,7 +7,7 @@ namespace tessera {
 
 void SwitchGamePanel::OnEnable() {
     GameManager* gm = GameManager::Instance();
-    const bool match3 = gm && gm->CurrGameMode == GameMode::Match3;
+    const bool match3 = gm && gm->CurrGameMode() == GameMode::Match3;
     UIExtensions::SafeSetActive(doduZevuzi, match3);
     UIExtensions::SafeSetActive(zezarUrav, !match3);
 }

@@ -98,7 +98,7 @@ TUT_STEP TutorialManager::GetUserHelpState() const {
     if (screen == SCREENS::MAINMENU) return TutorialProgress::Get().MainMenuHelp();
     if (screen != SCREENS::INGAME) return TUT_STEP::NONE;
     GameManager* gm = GameManager::Instance();
-    return TutorialProgress::Get().InGameHelp(gm ? gm->CurrGameMode : GameMode::None);
+    return TutorialProgress::Get().InGameHelp(gm ? gm->CurrGameMode() : GameMode::None);
 }
 
 void TutorialManager::SaveTutStep(TUT_STEP step) { TutorialProgress::Get().SaveTutStep(step); }
@@ -118,7 +118,7 @@ void TutorialManager::UpdateTutorial() {
     const TUT_STEP s = GetUserHelpState();
     // In a game the controller places the pointer itself; the screen's help does not move it.
     GameManager* gm = GameManager::Instance();
-    if (s == TUT_STEP::NONE && !(gm && gm->TutRunning)) RemovePointer();
+    if (s == TUT_STEP::NONE && !(gm && gm->TutRunning())) RemovePointer();
     UpdateTutStateEvent.Raise(s);
 }
 
@@ -214,8 +214,8 @@ void TutorialManager::BuildText() {
 
 std::string TutorialManager::StepTextKey() const {
     GameManager* gm = GameManager::Instance();
-    if (!gm || !gm->TutRunning || !gm->CurrentTutorialData()) return {};
-    const bool matchLine = gm->CurrGameMode == GameMode::MatchLine;
+    if (!gm || !gm->TutRunning() || !gm->CurrentTutorialData()) return {};
+    const bool matchLine = gm->CurrGameMode() == GameMode::MatchLine;
     switch (gm->GetTUTState()) {
         case TUTState::Tut1: return matchLine ? TutorialTexts::kDragToCells : TutorialTexts::kThreeOfAColour;
         case TUTState::tut2: return matchLine ? TutorialTexts::kTwoLines : TutorialTexts::kBiggerGroup;

@@ -173,7 +173,7 @@ void DragPlacement::AddShadowOnGrid(PentominoUnit* unit) {
     GridUnit* cell = unit ? unit->gridUnitUnderThisPentominoUnit.get() : nullptr;
     const GameManager* gm = GameManager::Instance();
     if (!cell || !cell->PentominoUnitShadow || !gm) return;
-    if (gm->TutRunning && !gm->IsTutorialTarget(static_cast<int32_t>(unit->pentominoDropIndex.x),
+    if (gm->TutRunning() && !gm->IsTutorialTarget(static_cast<int32_t>(unit->pentominoDropIndex.x),
                                         static_cast<int32_t>(unit->pentominoDropIndex.y))) {
         return;
     }

@@ -57,7 +57,7 @@ void pentominoBar::OnDestroy() {
 
 const std::vector<Ref<Object>>& pentominoBar::DefaultPositionList() const {
     GameManager* gm = GameManager::Instance();
-    const bool withRotate = gm && gm->CurrGameMode == GameMode::MatchLine && !gm->TutRunning;
+    const bool withRotate = gm && gm->CurrGameMode() == GameMode::MatchLine && !gm->TutRunning();
     return withRotate ? defaultPositionListWithRotate : defaultPositionListWithOutRotate;
 }
 
@@ -126,7 +126,7 @@ void pentominoBar::RefreshHint() {
 
 bool pentominoBar::CanEnableCallOut() const {
     GameManager* gm = GameManager::Instance();
-    return gm && gm->BombTileMaxCount() > 0 && gm->NumOfpentominoClearTriggerCount >= gm->Tuning().callTimeOutOnClearing;
+    return gm && gm->BombTileMaxCount() > 0 && gm->NumOfpentominoClearTriggerCount() >= gm->Tuning().callTimeOutOnClearing;
 }
 
 void pentominoBar::CheckPentominoCanBePlacedInGrid() { CheckPentominoCanBePlaced.Raise(kRecheckDelay); }
@@ -160,7 +160,7 @@ Routine pentominoBar::StartOfGameRoutine() {
 
 Routine pentominoBar::CR_GeneratePentominoHolderList() {
     GameManager* gm = GameManager::Instance();
-    if (!gm || gm->TutRunning) {
+    if (!gm || gm->TutRunning()) {
         co_await EndOfFrame();
         co_return;
     }
@@ -261,7 +261,7 @@ void pentominoBar::OnPentominoSnapToGrid(Object* holderObject) {
 
 void pentominoBar::OnTutorialStepStarted(TUTState state) {
     GameManager* gm = GameManager::Instance();
-    if (!gm || !gm->TutRunning) return;
+    if (!gm || !gm->TutRunning()) return;
     if (state == TUTState::powerup_tut) {
         HidePentominoHolder();
         return;

@@ -134,22 +134,22 @@ void PentominoHolder::BuildPiece() {
         return;
     }
     Tweens::Restart("HolderLineEffect");
-    const bool tutorial = gm->TutRunning && !dealt;
+    const bool tutorial = gm->TutRunning() && !dealt;
     std::vector<int32_t> codes;
     if (tutorial) {
         codes = StepData().HolderCodes();
         shapeIndex = -1;
     } else {
         shapeIndex = dealt ? dealt->shape : Randompolyomino();
-        codes = PentominoInfor::GetShape(gm->CurrGameMode, shapeIndex);
-        if (shapeIndex < 0 || shapeIndex >= static_cast<int32_t>(PentominoInfor::ShapeTable(gm->CurrGameMode).size())) {
+        codes = PentominoInfor::GetShape(gm->CurrGameMode(), shapeIndex);
+        if (shapeIndex < 0 || shapeIndex >= static_cast<int32_t>(PentominoInfor::ShapeTable(gm->CurrGameMode()).size())) {
             shapeIndex = 0;
         }
     }
     const int32_t limit = GetColorWithUserScore();
     if (!tutorial) rotatePosition = dealt && dealt->rotation ? ((*dealt->rotation % 4) + 4) % 4 : Random::Range(0, 4);
     const int32_t color = dealt && dealt->color ? *dealt->color : Random::Range(1, limit);
-    const bool match3 = gm->CurrGameMode == GameMode::Match3;
+    const bool match3 = gm->CurrGameMode() == GameMode::Match3;
     const Vec3 origin = GetObject()->Position();
     for (int32_t c : codes) {
         if (c <= 0) continue;
@@ -215,7 +215,7 @@ void PentominoHolder::Post_CreatePentoMino() {
         unit->SetAnimatorTrigger("New");
     }
     GameManager* gm = GameManager::Instance();
-    if (gm && gm->TutRunning && !dealt) {
+    if (gm && gm->TutRunning() && !dealt) {
         const std::vector<PentoUnitData>& targets = StepData().targetGirdUnitData;
         for (size_t i = 0; i < pentominoUnitList.size() && i < targets.size(); ++i) {
             if (PentominoUnit* unit = pentominoUnitList[i].get()) {
@@ -223,7 +223,7 @@ void PentominoHolder::Post_CreatePentoMino() {
                 unit->SetPentominoUnitSprite();
             }
         }
-    } else if (gm && gm->CurrGameMode == GameMode::Match3 && !(dealt && dealt->color)) {
+    } else if (gm && gm->CurrGameMode() == GameMode::Match3 && !(dealt && dealt->color)) {
         GenerateColorsForPentoUnits();
     }
     SetPentominoUnitAtCenter();
@@ -280,12 +280,12 @@ std::vector<int32_t> PentominoHolder::SquareColors() const {
 bool PentominoHolder::CanPlacePentomino() const {
     GameManager* gm = GameManager::Instance();
     if (!gm || pentominoUnitList.empty()) return false;
-    if (gm->CurrGameMode == GameMode::MatchLine && gm->TutRunning) return rotatePosition == StepData().rotatePosition;
+    if (gm->CurrGameMode() == GameMode::MatchLine && gm->TutRunning()) return rotatePosition == StepData().rotatePosition;
     const std::optional<Piece> piece = PieceOf(pentominoUnitList);
     if (!piece) return false;
     // Match3 tries all four turns (a tap turns a piece for free); MatchLine, and a board outside
     // the two modes, the piece's own turn.
-    const GameMode mode = gm->CurrGameMode == GameMode::Match3 ? GameMode::Match3 : GameMode::MatchLine;
+    const GameMode mode = gm->CurrGameMode() == GameMode::Match3 ? GameMode::Match3 : GameMode::MatchLine;
     return gm->GetBoard().FitsAnywhereInMode(*piece, mode, rotatePosition);
 }
 
@@ -321,12 +321,12 @@ void PentominoHolder::ApplyFitDisplay() {
 
 void PentominoHolder::RotatePentominoHolder() {
     GameManager* gm = GameManager::Instance();
-    const GameMode mode = gm ? gm->CurrGameMode : GameMode::None;
+    const GameMode mode = gm ? gm->CurrGameMode() : GameMode::None;
     Analytics::Get().LogEvent(EVT_NAME::pentomino_rotate, {{EVT_PARAM_NAME::game_mode, EnumName(mode)}});
     Wired<GameSounds>::Get().PlaySfx("TAP_TO_TURN");
     rotatePosition = (rotatePosition + 1) % GamePlayConstants::MAX_ROTATIONS;
     CalculateAndRotateHolder(true);
-    if (gm && gm->TutRunning && mode == GameMode::MatchLine && TutorialState() == TUTState::tut3 &&
+    if (gm && gm->TutRunning() && mode == GameMode::MatchLine && TutorialState() == TUTState::tut3 &&
         RotateTutorialState() == ROTATE_TUTState::rotate_mino) {
         if (rotatePosition == StepData().rotatePosition) gm->SetTutRotateState(ROTATE_TUTState::dragMino);
     }
@@ -362,9 +362,9 @@ Routine PentominoHolder::RotateRoutine() {
 bool PentominoHolder::TurningAllowed() const {
     GameManager* gm = GameManager::Instance();
     if (!gm) return false;
-    const bool tutorialAllows = !gm->TutRunning || RotateTutorialState() == ROTATE_TUTState::rotate_mino;
-    if (gm->CurrGameMode == GameMode::Match3) return tutorialAllows;
-    if (gm->CurrGameMode == GameMode::MatchLine) {
+    const bool tutorialAllows = !gm->TutRunning() || RotateTutorialState() == ROTATE_TUTState::rotate_mino;
+    if (gm->CurrGameMode() == GameMode::Match3) return tutorialAllows;
+    if (gm->CurrGameMode() == GameMode::MatchLine) {
         const RotationHolder* button = RotationHolder::Instance();
         return tutorialAllows && button && button->CanRotate();
     }
@@ -376,7 +376,7 @@ bool PentominoHolder::TurningAllowed() const {
 bool PentominoHolder::CanStartDrag() const {
     GameManager* gm = GameManager::Instance();
     if (!gm) return false;
-    return !gm->TutRunning || gm->CurrGameMode != GameMode::MatchLine || TutorialState() != TUTState::tut3 ||
+    return !gm->TutRunning() || gm->CurrGameMode() != GameMode::MatchLine || TutorialState() != TUTState::tut3 ||
            RotateTutorialState() == ROTATE_TUTState::dragMino;
 }
 
@@ -499,7 +499,7 @@ void PentominoHolder::CheckAndSnap() {
         }
         snap = piece && gm->GetBoard().Accepts(*piece, cells);
     }
-    if (snap && gm && gm->TutRunning && TutorialState() != TUTState::powerup_tut) {
+    if (snap && gm && gm->TutRunning() && TutorialState() != TUTState::powerup_tut) {
         for (const Ref<PentominoUnit>& ref : pentominoUnitList) {
             GridUnit* cell = ref->gridUnitUnderThisPentominoUnit.get();
             if (!gm->IsTutorialTarget(cell->Row(), cell->Column())) {
@@ -561,7 +561,7 @@ void PentominoHolder::HighLightGridUnits() {
     if (!after.Accepts(*piece, cells)) return;
     for (size_t i = 0; i < cells.size(); ++i) after.Land(cells[i], (*piece)[i].square);
     const std::vector<CellIndex> marked =
-        after.Clears(gm->CurrGameMode, cells, gm->Tuning().numberOfpolyominoUnitStandNextToEachOthers);
+        after.Clears(gm->CurrGameMode(), cells, gm->Tuning().numberOfpolyominoUnitStandNextToEachOthers);
     for (const CellIndex& c : marked) {
         GridUnit* cell = gm->GetGridUnit(c.row, c.col);
         if (!cell) continue;

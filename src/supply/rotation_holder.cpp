@@ -31,7 +31,7 @@ void Show(const Ref<Object>& o, bool shown) {
 
 bool InTutorial() {
     GameManager* gm = GameManager::Instance();
-    return gm && gm->TutRunning;
+    return gm && gm->TutRunning();
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ RotationHolder::RotationHolder(RotationHolderParts p) : parts(std::move(p)) {}
 
 bool RotationHolder::CanRotate() const {
     GameManager* gm = GameManager::Instance();
-    if (gm && gm->CurrGameMode == GameMode::Match3) return true;
+    if (gm && gm->CurrGameMode() == GameMode::Match3) return true;
     return canRotate;
 }
 
@@ -101,7 +101,7 @@ void RotationHolder::OnEnable() {
     });
     subscriptions_ += GameManager::OnTutorialRotateStepStarted.Subscribe([this](ROTATE_TUTState state) {
         GameManager* gm = GameManager::Instance();
-        if (state != ROTATE_TUTState::rotate_btn || !gm || gm->CurrGameMode != GameMode::MatchLine) return;
+        if (state != ROTATE_TUTState::rotate_btn || !gm || gm->CurrGameMode() != GameMode::MatchLine) return;
         if (gm->GetTUTState() != TUTState::tut3 || !parts.tutPosition) return;
         Wired<TutorialPointer>::Get().PointAtObject(parts.tutPosition.get());
     });

@@ -10,7 +10,7 @@ namespace tessera {
 
 bool TapToTurnText::ShouldShow() {
     GameManager* gm = GameManager::Instance();
-    return gm && gm->GetGameState() == GameState::Playing && gm->CurrGameMode == GameMode::Match3 && !gm->TutRunning;
+    return gm && gm->GetGameState() == GameState::Playing && gm->CurrGameMode() == GameMode::Match3 && !gm->TutRunning();
 }
 
 void TapToTurnText::Refresh() { GetObject()->SetActive(ShouldShow()); }

@@ -21,8 +21,44 @@ GameConfig TierConfig(int matchLineTiers, int match3Tiers) {
     return config;
 }
 
+// The board's view of a game: a mode, its clears so far and the time bombs the bag allows.
+class TierHost : public Lifetime, public BoardHost {
+public:
+    GameMode mode = GameMode::None;
+    int32_t clears = 0;
+    int32_t bombs = 3;
+    Board board{0, 0};
+    GameMode BoardGameMode() const override { return mode; }
+    int32_t BoardClearTriggerCount() const override { return clears; }
+    void SetBoardBombTileMaxCount(int32_t count) override { bombs = count; }
+    float BoardTimeoutDuration() const override { return 15.0f; }
+    std::string BoardDefaultMinoSprite() const override { return "mino_grey"; }
+    GridUnit* BoardGridUnitAt(int32_t, int32_t) const override { return nullptr; }
+    void PentoUnitReturnToPool(PentominoUnit*) override {}
+    void PlayerController_PlayerDied() override {}
+    const Board& BoardModel() const override { return board; }
+    void BoardLandStored(CellIndex, const Square&) override {}
+    void BoardSetSquare(CellIndex, std::optional<Square>) override {}
+    void BoardSetMark(CellIndex, pentominoColor) override {}
+};
+
 class PentominoInforTest : public GameTest {
 protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        BoardHost::Install(&host, &host);
+    }
+    void TearDown() override {
+        BoardHost::Remove(&host);
+        GameTest::TearDown();
+    }
+    // The tier of this mode after this many clears, with the bag allowing three time bombs.
+    void Play(GameMode mode, int32_t clears) {
+        host.mode = mode;
+        host.clears = clears;
+        host.bombs = 3;
+    }
+    TierHost host;
     void UseTiers(int matchLineTiers, int match3Tiers) {
         GameConfigManager::SetInstanceForTests(
             std::make_unique<GameConfigManager>(TierConfig(matchLineTiers, match3Tiers)));
@@ -48,15 +84,13 @@ TEST_F(PentominoInforTest, ClearCountPicksTheTierAndLimitsTimeBombsFromTierOne) 
     UseTiers(15, 7);
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << EnumName(c.mode) << " c=" << c.clears);
-        gm->CurrGameMode = c.mode;
-        gm->NumOfpentominoClearTriggerCount = c.clears;
-        gm->SetBoardBombTileMaxCount(3);
+        Play(c.mode, c.clears);
         PentominoInfor::pentiminoHolderPolyMinoList = {99};
         PentominoInfor::GeneratePentiminoInforList();
         const std::vector<int32_t> expected =
             c.mode == GameMode::MatchLine ? std::vector<int32_t>{c.tier, 21} : std::vector<int32_t>{c.tier, 20 - c.tier};
         EXPECT_EQ(PentominoInfor::pentiminoHolderPolyMinoList, expected);
-        EXPECT_EQ(gm->BombTileMaxCount(), c.tier == 0 ? 3 : 1);
+        EXPECT_EQ(host.bombs, c.tier == 0 ? 3 : 1);
     }
 }
 
@@ -77,12 +111,10 @@ TEST_F(PentominoInforTest, TierBeyondTheConfiguredListDealsFromTierZero) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << EnumName(c.mode) << " c=" << c.clears);
-        gm->CurrGameMode = c.mode;
-        gm->NumOfpentominoClearTriggerCount = c.clears;
-        gm->SetBoardBombTileMaxCount(3);
+        Play(c.mode, c.clears);
         PentominoInfor::GeneratePentiminoInforList();
         EXPECT_EQ(PentominoInfor::pentiminoHolderPolyMinoList, c.bag);
-        EXPECT_EQ(gm->BombTileMaxCount(), c.bombs);
+        EXPECT_EQ(host.bombs, c.bombs);
     }
 }
 
@@ -90,8 +122,7 @@ TEST_F(PentominoInforTest, ShippedTiersFillTheBagWithValidShapes) {
     GameConfigManager::SetInstanceForTests(nullptr);
     for (GameMode mode : {GameMode::MatchLine, GameMode::Match3}) {
         SCOPED_TRACE(EnumName(mode));
-        gm->CurrGameMode = mode;
-        gm->NumOfpentominoClearTriggerCount = 0;
+        Play(mode, 0);
         PentominoInfor::GeneratePentiminoInforList();
         ASSERT_FALSE(PentominoInfor::pentiminoHolderPolyMinoList.empty());
         const auto table = static_cast<int32_t>(PentominoInfor::ShapeTable(mode).size());

@@ -39,7 +39,6 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         Prefs::DeleteKey(GameManager::kGamesPlayedKey);
-        GameManager::isRestart = false;
         std::vector<ObjectToPool> rows = DefaultObjectToPools();
         for (ObjectToPool& row : rows) row.initialCount = 0;
         poolObject = Object::Create("Pool");
@@ -92,6 +91,13 @@ protected:
         unit->gridUnitUnderThisPentominoUnit = gm->GetGridUnit(row, column);
         unit->pentominoDropIndex = {static_cast<float>(row), static_cast<float>(column)};
         return holder;
+    }
+
+    // Fills `row` and runs the clear a drop's clear check runs on it: one clear of this game.
+    void ClearARow(int row) {
+        for (int c = 0; c < gm->NumberOfColumns(); ++c) PlaceSquare(row, c);
+        gm->CheckForClearLine();
+        gm->ClearPentomino();
     }
 
     Object* poolObject = nullptr;

@@ -215,10 +215,10 @@ TEST_F(GameManagerTest, StartGameModeParsesTheNameCaseSensitively) {
                    Case{"1", GameMode::MatchLine}, Case{"0", GameMode::Match3}, Case{"7", GameMode::Match3},
                    Case{"-1", GameMode::Match3}, Case{"", GameMode::Match3}, Case{" MatchLine", GameMode::Match3}}) {
         SCOPED_TRACE(c.text);
-        gm->SetGameState(GameState::none);
-        gm->CurrGameMode = GameMode::None;
+        gm->OnScreenShown(ScreenShown{.home = true});
+        ASSERT_EQ(gm->CurrGameMode(), GameMode::None) << "home leaves the game";
         gm->StartGameMode(c.text);
-        EXPECT_EQ(gm->CurrGameMode, c.mode);
+        EXPECT_EQ(gm->CurrGameMode(), c.mode);
         EXPECT_EQ(gm->GetGameState(), GameState::Prepare);
     }
 }
@@ -281,7 +281,8 @@ TEST_F(GameManagerTest, RestartAndRetryClearTheSaveResetAndComeBackWithANewBoard
         });
         StartPlaying(GameMode::MatchLine);
         PlaceSquare(3, 3);
-        gm->NumOfpentominoClearTriggerCount = 9;
+        ClearARow(5);
+        ASSERT_EQ(gm->NumOfpentominoClearTriggerCount(), 1);
         log.clear();
 
         (gm->*c.call)(0.2f);
@@ -291,10 +292,10 @@ TEST_F(GameManagerTest, RestartAndRetryClearTheSaveResetAndComeBackWithANewBoard
                                                  "OnRestartGame restart=1", "state Prepare",
                                                  "OnGamePrepared MatchLine restart"}));
         EXPECT_TRUE(GameManager::IsRestart());
-        EXPECT_EQ(gm->NumOfpentominoClearTriggerCount, 0);
+        EXPECT_EQ(gm->NumOfpentominoClearTriggerCount(), 0);
         EXPECT_TRUE(gm->IsGridEmpty());
         EXPECT_EQ(gm->GetGridUnit(3, 3), nullptr);
-        EXPECT_EQ(gm->CurrGameMode, GameMode::MatchLine);
+        EXPECT_EQ(gm->CurrGameMode(), GameMode::MatchLine);
 
         gm->StartGame();
         Frames(1);
@@ -310,17 +311,23 @@ TEST_F(GameManagerTest, ResetZeroesTheGameAndReloadsRevivesFromRemote) {
     GameConfig config;
     config.remoteConfig.MaxReviveCount = 4;
     GameConfigManager::SetInstanceForTests(std::make_unique<GameConfigManager>(config));
-    gm->NumOfpentominoClearTriggerCount = 12;
+    StartPlaying(GameMode::MatchLine);
+    ClearARow(5);
+    ClearARow(6);
+    ASSERT_EQ(gm->NumOfpentominoClearTriggerCount(), 2);
     landing->numberOfPentominiUnitHasSetInPlace = 3;
-    ASSERT_EQ(gm->MaxReviveCount(), 1) << "a new controller's";
+    ASSERT_EQ(gm->MaxReviveCount(), 4) << "this game's";
+    // The configuration changes during the game: the next reset reads it.
+    config.remoteConfig.MaxReviveCount = 2;
+    GameConfigManager::SetInstanceForTests(std::make_unique<GameConfigManager>(config));
     gm->AddCoinsCollected(5);
     gm->AddCoinsCollected(2);
     EXPECT_EQ(gm->CoinsCollected(), 7);
     gm->MarkNewHighScoreReached();
     gm->Reset();
-    EXPECT_EQ(gm->NumOfpentominoClearTriggerCount, 0);
+    EXPECT_EQ(gm->NumOfpentominoClearTriggerCount(), 0);
     EXPECT_EQ(landing->numberOfPentominiUnitHasSetInPlace, 0);
-    EXPECT_EQ(gm->MaxReviveCount(), 4);
+    EXPECT_EQ(gm->MaxReviveCount(), 2);
     EXPECT_EQ(gm->CoinsCollected(), 0);
     EXPECT_FALSE(gm->NewHighScoreReached());
 }
@@ -404,10 +411,10 @@ TEST_F(GameManagerTest, SpawnRevealsTheBoardThenLoadsTheTutorialOrTheSavedGame) 
         Seconds(1.1);
         EXPECT_FALSE(gm->GetGridUnit(9, 9)->GetObject()->ActiveSelf());
         EXPECT_EQ(loads(), 0);
-        EXPECT_FALSE(gm->TutRunning);
+        EXPECT_FALSE(gm->TutRunning());
         Seconds(0.2);
         EXPECT_TRUE(gm->GetGridUnit(9, 9)->GetObject()->ActiveSelf());
-        EXPECT_EQ(gm->TutRunning, tutorialPending);
+        EXPECT_EQ(gm->TutRunning(), tutorialPending);
         EXPECT_EQ(gm->GetTUTState(), tutorialPending ? TUTState::Tut1 : TUTState::none);
         EXPECT_EQ(loads(), tutorialPending ? 0 : 1);
         if (!tutorialPending) {
@@ -471,7 +478,7 @@ TEST_F(GameManagerTest, ScreenChangesEndTheGameOnTheMenuAndHideTheBarOffTheGame)
     EXPECT_EQ(saves, 1);
     ScreenShownEvents::OnScreenShown.Raise({.home = true});
     EXPECT_EQ(gm->GetGameState(), GameState::none);
-    EXPECT_EQ(gm->CurrGameMode, GameMode::None);
+    EXPECT_EQ(gm->CurrGameMode(), GameMode::None);
     EXPECT_EQ(clears, 0);
     // A disabled controller does not listen.
     gm->SetEnabled(false);
@@ -519,10 +526,17 @@ TEST_F(GameManagerTest, ANewerControllerReplacesTheOlderOneAtOnce) {
     EXPECT_EQ(GameManager::Instance(), first.get());
     EXPECT_EQ(BoardHost::Current(), first.get());
     Frames(1);
-    first->autoGameOverCoroutine = RoutineHandle{};
+    {
+        // A clear check that leaves one piece of three in the bar starts the countdown.
+        testing::SupplyStandIn supply;
+        supply.slots = 3;
+        supply.bar = {Object::Create("Holder")->AddComponent<testing::FakeHolder>()};
+        first->ClearPentomino();
+        ASSERT_TRUE(first->autoGameOverCoroutine().has_value());
+    }
     first->StopAutoGameoverCoroutine();
     EXPECT_EQ(stopped, 1);
-    EXPECT_FALSE(first->autoGameOverCoroutine.has_value());
+    EXPECT_FALSE(first->autoGameOverCoroutine().has_value());
 
     Ref<Object> firstObject = first->GetObject();
     Ref<GameManager> second = Object::Create("GameManager")->AddComponent<GameManager>();

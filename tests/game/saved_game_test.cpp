@@ -102,6 +102,11 @@ protected:
         return cell ? cell->Occupant() : nullptr;
     }
     int32_t Score() const { return ScoreManager::Instance()->Score; }
+    // A stored game of `mode` with `clears` clears behind it, on an empty board with one point
+    // and the rotations a game starts with: the next game of the mode restores it.
+    static void StoreGameWithClears(const std::string& mode, int clears) {
+        Store(mode, Record(json::array(), 1, mode == "MatchLine" ? 3 : 0, clears));
+    }
     int Logged(const std::string& line) const {
         int n = 0;
         for (const std::string& e : events) n += e == line;
@@ -121,12 +126,15 @@ TEST_F(SavedGameTest, PausingWritesTheBoardScoreAndCountersUnderTheModesName) {
     for (const Case& c : std::vector<Case>{{"MatchLine", 2}, {"Match3", 0}}) {
         SCOPED_TRACE(c.mode);
         RestartApp();
-        RunScript(std::string("mode ") + c.mode + "\nwait 3\n" + BoardLine(kFewSquares));
+        StoreGameWithClears(c.mode, 4);
+        RunScript(std::string("mode ") + c.mode + "\nwait 3\n");
+        ASSERT_EQ(Game()->NumOfpentominoClearTriggerCount(), 4) << "restored";
+        RunScript(BoardLine(kFewSquares));
         SquareAt(0, 9)->SetCOLLECTABLE(COLLECTABLE::ROTATE);
         SquareAt(4, 4)->SetCOLLECTABLE(COLLECTABLE::COIN);
         SquareAt(0, 0)->SetHealthCount(3);  // health is not stored
         ScoreManager::Instance()->AddScore(37);
-        Game()->NumOfpentominoClearTriggerCount = 4;
+        const int32_t score = Score();
         Game()->AddCoinsCollected(6 - Game()->CoinsCollected());
         Button()->RotateUsesLeft = 2;  // a Match3 game stores 0 all the same
         Game()->PauseGame();
@@ -135,7 +143,7 @@ TEST_F(SavedGameTest, PausingWritesTheBoardScoreAndCountersUnderTheModesName) {
         ASSERT_TRUE(stored.has_value());
         EXPECT_EQ(*stored, Record(json::array({Square(0, 0, 1), Square(0, 9, 2, "ROTATE"), Square(4, 4, 3, "COIN"),
                                                Square(9, 9, 6)}),
-                                  37, c.storedRotates, 4, 6));
+                                  score, c.storedRotates, 4, 6));
         EXPECT_EQ(scheduled, 1) << "the game-in-progress reminder is scheduled";
     }
 }
@@ -198,19 +206,22 @@ TEST_F(SavedGameTest, ALeftGameComesBackAfterTheAppRestartsOnceAndOnlyOnce) {
         SCOPED_TRACE(c.mode);
         RestartApp();
         const std::string mode = c.mode;
-        RunScript("mode " + mode + "\nwait 3\n" + BoardLine(kFewSquares) + "deal 0:0:5 0:0:5 0:0:5\n");
+        StoreGameWithClears(mode, 7);
+        RunScript("mode " + mode + "\nwait 3\n");
+        ASSERT_EQ(Game()->NumOfpentominoClearTriggerCount(), 7) << "restored";
+        const int32_t restoredScore = Score();
+        RunScript(BoardLine(kFewSquares) + "deal 0:0:5 0:0:5 0:0:5\n");
         RotationHolder* r = Button();
         ASSERT_NE(r, nullptr);
         SquareAt(4, 4)->SetCOLLECTABLE(COLLECTABLE::COIN);
         SquareAt(4, 4)->SetHealthCount(3);
         ScoreManager::Instance()->AddScore(120);
-        Game()->NumOfpentominoClearTriggerCount = 7;
         Game()->AddCoinsCollected(3 - Game()->CoinsCollected());
         // One rotation spent (MatchLine; a Match3 press does nothing), one piece placed.
         RunScript("tap RotateButton\ndrag slot 0 to cell 7 7\nwait 0.5\n");
         const std::vector<std::string> board = Board();
         const int32_t score = Score();
-        ASSERT_EQ(score, 121);
+        ASSERT_EQ(score, restoredScore + 121);
         RunScript("app background\n");
         ASSERT_TRUE(Exists(mode));
 
@@ -223,7 +234,7 @@ TEST_F(SavedGameTest, ALeftGameComesBackAfterTheAppRestartsOnceAndOnlyOnce) {
         EXPECT_EQ(SquareAt(4, 4)->GetCOLLECTABLE(), COLLECTABLE::COIN) << "the coin comes back";
         EXPECT_EQ(SquareAt(4, 4)->GetHealthCount(), 0) << "a tough square comes back ordinary";
         EXPECT_EQ(Score(), score);
-        EXPECT_EQ(Game()->NumOfpentominoClearTriggerCount, 7);
+        EXPECT_EQ(Game()->NumOfpentominoClearTriggerCount(), 7);
         EXPECT_EQ(Game()->CoinsCollected(), 3);
         EXPECT_EQ(Game()->NewHighScoreReached(), c.newHighScoreReached);
         EXPECT_EQ(Button()->RotateUsesLeft, c.usesAfterRestore);

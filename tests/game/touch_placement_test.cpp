@@ -178,7 +178,7 @@ TEST_F(TouchPlacementTest, ALandedDropScoresOnceUnlessATutorialRunsAndPlaysItsSo
         scored.clear();
         recorder.sounds.clear();
         const int32_t checksBefore = gm->ClearCheckCount();
-        gm->TutRunning = tutorial;
+        if (tutorial) gm->SetTUTState(TUTState::Tut1);
         FakeHolder* h = MakeHolder({CellAt(6, 1) + Vec3{0, 0, -3}, CellAt(6, 2) + Vec3{0, 0, -3}, CellAt(7, 2) + Vec3{0, 0, -3}});
         PentominoHolderEvents::PentominoHolderMoved.Raise(h->GetObject());
         PentominoHolderEvents::pentominoSnapToGrid.Raise(h->GetObject());
@@ -188,7 +188,7 @@ TEST_F(TouchPlacementTest, ALandedDropScoresOnceUnlessATutorialRunsAndPlaysItsSo
         EXPECT_EQ(scored, tutorial ? std::vector<int32_t>{} : std::vector<int32_t>{3});
         EXPECT_EQ(recorder.sounds, std::vector<std::string>{"BLOCK_PLACED"});
         EXPECT_EQ(gm->GetGridUnit(7, 2)->Occupant(), h->squares[2].get());
-        gm->TutRunning = false;
+        gm->SetTUTState(TUTState::none);
         testing::EndTheGame(*gm);  // the next round starts a new game
     }
 }
@@ -227,7 +227,7 @@ TEST_F(TouchPlacementTest, EndOfGameWithAnEmptyBarOrOutsideTheTwoModes) {
     h->squares[1]->pentominoUnitIndex = {0, 1};
     bar.push_back(h);
     EXPECT_FALSE(gm->CheckEndGame());
-    gm->CurrGameMode = GameMode::None;
+    gm->OnScreenShown(ScreenShown{.home = true});  // home: no mode
     EXPECT_TRUE(gm->CheckEndGame());
 }
 

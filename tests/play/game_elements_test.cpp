@@ -80,7 +80,7 @@ TEST_F(GameElementsTest, AClearingStreakLateInAMatchLineGamePutsAToughSquareOnTh
             const std::string cell = c.drops[i] == 'C' ? std::to_string(nextRow++) + " 0" : "6 5";
             RunScript("drag slot " + std::to_string(i) + " to cell " + cell + "\nwait 0.4\n");
         }
-        EXPECT_EQ(Game()->NumOfpentominoClearTriggerCount, static_cast<int32_t>(nextRow));
+        EXPECT_EQ(Game()->NumOfpentominoClearTriggerCount(), static_cast<int32_t>(nextRow));
         // Refill 0.3 s after the last piece, decoration 0.4 s after the fill.
         RunScript("wait 1.5\n");
         ASSERT_FALSE(Bar()->Holders().empty());
@@ -246,14 +246,14 @@ TEST_F(GameElementsTest, OnlyClearsPastTheModesScoreOutsideTutorialsCountTowards
                      (c.tutorial ? " in a tutorial" : ""));
         // The rule follows what the clear reports, not the controller of the moment (here in the
         // other mode, with the opposite tutorial flag).
-        Game()->CurrGameMode = c.mode == GameMode::MatchLine ? GameMode::Match3 : GameMode::MatchLine;
-        Game()->TutRunning = !c.tutorial;
+        testing::EnterMode(*Game(), c.mode == GameMode::MatchLine ? GameMode::Match3 : GameMode::MatchLine);
+        if (!c.tutorial) Game()->SetTUTState(TUTState::Tut1);
+        ASSERT_EQ(Game()->TutRunning(), !c.tutorial);
         Score()->Score = c.score;
         const Cleared cleared{c.mode, c.cleared, {}, Game()->GameNumber(), c.tutorial};
         EXPECT_EQ(Elements()->CanIncreaseDifficulty(cleared), c.counts);
     }
-    Game()->TutRunning = false;
-    Game()->CurrGameMode = GameMode::MatchLine;
+    testing::EnterMode(*Game(), GameMode::None);
 }
 
 TEST_F(GameElementsTest, TheCoinRateCountsFullIntervalsAfterTheFirstScore) {

@@ -20,6 +20,7 @@
 #include "support/analytics_recorder.h"
 #include "support/engine_fixture.h"
 #include "support/wired_stand_ins.h"
+#include "support/game_flow_watch.h"
 
 namespace tessera {
 namespace {
@@ -61,7 +62,7 @@ protected:
         Wired<GameEffects>::Set(&clearEffects);
         gm = Object::Create("GameManager")->AddComponent<GameManager>();
         gm->SetGridPosition(anchor);
-        gm->CurrGameMode = GameMode::MatchLine;
+        testing::EnterMode(*gm, GameMode::MatchLine);
     }
     void TearDown() override {
         EngineTest::TearDown();
@@ -160,7 +161,7 @@ TEST_F(ScoreTest, AClearScoresOnlyWhenItsFlyingNumberReachesTheScore) {
         SCOPED_TRACE(std::string(EnumName(c.mode)) + " " + std::to_string(c.squares));
         Engine::ResetWorld();
         SetUp();
-        gm->CurrGameMode = c.mode;
+        testing::EnterMode(*gm, c.mode);
         ScoreManager* s = MakeScore();
         std::vector<int> updates;
         int animated = 0;
@@ -195,7 +196,7 @@ TEST_F(ScoreTest, AClearScoresOnlyWhenItsFlyingNumberReachesTheScore) {
 }
 
 TEST_F(ScoreTest, AClearInAnotherModeScoresNothing) {
-    gm->CurrGameMode = GameMode::None;
+    testing::EnterMode(*gm, GameMode::None);
     ScoreManager* s = MakeScore();
     s->CalculateScoreOnClear({0, 0, 0}, 10);
     Seconds(4);
@@ -216,7 +217,7 @@ TEST_F(ScoreTest, MultiplierMultipliesTheShownPointsAndCountsThemUp) {
         SCOPED_TRACE(c.points);
         Engine::ResetWorld();
         SetUp();
-        gm->CurrGameMode = GameMode::Match3;
+        testing::EnterMode(*gm, GameMode::Match3);
         ScoreTables tables;
         tables.doduZevuziScores = {{1, {1, 1}}};
         tables.match3Scores = {{3, c.row}};
@@ -248,7 +249,7 @@ TEST_F(ScoreTest, MultiplierMultipliesTheShownPointsAndCountsThemUp) {
 }
 
 TEST_F(ScoreTest, OverlappingClearsEachAddTheirOwnPoints) {
-    gm->CurrGameMode = GameMode::MatchLine;
+    testing::EnterMode(*gm, GameMode::MatchLine);
     ScoreManager* s = MakeScore();
     s->CalculateScoreOnClear({0, 0, 0}, 19);  // 40, with a multiplier
     Frames(10);
@@ -359,7 +360,7 @@ TEST_F(ScoreTest, HighScoreIsStoredPerModeAndReadBack) {
         Engine::ResetWorld();
         SetUp();
         Prefs::SetInt(c.otherKey, 777);
-        gm->CurrGameMode = c.mode;
+        testing::EnterMode(*gm, c.mode);
         ScoreManager* s = MakeScore();
         std::vector<int> rises;
         Subscription h = ScoreManager::HighscoreUpdated.Subscribe([&](int v) { rises.push_back(v); });
@@ -398,7 +399,7 @@ TEST_F(ScoreTest, PointsLandingAfterGoingHomeKeepTheirMode) {
         const char* otherKey = ScoreManager::HighScoreKey(c.mode == GameMode::MatchLine ? GameMode::Match3 : GameMode::MatchLine);
         Prefs::SetInt(key, 10);
         Prefs::SetInt(otherKey, 777);
-        gm->CurrGameMode = c.mode;
+        testing::EnterMode(*gm, c.mode);
         ScoreManager* s = MakeScore();
         if (c.allClear) {
             s->OnGridEmpty(GridEmptied{c.mode, gm->GameNumber()});
@@ -408,7 +409,7 @@ TEST_F(ScoreTest, PointsLandingAfterGoingHomeKeepTheirMode) {
         Seconds(0.3);
         ASSERT_EQ(s->FlightsInProgress(), 1u);
         gm->OnScreenShown({.home = true});
-        ASSERT_EQ(gm->CurrGameMode, GameMode::None);
+        ASSERT_EQ(gm->CurrGameMode(), GameMode::None);
         Seconds(4);
         EXPECT_EQ(s->FlightsInProgress(), 0u);
         EXPECT_GT(Prefs::GetInt(key), 10) << "the points raised this mode's high score";

@@ -129,7 +129,7 @@ TEST_F(VfxTest, CheerUpFeedbackGrowsWithTheClear) {
         SCOPED_TRACE(std::string(EnumName(c.mode)) + " " + std::to_string(c.squares));
         Build();
         // The removal's own mode counts, not the one in play when it is heard (none here).
-        gm->CurrGameMode = GameMode::None;
+        ASSERT_EQ(gm->CurrGameMode(), GameMode::None);
         GameManager::OnSquaresRemoved.Raise({c.mode, c.squares, 0});
 
         EXPECT_EQ(sounds.sounds, c.sound ? std::vector<std::string>{c.sound} : std::vector<std::string>{});

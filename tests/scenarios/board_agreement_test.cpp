@@ -88,7 +88,7 @@ TEST_F(BoardAgreementTest, ThePreviewIsWhatTheClearTakesAndAPieceFitsWhereItDrop
                 RestartApp();
                 RunScript(std::string("mode ") + mode + "\nwait 3\n");
             }
-            const GameMode gameMode = Game()->CurrGameMode;
+            const GameMode gameMode = Game()->CurrGameMode();
             const int32_t shapes = static_cast<int32_t>(PentominoInfor::ShapeTable(gameMode).size());
             const float density = 0.2f + 0.6f * u(rng);
             const int colours = gameMode == GameMode::Match3 ? 3 : 6;
@@ -195,7 +195,7 @@ TEST_F(BoardAgreementTest, RandomPlayKeepsTheModelAndWhatTheCellsShowAlike) {
         SCOPED_TRACE(mode);
         RestartApp();
         RunScript(std::string("mode ") + mode + "\nwait 3\n");
-        const GameMode gameMode = Game()->CurrGameMode;
+        const GameMode gameMode = Game()->CurrGameMode();
         const int32_t shapes = static_cast<int32_t>(PentominoInfor::ShapeTable(gameMode).size());
         const int colours = gameMode == GameMode::Match3 ? 3 : 6;
         for (int drop = 0; drop < 150; ++drop) {
@@ -264,11 +264,11 @@ TEST_F(BoardAgreementTest, RandomPlayKeepsTheModelAndWhatTheCellsShowAlike) {
                     EXPECT_TRUE(Game()->CellTaken(cell));
                 }
             });
-            const int32_t clearsBefore = Game()->NumOfpentominoClearTriggerCount;
+            const int32_t clearsBefore = Game()->NumOfpentominoClearTriggerCount();
             Drop(holder->slotIndex, first);
             onTaken.Unsubscribe();
             taken += accepted;
-            clears += Game()->NumOfpentominoClearTriggerCount > clearsBefore;
+            clears += Game()->NumOfpentominoClearTriggerCount() > clearsBefore;
             selection.reset();
             if (Game()->GetGameState() == GameState::none || Game()->gridUnitList.empty()) continue;
 

@@ -82,7 +82,7 @@ TEST_F(ClearScenarioTest, MatchLineARowAndAColumnThroughOneCellClearAsOneClearOf
               "deal 0:0:2 0:0:2 0:0:2\n");
     RunScript("drag slot 0 to cell 4 4\nwait 0.3\n");
     EXPECT_EQ(cleared, std::vector<int32_t>{19});
-    EXPECT_EQ(Game()->NumOfpentominoClearTriggerCount, 1);
+    EXPECT_EQ(Game()->NumOfpentominoClearTriggerCount(), 1);
     EXPECT_EQ(Empty(Board()), 99);
     EXPECT_EQ(Count("GET_POINT"), 1);
     // One point for the dropped square at once; the clear's points only when they have flown.
@@ -109,7 +109,7 @@ TEST_F(ClearScenarioTest, Match3AnLOfThreeOfOneColourClearsAndAnOddColourDoesNot
                   "deal 0:0:" + c.color + " 0:0:1 0:0:1\ndrag slot 0 to cell 6 5\nwait 0.3\n");
         EXPECT_EQ(cleared, c.cleared);
         EXPECT_EQ(Empty(Board()), c.emptyAfter);
-        EXPECT_EQ(Game()->NumOfpentominoClearTriggerCount, c.cleared[0] > 0 ? 1 : 0);
+        EXPECT_EQ(Game()->NumOfpentominoClearTriggerCount(), c.cleared[0] > 0 ? 1 : 0);
     }
 }
 
@@ -146,7 +146,7 @@ TEST_F(ClearScenarioTest, Match3TwoGroupsTouchedByOnePieceClearInOneClear) {
     for (size_t i = 0; i < 4; ++i) four->pentominoUnitList[i]->PentominoUnitColor = colors[i];
     RunScript("drag slot 0 to cell 5 0\nwait 0.3\n");
     EXPECT_EQ(cleared, std::vector<int32_t>{6});
-    EXPECT_EQ(Game()->NumOfpentominoClearTriggerCount, 1);
+    EXPECT_EQ(Game()->NumOfpentominoClearTriggerCount(), 1);
     EXPECT_EQ(Empty(Board()), 100);
 }
 
@@ -307,11 +307,11 @@ TEST_F(ClearScenarioTest, EveryDropThatLeavesTheBarPartlyEmptyReArmsTheCountdown
     int stopped = 0;
     subs += GameManager::OnStopAutoGameOverTriggered.Subscribe([&] { ++stopped; });
     RunScript("mode Match3\nwait 3\ndeal 0:0:1 0:0:2 0:0:3\ndrag slot 0 to cell 0 0\nwait 0.3\n");
-    EXPECT_TRUE(Game()->autoGameOverCoroutine.has_value());
+    EXPECT_TRUE(Game()->autoGameOverCoroutine().has_value());
     EXPECT_EQ(stopped, 0);
     RunScript("drag slot 1 to cell 9 9\nwait 0.3\n");
     EXPECT_EQ(stopped, 1) << "the next drop cancels the old countdown";
-    EXPECT_TRUE(Game()->autoGameOverCoroutine.has_value()) << "and arms a new one";
+    EXPECT_TRUE(Game()->autoGameOverCoroutine().has_value()) << "and arms a new one";
     EXPECT_EQ(cleared, (std::vector<int32_t>{0, 0}));
     // Pieces still fit: the countdown ends without a trigger.
     RunScript("wait 4\n");
@@ -324,10 +324,10 @@ TEST_F(ClearScenarioTest, PausingDuringTheCountdownCancelsItInTheRealScene) {
     int stopped = 0;
     subs += GameManager::OnStopAutoGameOverTriggered.Subscribe([&] { ++stopped; });
     RunScript("mode Match3\nwait 3\ndeal 0:0:1 0:0:2 0:0:3\ndrag slot 0 to cell 0 0\nwait 0.3\n");
-    ASSERT_TRUE(Game()->autoGameOverCoroutine.has_value());
+    ASSERT_TRUE(Game()->autoGameOverCoroutine().has_value());
     RunScript("tap PauseButton\nframes 3\n");
     EXPECT_EQ(stopped, 1);
-    EXPECT_FALSE(Game()->autoGameOverCoroutine.has_value());
+    EXPECT_FALSE(Game()->autoGameOverCoroutine().has_value());
 }
 
 TEST_F(ClearScenarioTest, NothingLeftToPlayEndsTheGameThreeSecondsLaterAndDeletesTheSave) {
@@ -383,7 +383,7 @@ TEST_F(ClearScenarioTest, ACancelledCountdownDoesNotEndTheGame) {
               BoardArgs([](int r, int c) { return r == 9 && c >= 8 ? '.' : Checker(r, c); }) +
               "deal 0:0:3 10 10\ndrag slot 0 to cell 9 8\nwait 0.3\n");
     Game()->StopAutoGameoverCoroutine();
-    EXPECT_FALSE(Game()->autoGameOverCoroutine.has_value());
+    EXPECT_FALSE(Game()->autoGameOverCoroutine().has_value());
     Seconds(4);
     EXPECT_EQ(Game()->GetGameState(), GameState::Playing);
 }
@@ -415,7 +415,7 @@ TEST_F(ClearScenarioTest, OneReviveClearsTheMiddleCrossAndTheSecondEndOfMovesEnd
     }
     EXPECT_EQ(Count("GET_POINT"), 1);
     EXPECT_EQ(Score(), scoreBefore) << "a revive clear scores nothing";
-    EXPECT_EQ(Game()->NumOfpentominoClearTriggerCount, 0);
+    EXPECT_EQ(Game()->NumOfpentominoClearTriggerCount(), 0);
     EXPECT_TRUE(cleared.empty());
 
     // Out of moves again: no revive is left, whatever the answer would be.

@@ -228,10 +228,12 @@ TEST_F(ShellFlowTest, ACancellerStopsTheCountdownOfTheControllerInPlayAfterARest
     ASSERT_NE(gm, nullptr);
     int stopped = 0;
     Subscription sub = GameManager::OnStopAutoGameOverTriggered.Subscribe([&] { ++stopped; });
-    gm->autoGameOverCoroutine = RoutineHandle{};  // a countdown runs
+    // A drop that leaves the bar partly empty starts the countdown.
+    RunScript("wait 2\ndeal 0:0:1 0:0:2 0:0:3\ndrag slot 0 to cell 0 0\nwait 0.3\n");
+    ASSERT_TRUE(gm->autoGameOverCoroutine().has_value());
     PowerUpEvents::PowerUpSelected.Raise(PowerUpType::BOMB);
     EXPECT_EQ(stopped, 1);
-    EXPECT_FALSE(gm->autoGameOverCoroutine.has_value());
+    EXPECT_FALSE(gm->autoGameOverCoroutine().has_value());
 }
 
 TEST_F(ShellFlowTest, TheMenuAndConsentFitOnScreensOfAnyShape) {

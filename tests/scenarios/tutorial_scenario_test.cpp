@@ -21,6 +21,7 @@
 #include "shell/tutorial_manager.h"
 #include "supply/pentomino_holder.h"
 #include "support/error_log.h"
+#include "support/game_flow_watch.h"
 
 namespace tessera {
 namespace {
@@ -69,25 +70,25 @@ protected:
         ASSERT_NE(step, nullptr);
         ASSERT_NE(HolderInSlot(1), nullptr) << "the step's piece lies in the middle slot";
         EXPECT_EQ(Bar()->Holders().size(), 1u);
-        if (Game()->CurrGameMode == GameMode::MatchLine && expected == TUTState::tut3) {
+        if (Game()->CurrGameMode() == GameMode::MatchLine && expected == TUTState::tut3) {
             RunScript("tap RotateButton\nframes 2\n");
             for (int i = 0; i < step->rotatePosition; ++i) RunScript("tap slot 1\nwait 0.5\n");
             ASSERT_EQ(Game()->GetRotateTUTState(), ROTATE_TUTState::dragMino);
         }
         const GridUnitData first = step->targetGirdUnitData.front().gridUnitData;
-        const int32_t clears = Game()->NumOfpentominoClearTriggerCount;
+        const int32_t clears = Game()->NumOfpentominoClearTriggerCount();
         RunScript("drag slot 1 to cell " + std::to_string(first.indexX) + " " + std::to_string(first.indexY) + "\nwait 1.5\n");
-        EXPECT_EQ(Game()->NumOfpentominoClearTriggerCount, clears + 1) << "the step's drop clears";
+        EXPECT_EQ(Game()->NumOfpentominoClearTriggerCount(), clears + 1) << "the step's drop clears";
         EXPECT_EQ(ScenarioDriver::Dump()["score"], 0) << "tutorials score nothing";
     }
 
     void PlayWholeTutorial(const std::string& mode) {
         RunScript("mode " + mode + "\nwait 1.3\n");
-        ASSERT_TRUE(Game()->TutRunning);
+        ASSERT_TRUE(Game()->TutRunning());
         PlayStep(TUTState::Tut1);
         PlayStep(TUTState::tut2);
         PlayStep(TUTState::tut3);
-        EXPECT_FALSE(Game()->TutRunning);
+        EXPECT_FALSE(Game()->TutRunning());
         RunScript("wait 2\n");
         EXPECT_EQ(ScenarioDriver::Dump()["score"], 0) << "nothing is paid after the last step either";
     }
@@ -118,7 +119,7 @@ TEST_F(TutorialScenarioTest, TheHelpOnShowIsTheBoardsForTheModeAtHomeTheNextMode
         SCOPED_TRACE(std::string(EnumName(c.screen)) + " " + std::string(EnumName(c.mode)) + " after " +
                      std::to_string(c.done.size()) + " steps");
         TutorialProgress::Get().UseForTests(c.done);
-        Game()->CurrGameMode = c.mode;
+        testing::EnterMode(*Game(), c.mode);
         sm->SetCurrentScreenDataObject(ScreenData{c.screen, nullptr, {}});
         EXPECT_EQ(tm->GetUserHelpState(), c.help);
     }
@@ -149,7 +150,7 @@ TEST_F(TutorialScenarioTest, EachModesThreeStepsClearThroughTheRealDragAndTheNex
         EXPECT_EQ(Bar()->Holders().size(), Bar()->DefaultPositionList().size()) << "the bar deals a full set after the tutorial";
         MenuPointer();
         RunScript("mode " + std::string(mode) + "\nwait 1.3\n");
-        EXPECT_FALSE(Game()->TutRunning) << "done once";
+        EXPECT_FALSE(Game()->TutRunning()) << "done once";
     }
 }
 
@@ -257,7 +258,7 @@ TEST_F(TutorialScenarioTest, ThePowerUpTutorialRunsOnceAtTheFirstUnlockAndEndsWi
     ASSERT_TRUE(bombPiece);
     RunScript("drag slot 1 to cell " + std::to_string(target.indexX) + " " + std::to_string(target.indexY) + "\nwait 1.5\n");
     EXPECT_TRUE(TutorialProgress::Get().IsCompleted(TUT_STEP::TUT_POWERUP));
-    EXPECT_FALSE(Game()->TutRunning);
+    EXPECT_FALSE(Game()->TutRunning());
     EXPECT_EQ(ScenarioDriver::Dump()["inventory"]["BOMB"].get<int64_t>(), bombsBefore) << "the lesson is free";
     for (const PentoUnitData& d : step.pentoUnits) {
         EXPECT_EQ(Board()[static_cast<size_t>(d.gridUnitData.indexX)][static_cast<size_t>(d.gridUnitData.indexY)], '.');
@@ -285,7 +286,7 @@ TEST_F(TutorialScenarioTest, AStepFileThatCannotBeReadSkipsTheTutorialForThisRun
     RunScript("mode MatchLine\nwait 2.5\n");
     Assets::SetRoots(roots);
     EXPECT_EQ(errors.Count("DoduZevuzi/tut3"), 1) << "one clear line names the file";
-    EXPECT_FALSE(Game()->TutRunning);
+    EXPECT_FALSE(Game()->TutRunning());
     EXPECT_EQ(Bar()->Holders().size(), Bar()->DefaultPositionList().size()) << "a full bar of a plain game";
     EXPECT_TRUE(TutorialProgress::Get().IsInGameTutorialPending(GameMode::MatchLine)) << "offered again next run";
     // With the file mended the next game of the mode is the tutorial.

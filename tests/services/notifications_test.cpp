@@ -91,7 +91,7 @@ TEST_F(NotificationsTest, SavingTwiceSchedulesThreeRemindersOnce) {
 TEST_F(NotificationsTest, ASavesRemindersNameTheModeOfTheSavedGameNotTheOneInPlayWhenTheyAreScheduled) {
     // Home already (no mode in play) when the save of a Match3 game is reported.
     BackToMainMenu();
-    ASSERT_EQ(Game()->CurrGameMode, GameMode::None);
+    ASSERT_EQ(Game()->CurrGameMode(), GameMode::None);
     GameManager::OnGameSaved.Raise({GameMode::Match3});
     const auto pending = notes->PendingOfType(kGameType);
     ASSERT_EQ(pending.size(), 3u);

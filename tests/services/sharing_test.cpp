@@ -76,7 +76,7 @@ protected:
     }
     static GameMode Game_Mode() {
         GameManager* gm = GameManager::Instance();
-        return gm ? gm->CurrGameMode : GameMode::None;
+        return gm ? gm->CurrGameMode() : GameMode::None;
     }
     bool Offered() const { return DialogManager::Instance()->IsShowingDialog(DIALOGS::SCREENSHOT_SHARE); }
     ShareScreenshotUIDialog* Dialog() const {

@@ -64,7 +64,7 @@ TEST_F(BackKeyTest, WithoutDialogsTheScreenDecides) {
         while (dm->DialogCount() > 0) dm->PopDialog(dm->PushedDialogDatas().front());
         if (c.playing && gm->GetGameState() != GameState::Playing) StartPlaying();
         if (!c.playing && gm->GetGameState() == GameState::Playing) gm->PauseGame();
-        gm->TutRunning = c.tutorial;
+        gm->SetTUTState(c.tutorial ? TUTState::Tut1 : TUTState::none);
         sm->ShowScreen(c.screen);
         PressBack();
         EXPECT_EQ(Current(), c.after);

@@ -14,6 +14,7 @@
 #include "shell/tab_group.h"
 #include "shell/ui_extensions.h"
 #include "support/engine_fixture.h"
+#include "support/game_flow_watch.h"
 
 namespace tessera {
 namespace {
@@ -214,7 +215,7 @@ TEST_F(SwitchGamePanelTest, OffersTheModeThatIsNotBeingPlayed) {
     };
     for (const Case& c : {Case{GameMode::Match3, false}, Case{GameMode::MatchLine, true}, Case{GameMode::None, true}}) {
         SCOPED_TRACE(EnumName(c.mode));
-        gm->CurrGameMode = c.mode;
+        testing::EnterMode(*gm, c.mode);
         Object* panel = Object::Create("Panel");
         panel->SetActive(false);
         auto* s = panel->AddComponent<SwitchGamePanel>();

@@ -6,6 +6,7 @@
 
 #include "game/game_flow.h"
 #include "game/game_manager.h"
+#include "game/screen_shown.h"
 
 namespace tessera::testing {
 
@@ -33,6 +34,13 @@ private:
 inline void EndTheGame(GameManager& gm) {
     if (gm.GetGameState() == GameState::Playing) gm.SetGameState(GameState::PreOutOfMovesWaitForRevive);
     gm.SetGameState(GameState::GameOver);
+}
+
+// Puts the controller in `mode` the way a player gets there: home for None; otherwise home and
+// the mode's button (PrepareGameMode), so the game of that mode waits to be started.
+inline void EnterMode(GameManager& gm, GameMode mode) {
+    gm.OnScreenShown(ScreenShown{.home = true});
+    if (mode != GameMode::None) gm.PrepareGameMode(mode);
 }
 
 }  // namespace tessera::testing

@@ -128,7 +128,7 @@ public:
     void BarPieces(std::vector<const PentominoHolderView*>& out) const override {
         out.insert(out.end(), bar.begin(), bar.end());
     }
-    int32_t BarSlotCount() const override { return Before().BarSlotCount(); }
+    int32_t BarSlotCount() const override { return slots ? *slots : Before().BarSlotCount(); }
     void CheckBarFit() override { Before().CheckBarFit(); }
     void DestroyAllHolders() override { Before().DestroyAllHolders(); }
     std::optional<int32_t> RotateUsesLeft() const override { return Before().RotateUsesLeft(); }
@@ -138,6 +138,7 @@ public:
     }
 
     std::vector<const PentominoHolderView*> bar;
+    std::optional<int32_t> slots;      // set: the bar has this many slots
     std::optional<Vec3> rotateButton;  // set: the button is there
 };
 

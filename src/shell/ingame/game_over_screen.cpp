@@ -52,7 +52,7 @@ void GameOverScreen::OnEnable() {
     // The ended game as it stood when its result came up: the coins shown, the doubling offered
     // and the leaderboard asked after all belong to it, whatever the controller does meanwhile.
     const GameManager* gm = GameManager::Instance();
-    endedMode_ = gm ? std::optional<GameMode>(gm->CurrGameMode) : std::nullopt;
+    endedMode_ = gm ? std::optional<GameMode>(gm->CurrGameMode()) : std::nullopt;
     coinsEarned_ = gm ? gm->CoinsCollected() : 0;
     ScoreManager* score = ScoreManager::Instance();
     const bool newBest = score && score->IsNewHighScore();
@@ -201,7 +201,7 @@ Object* GameOverScreenTemplate(Object* parent) {
     Object* root = BuildScreenRoot(parent, "GameOverScreen");
     GameOverScreen::Parts parts;
     GameManager* gm = GameManager::Instance();
-    const GameMode mode = gm ? gm->CurrGameMode : GameMode::None;
+    const GameMode mode = gm ? gm->CurrGameMode() : GameMode::None;
 
     UILabel* title = Localize(CreateHudLabel(root, "Title", "", 112, Color::White()), "gameOver");
     title->rectTransform()->Place(UIAnchor::Top, {0, -176}, {1000, 140});

@@ -70,7 +70,7 @@ void InGameScreen::Awake() {
     lifeSubscriptions_ += GameManager::OnTutorialStepStarted.Subscribe([this](TUTState) {
         SetShown(parts_.pauseButton, false);
         GameManager* gm = GameManager::Instance();
-        SetRotateButtonShown(Mode() == GameMode::MatchLine && gm && gm->TutRunning);
+        SetRotateButtonShown(Mode() == GameMode::MatchLine && gm && gm->TutRunning());
     });
     lifeSubscriptions_ += GameManager::OnTutorialFinshed.Subscribe([this](TUT_STEP) { SetShown(parts_.pauseButton, true); });
     lifeSubscriptions_ += GameManager::OnRestartGame.Subscribe([this] {
@@ -81,7 +81,7 @@ void InGameScreen::Awake() {
 
 bool InGameScreen::FitsTheNextShowing() const {
     GameManager* gm = GameManager::Instance();
-    return (gm ? gm->CurrGameMode : GameMode::None) == parts_.mode;
+    return (gm ? gm->CurrGameMode() : GameMode::None) == parts_.mode;
 }
 
 void InGameScreen::ClearLastGame() {
@@ -219,7 +219,7 @@ void InGameScreen::OnNewHighScore() {
     const int64_t tokens = remote.MaxRoatatesForReFill;
     if (tokens > 0) gm->StartFreeRotateRefill(static_cast<int32_t>(tokens > INT32_MAX ? INT32_MAX : tokens),
                                               ROTATE_SOURCE_TYPE::NEW_HIGHSCORE);
-    Analytics::Get().LogEvent(EVT_NAME::new_high_score, {{EVT_PARAM_NAME::game_mode, EnumName(gm->CurrGameMode)},
+    Analytics::Get().LogEvent(EVT_NAME::new_high_score, {{EVT_PARAM_NAME::game_mode, EnumName(gm->CurrGameMode())},
                                                          {EVT_PARAM_NAME::game_score, std::to_string(score->Score)}});
 }
 
@@ -334,7 +334,7 @@ Object* InGameScreenTemplate(Object* parent) {
 
     // The rotate button exists only where pieces need it to turn.
     GameManager* gm = GameManager::Instance();
-    parts.mode = gm ? gm->CurrGameMode : GameMode::None;
+    parts.mode = gm ? gm->CurrGameMode() : GameMode::None;
     if (parts.mode != GameMode::Match3) {
         if (Object* rotate = RotationHolderTemplate(root)) {
             rotate->SetActive(false);

@@ -228,7 +228,7 @@ void ReviveDialog::OnCountDownComplete() {
 void ReviveDialog::LogRevive(REVIVE_MODE mode) {
     GameManager* gm = GameManager::Instance();
     Analytics::Get().LogEvent(EVT_NAME::revive, {{EVT_PARAM_NAME::revive_mode, EnumName(mode)},
-                                                 {EVT_PARAM_NAME::game_mode, EnumName(gm ? gm->CurrGameMode : GameMode::None)},
+                                                 {EVT_PARAM_NAME::game_mode, EnumName(gm ? gm->CurrGameMode() : GameMode::None)},
                                                  {EVT_PARAM_NAME::coins_balance, std::to_string(CoinBalance())}});
 }
 

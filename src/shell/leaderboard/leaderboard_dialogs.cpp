@@ -128,7 +128,7 @@ Object* LeaderboardDialogTemplate(Object* parent) {
 
 void LeaderboardDialogGameOver::Start() {
     GameManager* gm = GameManager::Instance();
-    mode_ = gm ? gm->CurrGameMode : GameMode::None;
+    mode_ = gm ? gm->CurrGameMode() : GameMode::None;
     auto show = [](ModePanel& p, bool on) {
         if (p.panel) p.panel->SetActive(on);
         if (p.title) p.title->SetActive(on);

@@ -127,7 +127,7 @@ TEST_F(GameOverScreenTest, PlayAgainStartsTheSameModeAndHomeShowsTheMenu) {
     ASSERT_FALSE(Game()->gridUnitList.empty());
     EXPECT_NE(Game()->GetGridUnit(0, 0), nullptr) << "the new board is there";
     EXPECT_EQ(Bar()->Holders().size(), 3u) << "and so are the new pieces";
-    EXPECT_EQ(Game()->CurrGameMode, GameMode::MatchLine);
+    EXPECT_EQ(Game()->CurrGameMode(), GameMode::MatchLine);
     EXPECT_EQ(Screen(), SCREENS::INGAME);
     EXPECT_EQ(ScoreManager::Instance()->Score, 0);
 

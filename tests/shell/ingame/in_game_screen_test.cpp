@@ -73,7 +73,7 @@ TEST_F(InGameTest, TheHintNamesTheModeAndGoesAtTheFirstClear) {
         for (int r = 1; r < 10; ++r) board += " ..........";
         RunScript(board + "\ndeal 0:0:1 0:0:1 0:0:1\ndrag slot 0 to cell 0 " + (c.mode == GameMode::MatchLine ? "9" : "8") +
                   "\nwait 0.5\n");
-        ASSERT_GE(Game()->NumOfpentominoClearTriggerCount, 1) << "the drop cleared";
+        ASSERT_GE(Game()->NumOfpentominoClearTriggerCount(), 1) << "the drop cleared";
         EXPECT_EQ(UI("TopHint"), nullptr);
     }
 }

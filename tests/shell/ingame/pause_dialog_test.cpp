@@ -55,7 +55,7 @@ TEST_F(PauseDialogTest, RestartStartsAFreshGameOfTheSameMode) {
     ASSERT_NE(UI("InGameScreen"), nullptr);
     RunScript("tap PauseButton\nwait 0.3\ntap RestartButton\nwait 2.5\n");
     EXPECT_EQ(Game()->GetGameState(), GameState::Playing);
-    EXPECT_EQ(Game()->CurrGameMode, GameMode::MatchLine);
+    EXPECT_EQ(Game()->CurrGameMode(), GameMode::MatchLine);
     EXPECT_FALSE(Showing(DIALOGS::PAUSE));
     EXPECT_EQ(ScoreManager::Instance()->Score, 0);
     for (const std::string& row : Board()) EXPECT_EQ(row, "..........");
