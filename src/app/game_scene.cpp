@@ -224,11 +224,6 @@ void BuildGameScene(Host& host, const GameSceneTuning& tuning) {
         if (Object* o = fx.vfx->GridBGFlashGameOverObject.get()) o->AddComponent<ThemeGridBgFlashGameOverColor>();
     }
     if (theme) gm->SetGridDefaultColor(theme->gridDefaultColor);
-    GameTuning controllerTuning = gm->SceneTuning();
-    controllerTuning.targetFrameRate = tuning.targetFrameRate;
-    controllerTuning.touchOrDragThresHold = tuning.touchOrDragThresHold;
-    controllerTuning.callTimeOutOnClearing = tuning.callTimeOutOnClearing;
-    gm->SetSceneTuning(controllerTuning);
 
     // The bar: slots, markers, panel, hint.
     Object* barObject = Object::Create("PieceBar");

@@ -12,7 +12,7 @@ namespace tessera {
 
 class Host;
 
-// Scene values: where things sit and the controller values this scene tunes. World units; the
+// Scene values: where things sit. World units; the
 // camera shows `cameraWidth` across the screen, y up, the screen's middle at y = 0.
 struct GameSceneTuning {
     float cameraWidth = 23.0f;
@@ -30,16 +30,6 @@ struct GameSceneTuning {
     Vec3 barPanelCenter{0, -11.0f, 0};
     Vec2 barPanelSize{22.2f, 9.4f};
     Vec3 tapToTurnPosition{0, -17.2f, 0};
-
-    // GameManager values set by this scene (the controller's own defaults suit another world
-    // scale or frame rate):
-    // 60 frames a second (the controller's default is 30; it sets the engine's rate in Start).
-    int targetFrameRate = 60;
-    // One world unit is about 47 px on a 1080 px wide screen: a whole unit per frame would make a
-    // slow drag read as a tap. A fifth of a unit still tells a tap from a drag.
-    float touchOrDragThresHold = 0.2f;
-    // Time bombs only once the player has cleared a few times.
-    int callTimeOutOnClearing = 10;
 
     // The loading screen stays at least this long (seconds) before the main menu: long enough to
     // see the logo, which the main menu then shows again, and no longer, as it holds up the start.

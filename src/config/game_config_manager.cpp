@@ -185,9 +185,10 @@ void GameConfigManager::SetInstanceForTests(std::unique_ptr<GameConfigManager> m
     InstanceSlot() = std::move(manager);
 }
 
-GameConfigManager::GameConfigManager() : GameConfigManager(LoadGameConfig()) {}
+GameConfigManager::GameConfigManager() : GameConfigManager(LoadGameConfig(), LoadGameTuning()) {}
 
-GameConfigManager::GameConfigManager(GameConfig config) : config_(std::move(config)) {
+GameConfigManager::GameConfigManager(GameConfig config, GameTuning tuning)
+    : config_(std::move(config)), tuning_(std::move(tuning)) {
     SortMilestones(config_);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "config/config_records.h"
+#include "config/game_tuning.h"
 #include "config/remote_config_consts.h"
 #include "config/reward.h"
 #include "config/shape_tiers.h"
@@ -29,10 +30,11 @@ public:
     // Instance() load the asset again.
     static void SetInstanceForTests(std::unique_ptr<GameConfigManager> manager);
 
-    // Loads the asset (or the built-in values) and sorts the milestone lists.
+    // Loads the asset (or the built-in values) and sorts the milestone lists; reads the tuning
+    // asset (LoadGameTuning).
     GameConfigManager();
-    // Uses `config` as if it were the asset (milestones sorted the same way).
-    explicit GameConfigManager(GameConfig config);
+    // Uses `config` and `tuning` as if they were the assets (milestones sorted the same way).
+    explicit GameConfigManager(GameConfig config, GameTuning tuning = ShippedGameTuning());
 
     GameConfigManager(const GameConfigManager&) = delete;
     GameConfigManager& operator=(const GameConfigManager&) = delete;
@@ -42,6 +44,9 @@ public:
 
     const tessera::RemoteConfig& RemoteConfig() const { return config_.remoteConfig; }
     const GameConfig& Config() const { return config_; }
+    // The tuning asset's values ("Configs/GameTuning"); the revives are the remote key
+    // MaxReviveCount (ReadGameTuning puts the two together).
+    const GameTuning& Tuning() const { return tuning_; }
 
     // Shape tiers of the mode (MatchLine: DoduZevuziPentominoInforList, Match3:
     // Match3PentominoInforList); an empty list for any other mode.
@@ -112,6 +117,7 @@ private:
     static void SortMilestones(GameConfig& config);
 
     GameConfig config_;
+    GameTuning tuning_;
     // Lets a fetch completion that outlives this manager (tests replace it) do nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -59,6 +59,7 @@ void GameManager::Awake() {
         }
     }
     BoardHost::Install(this, this);
+    ReadTuning();
     gamesPlayedSubscription_ = GameStateChanged.Subscribe([](GameState now, GameState) {
         if (now == GameState::Playing) Prefs::SetInt(kGamesPlayedKey, Prefs::GetInt(kGamesPlayedKey, 0) + 1);
     });
@@ -125,9 +126,9 @@ void GameManager::PrepareGameMode(GameMode gameMode) {
     OnGamePrepared.Raise(GamePrepared{gameMode, gameNumber_, false});
 }
 
-void GameManager::SetSceneTuning(const GameTuning& tuning) {
-    sceneTuning_ = tuning;
-    tuning_ = ReadGameTuning(sceneTuning_, GameConfigManager::Instance().RemoteConfig());
+void GameManager::ReadTuning() {
+    const GameConfigManager& config = GameConfigManager::Instance();
+    tuning_ = ReadGameTuning(config.Tuning(), config.RemoteConfig());
 }
 
 void GameManager::Reset() {
@@ -139,7 +140,7 @@ void GameManager::Reset() {
     bestAtGameStart_ = Wired<ScoreKeeper>::Get().HighScore();
     OnGameReset.Raise(GameReset{currGameMode_, gameNumber_});
     numOfpentominoClearTriggerCount_ = 0;
-    tuning_ = ReadGameTuning(sceneTuning_, GameConfigManager::Instance().RemoteConfig());
+    ReadTuning();
     maxReviveCount_ = tuning_.MaxReviveCount;
     coinsCollected_ = 0;
     newHighScoreReached_ = false;

@@ -83,13 +83,12 @@ public:
     static GameManager* Instance() { return instance_.get(); }
 
     // ---- tuning -------------------------------------------------------------------------------
-    // The values this game was reset with: the scene's, with what the configuration holds
-    // (ReadGameTuning). Read once per game, at Reset.
+    // The values this game was reset with: the configuration's tuning asset with the remote
+    // revives (ReadGameTuning). Read when the controller wakes and once per game, at Reset.
     const GameTuning& Tuning() const { return tuning_; }
-    // The scene's values (a new controller has GameTuning's defaults). Setting them applies them
-    // at once and to every later game.
-    const GameTuning& SceneTuning() const { return sceneTuning_; }
-    void SetSceneTuning(const GameTuning& tuning);
+    // Reads them from the configuration now (a configuration replaced during a game otherwise
+    // applies from the next one).
+    void ReadTuning();
     // Time bombs the bar may still arm (set by the shape tier through SetBoardBombTileMaxCount,
     // counted down by the bar); starts at Tuning().BombTileMaxCount.
     int32_t BombTileMaxCount() const { return bombTileMaxCount_; }
@@ -423,7 +422,6 @@ private:
     bool tutRunning_ = false;
     std::optional<RoutineHandle> autoGameOverCoroutine_;
     GameFlow flow_{*this};
-    GameTuning sceneTuning_;
     GameTuning tuning_;
     int32_t bombTileMaxCount_ = GameTuning{}.BombTileMaxCount;
     int64_t maxReviveCount_ = GameTuning{}.MaxReviveCount;

@@ -9,6 +9,7 @@
 #include "game/game_fixture.h"
 #include "platform/tween.h"
 #include "support/out_of_moves_counter.h"
+#include "support/tuning.h"
 
 namespace tessera {
 namespace {
@@ -19,9 +20,8 @@ class PentominoUnitTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        GameTuning tuning = gm->SceneTuning();
-        tuning.timeoutDuration = 1.0f;
-        gm->SetSceneTuning(tuning);
+        testing::UseTuning([](GameTuning& t) { t.timeoutDuration = 1.0f; });
+        gm->ReadTuning();
     }
 
     // A time bomb dropped from a holder onto (row, column); its countdown starts on landing.

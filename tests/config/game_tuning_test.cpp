@@ -6,15 +6,17 @@
 #include <limits>
 #include <string>
 
+#include "platform/assets.h"
 #include "support/error_log.h"
+#include "config/config_test_support.h"
 
 namespace tessera {
 namespace {
 
 using testing::ErrorLog;
 
-// The scene's values away from the defaults, so a kept value and a default tell apart.
-GameTuning SceneValues() {
+// The asset's values away from the defaults, so a kept value and a default tell apart.
+GameTuning AssetValues() {
     GameTuning t;
     t.spacing = 2.5f;
     t.dragSpeed = 20;
@@ -26,12 +28,12 @@ GameTuning SceneValues() {
     return t;
 }
 
-TEST(GameTuningTest, TheSceneValuesStandAndTheConfigurationGivesTheRevives) {
+TEST(GameTuningTest, TheAssetValuesStandAndTheRemoteConfigurationGivesTheRevives) {
     RemoteConfig remote;
     remote.MaxReviveCount = 4;
     ErrorLog log;
-    const GameTuning t = ReadGameTuning(SceneValues(), remote);
-    GameTuning expected = SceneValues();
+    const GameTuning t = ReadGameTuning(AssetValues(), remote);
+    GameTuning expected = AssetValues();
     expected.MaxReviveCount = 4;
     EXPECT_EQ(t, expected);
     EXPECT_EQ(log.Count(), 0u);
@@ -70,16 +72,16 @@ TEST(GameTuningTest, AValueThatCannotBeRightIsLoggedAndItsDefaultKept) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.member);
-        GameTuning scene = SceneValues();
+        GameTuning local = AssetValues();
         RemoteConfig remote;
         remote.MaxReviveCount = 4;
-        c.spoil(scene, remote);
+        c.spoil(local, remote);
         ErrorLog log;
-        const GameTuning t = ReadGameTuning(scene, remote);
+        const GameTuning t = ReadGameTuning(local, remote);
         EXPECT_TRUE(c.isDefault(t));
         ASSERT_EQ(log.Count(), 1u);
         EXPECT_NE(log.Last().find(std::string(c.member) + " cannot be right"), std::string::npos) << log.Last();
-        // The other values are the scene's (and the configuration's) still.
+        // The other values are the asset's (and the remote configuration's) still.
         if (std::string(c.member) != "MaxReviveCount") EXPECT_EQ(t.MaxReviveCount, 4);
         if (std::string(c.member) != "dragSpeed") EXPECT_EQ(t.dragSpeed, 20);
         if (std::string(c.member) != "targetFrameRate") EXPECT_EQ(t.targetFrameRate, 60);
@@ -101,6 +103,101 @@ TEST(GameTuningTest, EdgeValuesThatStillWorkAreKept) {
     expected.MaxReviveCount = 0;
     EXPECT_EQ(ReadGameTuning(scene, remote), expected);
     EXPECT_EQ(log.Count(), 0u);
+}
+
+// The shipped asset holds exactly the values the game has always played with.
+TEST(GameTuningTest, TheShippedAssetHoldsTheShippedValues) {
+    ErrorLog log;
+    EXPECT_EQ(LoadGameTuning(), ShippedGameTuning());
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_TRUE(UnsoundTuningValues(ShippedGameTuning()).empty());
+    EXPECT_EQ(ShippedGameTuning().targetFrameRate, 60);
+    EXPECT_EQ(ShippedGameTuning().touchOrDragThresHold, 0.2f);
+    EXPECT_EQ(ShippedGameTuning().callTimeOutOnClearing, 10);
+}
+
+// Each member of the asset is read on its own: one that is malformed or cannot be right is
+// logged by name and keeps its default, and the others still apply.
+TEST(GameTuningTest, AnAssetValueThatIsMalformedOrUnsoundIsLoggedByNameAndKeepsItsDefault) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::function<void(GameTuning&)> applied;  // what reaches the record
+        const char* logged;                        // the one error line names this; null: none
+    };
+    const auto none = [](GameTuning&) {};
+    const std::vector<Case> cases = {
+        {"good values", R"({"spacing": 2.5, "dragSpeed": 20, "increaseNumberOfColorBaseOnPlayerScore": false,
+                           "movingOffset": {"x": 1, "y": 2, "z": 0}, "targetFrameRate": 30, "BombTileMaxCount": 0})",
+         [](GameTuning& t) {
+             t.spacing = 2.5f;
+             t.dragSpeed = 20;
+             t.increaseNumberOfColorBaseOnPlayerScore = false;
+             t.movingOffset = {1, 2, 0};
+             t.targetFrameRate = 30;
+             t.BombTileMaxCount = 0;
+         },
+         nullptr},
+        {"absent and null members keep theirs", R"({"spacing": null})", none, nullptr},
+        {"an axis left out keeps its own", R"({"movingOffset": {"y": 4}})", [](GameTuning& t) { t.movingOffset.y = 4; }, nullptr},
+        {"unknown members are ignored", R"({"gravity": 9.8})", none, nullptr},
+        {"the revives are the remote key's", R"({"MaxReviveCount": 5})", none, nullptr},
+        {"text for a number", R"({"spacing": "wide", "dragSpeed": 20})", [](GameTuning& t) { t.dragSpeed = 20; }, "spacing"},
+        {"a fraction for a count", R"({"targetFrameRate": 29.5, "rotateSpeed": 7})", [](GameTuning& t) { t.rotateSpeed = 7; },
+         "targetFrameRate"},
+        {"a number for a flag", R"({"increaseNumberOfColorBaseOnPlayerScore": 1})", none, "increaseNumberOfColorBaseOnPlayerScore"},
+        {"a list for a vector", R"({"movingOffset": [0, 3, 0]})", none, "movingOffset"},
+        {"text for an axis", R"({"polyominoHolderDefaultScale": {"x": "big"}})", none, "polyominoHolderDefaultScale"},
+        {"a count beyond its range", R"({"colorIncreasementStep": 3000000000})", none, "colorIncreasementStep"},
+        {"no spacing", R"({"spacing": 0, "dragSpeed": 20})", [](GameTuning& t) { t.dragSpeed = 20; }, "spacing"},
+        {"a refill before the drop", R"({"refillDelayTime": -1})", none, "refillDelayTime"},
+        {"a flat piece", R"({"polyominoHolderDefaultScale": {"x": 0.7, "y": 0, "z": 0.7}})", none, "polyominoHolderDefaultScale"},
+        {"no frames", R"({"targetFrameRate": 0})", none, "targetFrameRate"},
+        {"no group clears", R"({"numberOfpolyominoUnitStandNextToEachOthers": 0})", none,
+         "numberOfpolyominoUnitStandNextToEachOthers"},
+        {"a list instead of the record", "[1, 2]", none, "not a tuning record"},
+        {"not JSON", "{spacing: 2", none, "not a tuning record"},
+        {"empty", "", none, "not a tuning record"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ErrorLog log;
+        const GameTuning t = ParseGameTuning(c.text, ShippedGameTuning(), "test tuning");
+        GameTuning expected = ShippedGameTuning();
+        c.applied(expected);
+        EXPECT_EQ(t, expected);
+        if (c.logged) {
+            ASSERT_EQ(log.Count(), 1u);
+            EXPECT_NE(log.Last().find(c.logged), std::string::npos) << log.Last();
+            EXPECT_NE(log.Last().find("test tuning"), std::string::npos) << log.Last();
+        } else {
+            EXPECT_EQ(log.Count(), 0u) << log.Last();
+        }
+    }
+}
+
+// The asset the game finds: a missing one is logged once and the shipped values kept; one of the
+// player's own build is read over them.
+TEST(GameTuningTest, AMissingAssetKeepsTheShippedValuesAndAFoundOneIsReadOverThem) {
+    testing_config::ScratchDir dir;
+    Assets::SetRoots({dir.Path()});
+    {
+        ErrorLog log;
+        EXPECT_EQ(LoadGameTuning(), ShippedGameTuning());
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_NE(log.Last().find("Configs/GameTuning"), std::string::npos) << log.Last();
+        EXPECT_NE(log.Last().find("missing"), std::string::npos) << log.Last();
+    }
+    dir.Write("Configs/GameTuning.json", R"({"refillDelayTime": 0.5, "timeoutDuration": -3})");
+    {
+        ErrorLog log;
+        GameTuning expected = ShippedGameTuning();
+        expected.refillDelayTime = 0.5f;
+        EXPECT_EQ(LoadGameTuning(), expected);
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_NE(log.Last().find("timeoutDuration"), std::string::npos) << log.Last();
+    }
+    Assets::ResetRoots();
 }
 
 }  // namespace

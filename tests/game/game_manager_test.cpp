@@ -333,30 +333,32 @@ TEST_F(GameManagerTest, ResetZeroesTheGameAndReloadsRevivesFromRemote) {
 }
 
 // A game keeps the values it was reset with: a configuration that changes during a game applies
-// from the next one, and the scene's own values outlive every reset.
+// from the next one, the tuning asset's values and the remote revives alike.
 TEST_F(GameManagerTest, EachGameReadsItsTuningOnceAtItsReset) {
-    auto useRevives = [](int64_t revives) {
+    EXPECT_EQ(gm->Tuning().callTimeOutOnClearing, 10) << "the shipped asset's, from the start";
+    EXPECT_EQ(gm->Tuning().targetFrameRate, 60);
+    auto useConfiguration = [](int64_t revives, int32_t clearsBeforeBombs) {
         GameConfig config;
         config.remoteConfig.MaxReviveCount = revives;
-        GameConfigManager::SetInstanceForTests(std::make_unique<GameConfigManager>(config));
+        GameTuning tuning = ShippedGameTuning();
+        tuning.callTimeOutOnClearing = clearsBeforeBombs;
+        tuning.MaxReviveCount = 9;  // the remote key's, never the asset's
+        GameConfigManager::SetInstanceForTests(std::make_unique<GameConfigManager>(config, tuning));
     };
-    GameTuning scene = gm->SceneTuning();
-    scene.targetFrameRate = 60;
-    scene.callTimeOutOnClearing = 10;
-    gm->SetSceneTuning(scene);
-    EXPECT_EQ(gm->Tuning().callTimeOutOnClearing, 10) << "at once";
-    useRevives(4);
+    useConfiguration(4, 12);
     StartPlaying();
     EXPECT_EQ(gm->Tuning().MaxReviveCount, 4);
     EXPECT_EQ(gm->MaxReviveCount(), 4);
-    useRevives(2);
+    EXPECT_EQ(gm->Tuning().callTimeOutOnClearing, 12);
+    useConfiguration(2, 5);
     EXPECT_EQ(gm->Tuning().MaxReviveCount, 4) << "this game began with 4";
+    EXPECT_EQ(gm->Tuning().callTimeOutOnClearing, 12);
     testing::EndTheGame(*gm);
     gm->PrepareGameMode(GameMode::Match3);
     EXPECT_EQ(gm->Tuning().MaxReviveCount, 2);
     EXPECT_EQ(gm->MaxReviveCount(), 2);
+    EXPECT_EQ(gm->Tuning().callTimeOutOnClearing, 5);
     EXPECT_EQ(gm->Tuning().targetFrameRate, 60);
-    EXPECT_EQ(gm->Tuning().callTimeOutOnClearing, 10);
 }
 
 TEST_F(GameManagerTest, GamesPlayedCountsEveryEntryIntoPlaying) {
@@ -508,11 +510,11 @@ TEST_F(GameManagerTest, StartSetsTheFrameRateResetsTheScoreAndPlaysTheMusic) {
     Engine::ResetWorld();
     ScoreKeeperStandIn score;
     testing::SoundRecorder sounds;
-    Engine::SetTargetFrameRate(60);
+    Engine::SetTargetFrameRate(17);
     GameManager* fresh = Object::Create("GameManager")->AddComponent<GameManager>();
     Frames(1);
     EXPECT_EQ(Engine::TargetFrameRate(), fresh->Tuning().targetFrameRate);
-    EXPECT_EQ(Engine::TargetFrameRate(), 30);
+    EXPECT_EQ(Engine::TargetFrameRate(), 60) << "the shipped rate";
     EXPECT_EQ(score.resets, 1);
     EXPECT_EQ(sounds.musicPlays, 1);
 }

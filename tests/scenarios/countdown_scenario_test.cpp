@@ -10,6 +10,7 @@
 #include "scenarios/game_scenario_fixture.h"
 #include "shell/screen_manager.h"
 #include "support/out_of_moves_counter.h"
+#include "support/tuning.h"
 
 namespace tessera {
 namespace {
@@ -34,9 +35,8 @@ protected:
     // sequence is only counted.
     Ref<Object> DealABomb(float seconds) {
         RunScript("mode MatchLine\nwait 3\ndeal 10:0:4 10:0:4 10:0:4\n");
-        GameTuning tuning = Game()->SceneTuning();
-        tuning.timeoutDuration = seconds;
-        Game()->SetSceneTuning(tuning);
+        testing::UseTuning([seconds](GameTuning& t) { t.timeoutDuration = seconds; });
+        Game()->ReadTuning();
         PentominoHolder* holder = HolderInSlot(0);
         if (!holder || holder->pentominoUnitList.empty()) return {};
         PentominoUnit* bomb = holder->pentominoUnitList[0].get();

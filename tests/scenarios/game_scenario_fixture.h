@@ -33,6 +33,7 @@ protected:
     }
     void TearDown() override {
         AppHarness::TearDown();
+        GameConfigManager::SetInstanceForTests(nullptr);
     }
 
     GameManager* Game() const { return GameManager::Instance(); }

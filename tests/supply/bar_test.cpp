@@ -9,6 +9,7 @@
 #include "game/power_up_events.h"
 #include "platform/engine.h"
 #include "scenarios/game_scenario_fixture.h"
+#include "support/tuning.h"
 
 namespace tessera {
 namespace {
@@ -57,9 +58,7 @@ TEST_F(BarTest, TimeBombsGoOnFreshPiecesOnceEnoughClearsHappened) {
     for (const Case& c : std::vector<Case>{{0, 1, 1}, {0, 3, 3}, {10, 3, 0}}) {
         SCOPED_TRACE("clears needed " + std::to_string(c.clearsNeeded) + ", bombs " + std::to_string(c.bombsLeft));
         Restart();
-        GameTuning tuning = Game()->SceneTuning();
-        tuning.callTimeOutOnClearing = c.clearsNeeded;
-        Game()->SetSceneTuning(tuning);
+        testing::UseTuning([&c](GameTuning& t) { t.callTimeOutOnClearing = c.clearsNeeded; });  // read at the mode's reset
         RunScript("mode Match3\nwait 1\n");
         Game()->SetBoardBombTileMaxCount(c.bombsLeft);  // after the reset, before the first fill
         RunScript("wait 2\n");

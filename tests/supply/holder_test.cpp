@@ -11,6 +11,7 @@
 #include "supply/pentomino_holder.h"
 #include "supply/supply_templates.h"
 #include "support/score_keeper_stand_in.h"
+#include "support/tuning.h"
 
 namespace tessera {
 namespace {
@@ -37,10 +38,11 @@ TEST_F(HolderTest, ColourBoundGrowsWithTheScore) {
         {true, 0, 500, 3},                       // a step of 0 adds nothing
     };
     for (const Case& c : cases) {
-        GameTuning tuning = Game()->SceneTuning();
-        tuning.increaseNumberOfColorBaseOnPlayerScore = c.byScore;
-        tuning.colorIncreasementStep = c.step;
-        Game()->SetSceneTuning(tuning);
+        testing::UseTuning([&c](GameTuning& t) {
+            t.increaseNumberOfColorBaseOnPlayerScore = c.byScore;
+            t.colorIncreasementStep = c.step;
+        });
+        Game()->ReadTuning();
         score.score = c.score;
         EXPECT_EQ(holder->GetColorWithUserScore(), c.bound) << "score " << c.score << " step " << c.step;
     }
