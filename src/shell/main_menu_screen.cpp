@@ -27,7 +27,36 @@ void MainMenuScreen::Awake() {
     popSub_ = DialogManager::PopDialogEvent.Subscribe([this](DIALOGS) { RefreshGiftButton(); });
 }
 
-void MainMenuScreen::OnEnable() { RefreshGiftButton(); }
+void MainMenuScreen::OnEnable() {
+    if (shownBefore_) ShowAgain();
+    shownBefore_ = true;
+    sinceRefresh_ = 0;
+    ShowBestScores();
+    RefreshGiftButton();
+}
+
+void MainMenuScreen::ShowAgain() {
+    // Whatever the last visit left running goes first (a bounce cut short by the game's start).
+    Tweens::Rewind(SelectGameType::kCornerBounce);
+    if (Object* l = logo.get()) {
+        if (Object* piece = l->FindChild("LogoPiece")) {
+            for (Object* sq : piece->Children()) Tweens::KillTarget(sq);
+        }
+        PlayLogoEntrance(l);
+    }
+    if (Object* m = modes.get()) {
+        Tweens::KillTarget(m);
+        PlayUIOpenAnimation(m);
+    }
+}
+
+void MainMenuScreen::ShowBestScores() {
+    for (const ModeBest& b : bestScores) {
+        if (UILocalization* text = LocalizationOf(b.label.get())) {
+            text->SetArgs({std::to_string(ScoreManager::GetHighScoreByMode(b.mode))});
+        }
+    }
+}
 
 void MainMenuScreen::OnDestroy() { popSub_.Unsubscribe(); }
 
@@ -76,7 +105,7 @@ void AddModePicture(Object* button, const ModeEntry& e) {
     }
 }
 
-UIButton* BuildModeButton(Object* parent, const ModeEntry& e, float y) {
+UIButton* BuildModeButton(Object* parent, const ModeEntry& e, float y, MainMenuScreen* screen) {
     UIButton* b = LocalizeButton(CreateUIButton(parent, e.button, ""), e.titleKey);
     b->rectTransform()->Place(UIAnchor::Center, {0, y}, {880, 290});
     StyleButton(b, e.tint, 76);
@@ -101,6 +130,7 @@ UIButton* BuildModeButton(Object* parent, const ModeEntry& e, float y) {
     best->shadowColor = Color{0, 0, 0, 0.3f};
     best->SetAlignment(TextAlignH::Left);
     best->rectTransform()->Place(UIAnchor::TopLeft, {318, -186}, {420, 64});
+    screen->bestScores.push_back({e.mode, best});
 
     UIImage* play = CreateUIImage(o, "PlayIcon", "icon_play");
     // Bottom right, clear of the hint's line.
@@ -200,9 +230,11 @@ Object* MainMenuScreenTemplate(Object* parent) {
         {"Match3Button", "modeMatch3", "modeMatch3Hint", GameMode::Match3, ShellLook::Match3Tint(),
          "mino_4"},
     };
-    BuildModeButton(modes, entries[0], 165);
-    BuildModeButton(modes, entries[1], -165);
+    BuildModeButton(modes, entries[0], 165, screen);
+    BuildModeButton(modes, entries[1], -165, screen);
     PlayUIOpenAnimation(modes);
+    screen->modes = modes;
+    screen->logo = logo;
 
     // The daily gift at the bottom: the button, or its greyed stand-in while nothing can be
     // claimed.

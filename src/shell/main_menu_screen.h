@@ -4,6 +4,15 @@
 // greyed "DailyGiftNotAvailable" while no gift can be claimed) and the settings button
 // ("SettingsButton", opens SETTINGS when that dialog exists).
 // The greyed gift shows the time until the next gift ("GiftCountdown").
+//
+// The screen is kept from one visit to the next (a theme change reloads the scene and so builds
+// it anew; its texts follow a change of language while hidden): each showing reads the best
+// scores, the coins, the gift and the help of the moment and plays the entrance again, as a
+// freshly built screen would.
+
+#include <vector>
+
+#include "config/game_enums.h"
 
 #include "platform/event.h"
 #include "platform/object.h"
@@ -12,10 +21,21 @@
 
 namespace tessera {
 
+class UILabel;
+
 class MainMenuScreen : public BaseScreen {
 public:
     Ref<Object> dailyGiftButton;
     Ref<Object> dailyGiftNotAvailable;
+    Ref<Object> logo;   // its squares pop in on each showing
+    Ref<Object> modes;  // the mode buttons' panel opens on each showing
+    struct ModeBest {
+        GameMode mode;
+        Ref<UILabel> label;
+    };
+    std::vector<ModeBest> bestScores;
+
+    bool KeptBetweenShowings() const override { return true; }
 
     void Awake() override;
     void OnEnable() override;
@@ -27,7 +47,12 @@ public:
     void ShowDailyReward();
 
 private:
+    // A showing after the first: the entrance plays again and the corners stand still.
+    void ShowAgain();
+    void ShowBestScores();
+
     Subscription popSub_;
+    bool shownBefore_ = false;
     float sinceRefresh_ = 0;
 };
 

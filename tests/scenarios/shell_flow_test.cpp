@@ -158,6 +158,53 @@ TEST_F(ShellFlowTest, TheMenuShowsEachModesBestTheCoinsAndTheGreyedGift) {
     EXPECT_EQ(dumps[0]["screen"], "MAINMENU");
 }
 
+// The menu is kept from one visit to the next: back from a game it shows the best and the coins
+// of now, and its entrance plays again as on a fresh menu.
+TEST_F(ShellFlowTest, BackFromAGameTheKeptMenuShowsTheNewBestAndCoins) {
+    Prefs::SetInt("MATCH_LINE_HIGHSCORE", 0);
+    Prefs::SetInt("HIGHSCORE", 45);
+    Prefs::SetInt(ScreenManager::kConsentKey, 1);
+    Restart();
+    testing::WalletStandIn wallet;
+    wallet.balance = 740;
+    RunScript("wait 1.5\n");
+    Ref<Object> menu = Object::Find("MainMenuScreen");
+    ASSERT_TRUE(menu && menu->ActiveInHierarchy());
+    EXPECT_EQ(Text("MatchLineButton", "BestScore"), "Best 0");
+
+    // A clear scores; the wallet changes behind the menu's back.
+    std::string board = "board 111111111.";
+    for (int r = 1; r < 10; ++r) board += " ..........";
+    RunScript("tap MatchLineButton\nwait 1\n" + board + "\ndeal 0:0:1 0:0:2 0:0:3\ndrag slot 0 to cell 0 9\nwait 0.5\n");
+    const int32_t best = Prefs::GetInt("MATCH_LINE_HIGHSCORE", 0);
+    ASSERT_GT(best, 0) << "the clear set a new best";
+    wallet.balance = 815;
+    EXPECT_TRUE(menu) << "kept while the game is played";
+    EXPECT_FALSE(menu->ActiveInHierarchy());
+
+    auto dumps = RunScript("tap PauseButton\nwait 0.3\ntap HomeButton\nframes 1\ndump\n");
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0]["screen"], "MAINMENU");
+    EXPECT_EQ(Object::Find("MainMenuScreen"), menu.get()) << "the same menu";
+    EXPECT_TRUE(menu->ActiveInHierarchy());
+    EXPECT_EQ(Text("MatchLineButton", "BestScore"), "Best " + std::to_string(best));
+    EXPECT_EQ(Text("Match3Button", "BestScore"), "Best 45");
+    EXPECT_EQ(Text("MainMenuScreen", "CoinText"), "815");
+    EXPECT_TRUE(Shown("DailyGiftNotAvailable"));
+    EXPECT_FALSE(Shown("DailyGiftButton"));
+    Object* modes = menu->FindDeep("Modes");
+    ASSERT_NE(modes, nullptr);
+    EXPECT_LT(modes->LocalScale().x, 1.0f) << "the mode buttons open again";
+    for (const char* corner : {"CornerTopLeft", "CornerBottomRight"}) {
+        EXPECT_FLOAT_EQ(menu->FindDeep(corner)->LocalScale().x, 1.0f) << corner << ": no bounce left from the tap";
+    }
+    RunScript("wait 1\n");
+    EXPECT_FLOAT_EQ(modes->LocalScale().x, 1.0f);
+    auto again = RunScript("tap Match3Button\nframes 2\ndump\n");
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0]["mode"], "Match3") << "the kept menu's buttons start their modes";
+}
+
 TEST_F(ShellFlowTest, TapsAndTheBackKeyWorkTheDialogStackNewestFirst) {
     RunScript("tap AcceptButton\nwait 1.5\n");
     ASSERT_NE(DialogManager::Instance(), nullptr);
