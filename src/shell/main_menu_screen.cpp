@@ -35,7 +35,20 @@ void MainMenuScreen::OnEnable() {
     RefreshGiftButton();
 }
 
+void MainMenuScreen::OnDisable() {
+    // The figure breathes for ever: hidden behind a game it would go on animating and laying out
+    // every frame, so it goes with the menu and the next showing builds it anew.
+    Object* holder = character.get();
+    if (!holder || GetObject()->IsDestroyQueued()) return;
+    const std::vector<Object*> figures = holder->Children();
+    for (Object* figure : figures) Object::Destroy(figure);
+}
+
 void MainMenuScreen::ShowAgain() {
+    if (Object* holder = character.get()) {
+        const Theme* t = CurrentTheme();
+        if (t && t->uiCharacterTemplate) t->uiCharacterTemplate(holder);
+    }
     // Whatever the last visit left running goes first (a bounce cut short by the game's start).
     Tweens::Rewind(SelectGameType::kCornerBounce);
     if (Object* l = logo.get()) {
@@ -220,6 +233,7 @@ Object* MainMenuScreenTemplate(Object* parent) {
     Object* character = CreateUIObject("Characters", root);
     character->GetComponent<RectTransform>()->Place(UIAnchor::TopRight, {-24, -150}, {290, 290});
     character->AddComponent<UICharacters>();
+    screen->character = character;
 
     // The two modes, a little below the middle.
     Object* modes = CreateUIObject("Modes", root);

@@ -29,6 +29,7 @@ public:
     Ref<Object> dailyGiftNotAvailable;
     Ref<Object> logo;   // its squares pop in on each showing
     Ref<Object> modes;  // the mode buttons' panel opens on each showing
+    Ref<Object> character;  // holds the theme's figure, built anew on each showing
     struct ModeBest {
         GameMode mode;
         Ref<UILabel> label;
@@ -39,6 +40,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
     // The gift turns on by itself when it falls due while the menu is up.
     void Update() override;

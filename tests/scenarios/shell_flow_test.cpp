@@ -17,6 +17,7 @@
 #include "platform/object.h"
 #include "platform/services/dev_console.h"
 #include "platform/storage/prefs.h"
+#include "platform/tween.h"
 #include "platform/ui/ui.h"
 #include "shell/screen_manager.h"
 #include "support/analytics_recorder.h"
@@ -171,6 +172,8 @@ TEST_F(ShellFlowTest, BackFromAGameTheKeptMenuShowsTheNewBestAndCoins) {
     Ref<Object> menu = Object::Find("MainMenuScreen");
     ASSERT_TRUE(menu && menu->ActiveInHierarchy());
     EXPECT_EQ(Text("MatchLineButton", "BestScore"), "Best 0");
+    Ref<Object> figure = menu->FindDeep("Character");
+    ASSERT_TRUE(figure) << "the theme's figure breathes beside the title";
 
     // A clear scores; the wallet changes behind the menu's back.
     std::string board = "board 111111111.";
@@ -181,6 +184,7 @@ TEST_F(ShellFlowTest, BackFromAGameTheKeptMenuShowsTheNewBestAndCoins) {
     wallet.balance = 815;
     EXPECT_TRUE(menu) << "kept while the game is played";
     EXPECT_FALSE(menu->ActiveInHierarchy());
+    EXPECT_FALSE(figure) << "its endless breath does not run on behind the game";
 
     auto dumps = RunScript("tap PauseButton\nwait 0.3\ntap HomeButton\nframes 1\ndump\n");
     ASSERT_EQ(dumps.size(), 1u);
@@ -195,6 +199,10 @@ TEST_F(ShellFlowTest, BackFromAGameTheKeptMenuShowsTheNewBestAndCoins) {
     Object* modes = menu->FindDeep("Modes");
     ASSERT_NE(modes, nullptr);
     EXPECT_LT(modes->LocalScale().x, 1.0f) << "the mode buttons open again";
+    Object* holder = menu->FindDeep("Characters");
+    ASSERT_NE(holder, nullptr);
+    ASSERT_EQ(holder->Children().size(), 1u) << "one figure, built anew";
+    EXPECT_TRUE(Tweens::IsTweening(holder->Children()[0]));
     for (const char* corner : {"CornerTopLeft", "CornerBottomRight"}) {
         EXPECT_FLOAT_EQ(menu->FindDeep(corner)->LocalScale().x, 1.0f) << corner << ": no bounce left from the tap";
     }
