@@ -23,6 +23,20 @@
 
 namespace tessera {
 
+namespace {
+
+// The corner's bounce when a mode is chosen ("CornerBounce"), waiting for that.
+void SetUpCornerBounce(Object* corner) {
+    Tweens::Sequence(corner)
+        .Append(Tweens::Scale(corner, 1.18f, 0.12f).SetEase(Ease::OutQuad))
+        .Append(Tweens::Scale(corner, 1.0f, 0.25f).SetEase(Ease::OutBounce))
+        .SetId(SelectGameType::kCornerBounce)
+        .SetAutoKill(false)
+        .Pause();
+}
+
+}  // namespace
+
 void MainMenuScreen::Awake() {
     popSub_ = DialogManager::PopDialogEvent.Subscribe([this](DIALOGS) { RefreshGiftButton(); });
 }
@@ -36,10 +50,13 @@ void MainMenuScreen::OnEnable() {
 }
 
 void MainMenuScreen::OnDisable() {
-    // The figure breathes for ever: hidden behind a game it would go on animating and laying out
-    // every frame, so it goes with the menu and the next showing builds it anew.
+    if (GetObject()->IsDestroyQueued()) return;
+    // Hidden behind a game, the figure's endless breath would animate and lay out every frame,
+    // and the corners' waiting bounces would be stepped over every frame: both go with the menu
+    // and the next showing sets them up anew.
+    Tweens::Kill(SelectGameType::kCornerBounce);
     Object* holder = character.get();
-    if (!holder || GetObject()->IsDestroyQueued()) return;
+    if (!holder) return;
     const std::vector<Object*> figures = holder->Children();
     for (Object* figure : figures) Object::Destroy(figure);
 }
@@ -49,8 +66,12 @@ void MainMenuScreen::ShowAgain() {
         const Theme* t = CurrentTheme();
         if (t && t->uiCharacterTemplate) t->uiCharacterTemplate(holder);
     }
-    // Whatever the last visit left running goes first (a bounce cut short by the game's start).
-    Tweens::Rewind(SelectGameType::kCornerBounce);
+    for (const Ref<Object>& corner : corners) {
+        if (Object* c = corner.get()) {
+            c->SetLocalScale(1.0f);  // a bounce cut short by the game's start
+            SetUpCornerBounce(c);
+        }
+    }
     if (Object* l = logo.get()) {
         if (Object* piece = l->FindChild("LogoPiece")) {
             for (Object* sq : piece->Children()) Tweens::KillTarget(sq);
@@ -161,7 +182,7 @@ UIButton* BuildModeButton(Object* parent, const ModeEntry& e, float y, MainMenuS
 
 // Corner decorations: clusters of squares half off the screen's edges that bounce when a mode
 // is chosen ("CornerBounce").
-void AddCorner(Object* root, const char* name, Vec2 anchor, Vec2 at, Vec2 towards, const char* a, const char* b) {
+Object* AddCorner(Object* root, const char* name, Vec2 anchor, Vec2 at, Vec2 towards, const char* a, const char* b) {
     Object* corner = CreateUIObject(name, root);
     corner->GetComponent<RectTransform>()->Place(anchor, at, {230, 230});
     const Vec2 cells[] = {{0, 0}, {1, 0}, {0, 1}};
@@ -171,12 +192,8 @@ void AddCorner(Object* root, const char* name, Vec2 anchor, Vec2 at, Vec2 toward
         sq->rectTransform()->Place(anchor, {towards.x * cells[i].x * 112, towards.y * cells[i].y * 112}, {104, 104});
         sq->raycastTarget = false;
     }
-    Tweens::Sequence(corner)
-        .Append(Tweens::Scale(corner, 1.18f, 0.12f).SetEase(Ease::OutQuad))
-        .Append(Tweens::Scale(corner, 1.0f, 0.25f).SetEase(Ease::OutBounce))
-        .SetId(SelectGameType::kCornerBounce)
-        .SetAutoKill(false)
-        .Pause();
+    SetUpCornerBounce(corner);
+    return corner;
 }
 
 }  // namespace
@@ -192,10 +209,10 @@ Object* MainMenuScreenTemplate(Object* parent) {
         glow->GetComponent<UIImage>()->color = Color{1, 1, 1, 0.18f};
     }
 
-    AddCorner(root, "CornerTopLeft", UIAnchor::TopLeft, {-52, -230}, {1, -1}, "mino_5", "mino_1");
-    AddCorner(root, "CornerTopRight", UIAnchor::TopRight, {52, -230}, {-1, -1}, "mino_3", "mino_6");
-    AddCorner(root, "CornerBottomLeft", UIAnchor::BottomLeft, {-52, -52}, {1, 1}, "mino_4", "mino_2");
-    AddCorner(root, "CornerBottomRight", UIAnchor::BottomRight, {52, -52}, {-1, 1}, "mino_6", "mino_5");
+    screen->corners.push_back(AddCorner(root, "CornerTopLeft", UIAnchor::TopLeft, {-52, -230}, {1, -1}, "mino_5", "mino_1"));
+    screen->corners.push_back(AddCorner(root, "CornerTopRight", UIAnchor::TopRight, {52, -230}, {-1, -1}, "mino_3", "mino_6"));
+    screen->corners.push_back(AddCorner(root, "CornerBottomLeft", UIAnchor::BottomLeft, {-52, -52}, {1, 1}, "mino_4", "mino_2"));
+    screen->corners.push_back(AddCorner(root, "CornerBottomRight", UIAnchor::BottomRight, {52, -52}, {-1, 1}, "mino_6", "mino_5"));
 
     // Top bar: coins on the left, settings on the right.
     UIImage* coinPill = CreateUIPanel(root, "CoinPanel", "panel_dark", ShellLook::Pill());

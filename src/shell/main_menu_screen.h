@@ -30,6 +30,7 @@ public:
     Ref<Object> logo;   // its squares pop in on each showing
     Ref<Object> modes;  // the mode buttons' panel opens on each showing
     Ref<Object> character;  // holds the theme's figure, built anew on each showing
+    std::vector<Ref<Object>> corners;  // their bounce is set up anew on each showing
     struct ModeBest {
         GameMode mode;
         Ref<UILabel> label;

@@ -2,6 +2,7 @@
 // its buttons, `mode` from wherever the app is, the dialog stack through taps and the back key.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/tween.h"
 #include "platform/ui/ui.h"
 #include "shell/screen_manager.h"
+#include "shell/select_game_type.h"
 #include "support/analytics_recorder.h"
 #include "support/app_harness.h"
 #include "support/wired_stand_ins.h"
@@ -185,6 +187,14 @@ TEST_F(ShellFlowTest, BackFromAGameTheKeptMenuShowsTheNewBestAndCoins) {
     EXPECT_TRUE(menu) << "kept while the game is played";
     EXPECT_FALSE(menu->ActiveInHierarchy());
     EXPECT_FALSE(figure) << "its endless breath does not run on behind the game";
+    std::vector<std::string> tweening;
+    std::function<void(Object*)> walk = [&](Object* o) {
+        if (Tweens::IsTweening(o)) tweening.push_back(o->Name());
+        for (Object* c : o->Children()) walk(c);
+    };
+    walk(menu.get());
+    EXPECT_EQ(tweening, std::vector<std::string>{}) << "nothing animates on the hidden menu";
+    EXPECT_EQ(Tweens::Play(SelectGameType::kCornerBounce), 0) << "no bounce waits on the hidden menu";
 
     auto dumps = RunScript("tap PauseButton\nwait 0.3\ntap HomeButton\nframes 1\ndump\n");
     ASSERT_EQ(dumps.size(), 1u);
