@@ -10,6 +10,19 @@
 
 namespace tessera {
 
+// A game's new board has been revealed and loaded (its tutorial or its saved game).
+struct GridSpawned {
+    GameMode mode = GameMode::None;
+    uint32_t game = 0;
+};
+
+// A game has run out of moves: the out-of-moves sequence begins, before any revive (a revived
+// game that runs out again reports again).
+struct OutOfMoves {
+    GameMode mode = GameMode::None;
+    uint32_t game = 0;
+};
+
 // Every square of a drop is on the board.
 struct PieceLanded {
     GameMode mode = GameMode::None;

@@ -105,6 +105,7 @@ void GameFlow::Enter(GameState to) {
         gm_.board_.Reset(0, 0);
     }
     GameManager::GameStateChanged.Raise(to, old);
+    if (to == S::PreOutOfMovesWaitForRevive) GameManager::OnOutOfMoves.Raise(OutOfMoves{gm_.currGameMode_, gm_.gameNumber_});
     if (newBoard) {
         gm_.gridUnitList.clear();
         gm_.GenerateGrid();
@@ -128,6 +129,7 @@ Routine GameFlow::StartRoutine() {
 }
 
 Routine GameFlow::SpwanGrid() {
+    const GridSpawned spawned{gm_.currGameMode_, gm_.gameNumber_};
     co_await Wait(GameManager::kGridRevealDelay);
     for (const auto& row : gm_.gridUnitList) {
         for (const Ref<GridUnit>& cell : row) {
@@ -138,7 +140,7 @@ Routine GameFlow::SpwanGrid() {
     // A tutorial whose data cannot be read is skipped for this run: the game goes on as usual.
     if (!gm_.IsTutPending() || !gm_.StartInGameTutorial()) gm_.LoadFromSaveState();
     co_await Wait(GameManager::kGridSpawnedDelay);
-    GameManager::OnGridSpawn.Raise();
+    GameManager::OnGridSpawn.Raise(spawned);
 }
 
 // ---- out of moves, revive and game over ----------------------------------------------------

@@ -60,7 +60,7 @@ public:
     // ---- static events (each starts empty, so raising never fails) ---------------------------
     inline static Event<GameState, GameState> GameStateChanged;  // (new, old), before the change's effects
     inline static Event<> OnGridGenerated;                       // a new board has been built
-    inline static Event<> OnGridSpawn;                           // the board is revealed and loaded
+    inline static Event<GridSpawned> OnGridSpawn;                // the board is revealed and loaded
     inline static Event<> OnRestartGame;                         // a restart or retry begins
     inline static Event<Cleared> OnPentoMinosCleared;            // a drop's clear check is done (squares 0: none)
     inline static Event<GameReset> OnGameReset;                  // a new game is set up; the score is reset first
@@ -70,6 +70,7 @@ public:
     inline static Event<GridEmptied> OnGridEmpty;                // the board is empty after a clear
     inline static Event<> OnPowerUpExcecuted;                    // a selected power-up has done its work
     inline static Event<RotateCollected> OnRotateCollected;      // a rotation token reached the button
+    inline static Event<OutOfMoves> OnOutOfMoves;                // the state became PreOutOfMovesWaitForRevive
     inline static Event<> OnAutoGameOverTriggered;               // the out-of-moves countdown starts
     inline static Event<> OnStopAutoGameOverTriggered;           // that countdown is cancelled
     inline static Event<> PlayerDied;                            // the game-over sequence starts

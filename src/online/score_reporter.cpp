@@ -7,16 +7,14 @@
 namespace tessera {
 
 void ScoreReporter::Awake() {
-    stateSub_ = GameManager::GameStateChanged.Subscribe([](GameState now, GameState) {
-        if (now != GameState::PreOutOfMovesWaitForRevive) return;
+    outOfMovesSub_ = GameManager::OnOutOfMoves.Subscribe([](const OutOfMoves& e) {
         PlayFabManager* pf = PlayFabManager::Instance();
-        GameManager* gm = GameManager::Instance();
         ScoreManager* score = ScoreManager::Instance();
-        if (!pf || !gm) return;
-        pf->SubmitScore(gm->CurrGameMode(), score ? score->Score : 0);
+        if (!pf) return;
+        pf->SubmitScore(e.mode, score ? score->Score : 0);
     });
 }
 
-void ScoreReporter::OnDestroy() { stateSub_.Unsubscribe(); }
+void ScoreReporter::OnDestroy() { outOfMovesSub_.Unsubscribe(); }
 
 }  // namespace tessera

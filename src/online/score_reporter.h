@@ -1,6 +1,7 @@
 #pragma once
-// ScoreReporter: posts the score of a game to the mode's leaderboards each time the player runs
-// out of moves (before any revive), so a revived game that runs out again posts again, higher.
+// ScoreReporter: posts the score of a game to the leaderboards of the game's mode each time the
+// player runs out of moves (GameManager::OnOutOfMoves, before any revive), so a revived game that
+// runs out again posts again, higher.
 #include "platform/event.h"
 #include "platform/object.h"
 
@@ -12,7 +13,7 @@ public:
     void OnDestroy() override;
 
 private:
-    Subscription stateSub_;
+    Subscription outOfMovesSub_;
 };
 
 }  // namespace tessera

@@ -36,7 +36,7 @@ void GameElementsManager::OnEnable() {
     subscriptions_ += pentominoBar::UpdateGameElements.Subscribe([this] { StartRoutine(UpdateGameElements()); });
     subscriptions_ += GameManager::OnPentoMinosCleared.Subscribe([this](const Cleared& e) { OnPentoMinosCleared(e); });
     subscriptions_ += ScoreManager::ScoreUpdated.Subscribe([this](int32_t score) { OnScoreUpdated(score); });
-    subscriptions_ += GameManager::OnGridSpawn.Subscribe([this] { RefreshNextMilestone(); });
+    subscriptions_ += GameManager::OnGridSpawn.Subscribe([this](const GridSpawned& e) { RefreshNextMilestone(e.mode); });
     subscriptions_ += ScoreManager::ScoreUpdatedAndAnimated.Subscribe([this] { CheckIfMilestoneIsComplete(); });
     subscriptions_ += GameManager::GameStateChanged.Subscribe([this](GameState now, GameState) {
         if (now != GameState::Prepare) return;
@@ -162,9 +162,7 @@ void GameElementsManager::DecorateCandidates() {
 
 // ---- milestones ----------------------------------------------------------------------------
 
-void GameElementsManager::RefreshNextMilestone() {
-    GameManager* gm = GameManager::Instance();
-    const GameMode mode = gm ? gm->CurrGameMode() : GameMode::None;
+void GameElementsManager::RefreshNextMilestone(GameMode mode) {
     nextMilestone = GameConfigManager::Instance().GetMilestoneConfigByModeAndScore(mode, CurrentScore());
 }
 
@@ -173,17 +171,18 @@ void GameElementsManager::CheckIfMilestoneIsComplete() {
     // Points that land after the game stopped (game over, the menu) open no dialog; one reached
     // milestone opens one dialog.
     if (!gm || gm->GetGameState() != GameState::Playing || gm->TutRunning() || milestonePending_) return;
-    if (!nextMilestone) RefreshNextMilestone();
+    const GameMode mode = gm->CurrGameMode();  // in play: the game's own
+    if (!nextMilestone) RefreshNextMilestone(mode);
     if (!nextMilestone || CurrentScore() < nextMilestone->score) return;
     milestonePending_ = true;
-    StartRoutine(MilestoneReachedRoutine(*nextMilestone));
+    StartRoutine(MilestoneReachedRoutine(*nextMilestone, mode));
 }
 
-Routine GameElementsManager::MilestoneReachedRoutine(MilestoneConfig reached) {
+Routine GameElementsManager::MilestoneReachedRoutine(MilestoneConfig reached, GameMode mode) {
     co_await EndOfFrame();
     milestonePending_ = false;
     reachedMilestone = reached;
-    RefreshNextMilestone();
+    RefreshNextMilestone(mode);
     Object* dialog = Wired<GameDialogs>::Get().ShowMilestoneReward();
     if (!dialog) TLOG_INFO("GameElementsManager: milestone " << reached.score << " reached; no reward dialog to show");
     MilestoneReached.Raise(reached, nextMilestone, dialog);

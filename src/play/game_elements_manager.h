@@ -74,7 +74,8 @@ public:
     void OnPentoMinosCleared(const Cleared& cleared);
     void OnScoreUpdated(int32_t score);
     // Looks up the next milestone of the mode above the current score.
-    void RefreshNextMilestone();
+    // The next milestone of `mode` above the current score.
+    void RefreshNextMilestone(GameMode mode);
     // Tests the score against the next milestone; a reached one is handled at the end of the
     // frame (dialog, analytics).
     void CheckIfMilestoneIsComplete();
@@ -86,7 +87,7 @@ public:
     void OnDestroy() override;
 
 private:
-    Routine MilestoneReachedRoutine(MilestoneConfig reached);
+    Routine MilestoneReachedRoutine(MilestoneConfig reached, GameMode mode);
     // Picks a random candidate, takes it out of the list and returns it (null when none is left).
     PentominoUnit* TakeRandomCandidate();
     void FillCandidates();

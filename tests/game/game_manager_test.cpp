@@ -361,6 +361,22 @@ TEST_F(GameManagerTest, EachGameReadsItsTuningOnceAtItsReset) {
     EXPECT_EQ(gm->Tuning().targetFrameRate, 60);
 }
 
+// Running out of moves says which game ran out, however the state got there.
+TEST_F(GameManagerTest, RunningOutOfMovesSaysWhichGameRanOut) {
+    std::vector<std::pair<GameMode, uint32_t>> seen;
+    Subscription sub = GameManager::OnOutOfMoves.Subscribe([&](const OutOfMoves& e) { seen.emplace_back(e.mode, e.game); });
+    StartPlaying(GameMode::MatchLine);
+    gm->PlayerController_PlayerDied();
+    Frames(1);
+    EXPECT_EQ(gm->GetGameState(), GameState::PreOutOfMovesWaitForRevive);
+    EXPECT_EQ(seen, (std::vector<std::pair<GameMode, uint32_t>>{{GameMode::MatchLine, gm->GameNumber()}}));
+    testing::EndTheGame(*gm);
+    StartPlaying(GameMode::Match3);
+    testing::EndTheGame(*gm);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], std::make_pair(GameMode::Match3, gm->GameNumber()));
+}
+
 TEST_F(GameManagerTest, GamesPlayedCountsEveryEntryIntoPlaying) {
     EXPECT_EQ(GameManager::GamesPlayed(), 0);
     StartPlaying();
@@ -408,7 +424,11 @@ TEST_F(GameManagerTest, SpawnRevealsTheBoardThenLoadsTheTutorialOrTheSavedGame) 
         std::vector<std::string> done = TutorialProgress::AllSteps();
         if (tutorialPending) std::erase(done, std::string("TUT_INGAME_DODUZEVUZI"));
         TutorialProgress::Get().UseForTests(done);
-        Subscription sub = GameManager::OnGridSpawn.Subscribe([&] { ++spawned; });
+        std::optional<GridSpawned> said;
+        Subscription sub = GameManager::OnGridSpawn.Subscribe([&](const GridSpawned& e) {
+            ++spawned;
+            said = e;
+        });
         StartPlaying(GameMode::MatchLine);
         Seconds(1.1);
         EXPECT_FALSE(gm->GetGridUnit(9, 9)->GetObject()->ActiveSelf());
@@ -426,6 +446,9 @@ TEST_F(GameManagerTest, SpawnRevealsTheBoardThenLoadsTheTutorialOrTheSavedGame) 
         EXPECT_EQ(spawned, 0);
         Seconds(0.3);
         EXPECT_EQ(spawned, 1);
+        ASSERT_TRUE(said.has_value());
+        EXPECT_EQ(said->mode, GameMode::MatchLine);
+        EXPECT_EQ(said->game, gm->GameNumber());
         gm->SetGameState(GameState::none);
         gm->Reset();
     }
@@ -440,7 +463,7 @@ TEST_F(GameManagerTest, ABoardClearedBeforeItsSpawnIsNeverLoadedOrAnnounced) {
     // a board announced once was loaded once, and one never announced was stopped before it
     // could load.
     int spawned = 0;
-    Subscription sub = GameManager::OnGridSpawn.Subscribe([&] { ++spawned; });
+    Subscription sub = GameManager::OnGridSpawn.Subscribe([&](const GridSpawned&) { ++spawned; });
     StartPlaying();
     Seconds(0.6);
     gm->RestartGame(0.2f);  // back to Prepare before the cells appeared
