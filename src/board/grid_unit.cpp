@@ -45,6 +45,13 @@ void GridUnit::TakeOff(const PentominoUnit* unit) {
     occupant_.reset();
 }
 
+void GridUnit::ResetView() {
+    occupant_.reset();
+    if (PentominoUnitShadow) PentominoUnitShadow->ResetShadow();
+    if (PentominoUnitHint) PentominoUnitHint->ResetHighlight();
+    if (PentominoUnitTutHint) PentominoUnitTutHint->HideHint();
+}
+
 void GridUnit::OnPentominoSnapToGrid(PentominoUnit* unit, GridUnit* target) {
     if (target != this || !unit) return;
     const BoardHost* host = BoardHost::Current();

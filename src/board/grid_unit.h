@@ -49,6 +49,9 @@ public:
     // The square `unit` leaves this cell: the model frees the cell, then the cell shows none.
     // Nothing when `unit` is not the square shown here.
     void TakeOff(const PentominoUnit* unit);
+    // Shows a cell of a new board, whose model has just been reset: no square, no overlay. The
+    // cells stay from one game to the next when the board keeps its size.
+    void ResetView();
 
     // A square settled on `target` (every cell hears every snap; only the target acts). The
     // model holds what arrived already (a drop is on it from the moment it is taken, a stored

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "board/board_look.h"
 #include "board/game_play_constants.h"
 #include "board/grid_unit.h"
 #include "board/pentomino_holder_events.h"
@@ -199,9 +200,11 @@ void GameManager::ClearAll() {
     // A board that is being cleared must not be revealed, loaded or announced later.
     spawnRoutine_.Stop();
     board_.Reset(0, 0);
-    ClearGridUnits();
+    StowCells();
+    // Every square goes back to the pool, the bar's too (before their holders go): the next game
+    // takes them from there instead of building new ones.
+    for (PentominoUnit* unit : Scene::Current().FindAll<PentominoUnit>(false)) PutSquareAway(unit);
     Wired<PieceSupply>::Get().DestroyAllHolders();
-    for (PentominoUnit* unit : Scene::Current().FindAll<PentominoUnit>(false)) Object::Destroy(unit->GetObject());
 }
 
 // ---- board ---------------------------------------------------------------------------------
@@ -212,15 +215,32 @@ void GameManager::GenerateGrid() {
     // [row][column]; sized by rows then columns so a non-square board stays addressable.
     gridUnitList.assign(static_cast<size_t>(rows), std::vector<Ref<GridUnit>>(static_cast<size_t>(cols)));
     board_.Reset(rows, cols);
+    ++boardNumber_;
     if (!cellTemplate_) cellTemplate_ = &GridCellTemplate;
     if (!gridPosition_) TLOG_ERROR("GameManager: no gridPosition; the board is centred on the origin");
+    // Building a board's cells costs a frame far over the median: the last board's are shown
+    // afresh when they fit.
+    const bool reuse = KeptCellsFit(rows, cols);
+    if (!reuse) {
+        ClearGridUnits();
+        keptCells_ = gridUnitList;
+        keptTemplate_ = cellTemplate_;
+        keptCellSprite_ = BoardLook::cellSprite;
+    }
     const Vec3 anchor = gridPosition_ ? gridPosition_->Position() : Vec3{};
     for (int32_t i = 0; i < rows; ++i) {
         for (int32_t j = 0; j < cols; ++j) {
             const float spacing = tuning_.spacing;
             Vec3 position = anchor + Vec3{spacing * static_cast<float>(j), -spacing * static_cast<float>(i), 1};
-            Object* o = Instantiate(cellTemplate_, position, GetObject());
-            GridUnit* cell = o ? o->GetComponent<GridUnit>() : nullptr;
+            GridUnit* cell = reuse ? keptCells_[static_cast<size_t>(i)][static_cast<size_t>(j)].get() : nullptr;
+            Object* o = cell ? cell->GetObject() : nullptr;
+            if (cell) {
+                o->SetPosition(position);
+                cell->ResetView();
+            } else {
+                o = Instantiate(cellTemplate_, position, GetObject());
+                cell = o ? o->GetComponent<GridUnit>() : nullptr;
+            }
             if (!cell) {
                 TLOG_ERROR("GameManager: the cell template built no GridUnit");
                 if (o) Object::Destroy(o);
@@ -228,6 +248,7 @@ void GameManager::GenerateGrid() {
                 continue;
             }
             gridUnitList[static_cast<size_t>(i)][static_cast<size_t>(j)] = cell;
+            keptCells_[static_cast<size_t>(i)][static_cast<size_t>(j)] = cell;
             o->SetActive(false);
             cell->gridUnitIndex = {static_cast<float>(i), static_cast<float>(j)};
             if (auto* sprite = o->GetComponent<SpriteRenderer>()) sprite->color = gridDefaultColor_;
@@ -295,6 +316,7 @@ void GameManager::ClearGridUnits() {
     // The array keeps referring to the cells; they read as absent once the destruction takes
     // effect at the end of the frame.
     for (GridUnit* cell : Scene::Current().FindAll<GridUnit>(true)) Object::Destroy(cell->GetObject());
+    keptCells_.clear();
 }
 
 // ---- squares and the pool ------------------------------------------------------------------

@@ -171,15 +171,21 @@ public:
     // Only a paused game resumes: Playing, on the board it had. Anything else is left as it is
     // (a reward dialog closing during the out-of-moves notice must not start a new board).
     void UnPauseGame();
-    // Destroys every cell, every piece holder and every active square in the scene.
+    // Takes the board away: the cells are hidden and kept for the next board of the same size;
+    // every piece holder and every active square in the scene is destroyed.
     void ClearAll();
     void AddCoinsCollected(int32_t value) { coinsCollected_ += value; }
     // Counts games: +1 at every Reset, so an event can say which game it came from.
     uint32_t GameNumber() const { return gameNumber_; }
 
     // ---- board -------------------------------------------------------------------------------
-    // Builds every cell (hidden until the spawn routine reveals them) and centres the board.
+    // Builds every cell (hidden until the spawn routine reveals them) and centres the board. The
+    // cells of the last board are reused, shown empty, when they fit: same size, template and
+    // cell sprite.
     void GenerateGrid();
+    // Counts the boards built: the cells may stay the same objects from one board to the next,
+    // so a late answer tells its board by this number.
+    uint32_t BoardNumber() const { return boardNumber_; }
     // Shifts the cells so that the board's centre lies on gridPosition.
     void SetGridAtCenter();
     bool IsValidGridIndex(int32_t indexX, int32_t indexY) const;
@@ -194,7 +200,7 @@ public:
     // Takes every square off the board, model and views, keeping the cells and their recorded
     // colours (the development console's board command starts from this).
     void TakeAllSquaresOff();
-    // Destroys every cell object in the scene.
+    // Destroys every cell object in the scene (the kept ones too).
     void ClearGridUnits();
 
     // ---- squares and the pool ----------------------------------------------------------------
@@ -446,6 +452,17 @@ private:
     std::vector<const PentominoHolderView*> barScratch_;  // reused by CheckEndGame
     // The board of the game in play: the state. Cells and squares are its views.
     Board board_{0, 0};
+    // The cells built last, [row][column], kept hidden between games; with what they were built.
+    std::vector<std::vector<Ref<GridUnit>>> keptCells_;
+    Template keptTemplate_ = nullptr;
+    std::string keptCellSprite_;
+    uint32_t boardNumber_ = 0;
+    // The kept cells can show a new board of this size.
+    bool KeptCellsFit(int32_t rows, int32_t cols) const;
+    // Hides the kept cells, shown empty, and takes them off the board (gridUnitList empties).
+    void StowCells();
+    // A square off the board at once: reset, back to its pool (destroyed when there is none).
+    static void PutSquareAway(PentominoUnit* unit);
     // In development builds: the model and the views agree (after a drop or a clear, when no
     // drop is in flight); a difference is logged and raised through OnBoardViewsDisagree.
     void CheckBoardViews(const char* after) const;

@@ -2,11 +2,13 @@
 // squares), and the operations that change both at once outside a game's own flow.
 #include <sstream>
 
+#include "board/board_look.h"
 #include "board/grid_unit.h"
 #include "board/pentomino_unit.h"
 #include "game/game_manager.h"
 #include "game/object_pool.h"
 #include "platform/log.h"
+#include "platform/tween.h"
 
 namespace tessera {
 namespace {
@@ -71,8 +73,31 @@ void GameManager::CheckBoardViews(const char* after) const {
 #endif
 }
 
+bool GameManager::KeptCellsFit(int32_t rows, int32_t cols) const {
+    if (keptTemplate_ != cellTemplate_ || keptCellSprite_ != BoardLook::cellSprite) return false;
+    if (static_cast<int32_t>(keptCells_.size()) != rows) return false;
+    for (const auto& row : keptCells_) {
+        if (static_cast<int32_t>(row.size()) != cols) return false;
+        for (const Ref<GridUnit>& cell : row) {
+            // A cell destroyed by someone else (or never built) means building afresh.
+            if (!cell || cell->GetObject()->IsDestroyQueued()) return false;
+        }
+    }
+    return true;
+}
+
+void GameManager::StowCells() {
+    gridUnitList.clear();
+    for (const auto& row : keptCells_) {
+        for (const Ref<GridUnit>& cell : row) {
+            if (!cell) continue;
+            cell->ResetView();
+            cell->GetObject()->SetActive(false);
+        }
+    }
+}
+
 void GameManager::TakeAllSquaresOff() {
-    ObjectPoolingManager* pool = ObjectPoolingManager::Instance();
     for (int32_t i = 0; i < static_cast<int32_t>(gridUnitList.size()); ++i) {
         for (int32_t j = 0; j < static_cast<int32_t>(gridUnitList[static_cast<size_t>(i)].size()); ++j) {
             GridUnit* cell = GetGridUnit(i, j);
@@ -81,13 +106,20 @@ void GameManager::TakeAllSquaresOff() {
             PentominoUnit* unit = cell->Occupant();
             if (!unit) continue;
             cell->TakeOff(unit);
-            unit->Reset();
-            if (pool) {
-                pool->PutBack(unit->ObjectPoolType, unit->GetObject());
-            } else {
-                Object::Destroy(unit->GetObject());
-            }
+            PutSquareAway(unit);
         }
+    }
+}
+
+void GameManager::PutSquareAway(PentominoUnit* unit) {
+    Object* o = unit->GetObject();
+    // Whatever shrink, pop or game-over pulse was playing stops here, not in the pool.
+    Tweens::KillTarget(o);
+    unit->Reset();
+    if (ObjectPoolingManager* pool = ObjectPoolingManager::Instance()) {
+        pool->PutBack(unit->ObjectPoolType, o);
+    } else {
+        Object::Destroy(o);
     }
 }
 

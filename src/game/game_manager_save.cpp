@@ -197,11 +197,11 @@ void GameManager::LoadFromSaveState() {
     if (key.empty()) return;
     // The answers come frames later: they apply only to the board they were asked for.
     Ref<GameManager> self = this;
-    Ref<GridUnit> firstCell = GetGridUnit(0, 0);
+    const uint32_t board = boardNumber_;
     const auto startedAt = gameStartTime_;
-    auto sameGame = [self, firstCell, mode, startedAt]() -> GameManager* {
+    auto sameGame = [self, board, mode, startedAt]() -> GameManager* {
         GameManager* gm = self.get();
-        if (!gm || !firstCell || gm->GetGridUnit(0, 0) != firstCell.get()) return nullptr;
+        if (!gm || gm->gridUnitList.empty() || gm->boardNumber_ != board) return nullptr;
         if (gm->CurrGameMode() != mode || gm->gameStartTime_ != startedAt) return nullptr;
         const GameState s = gm->GetGameState();
         return s == GameState::Playing || s == GameState::Paused ? gm : nullptr;

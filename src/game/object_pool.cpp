@@ -56,14 +56,25 @@ Object* ObjectPoolingManager::Get(ObjectPoolType kind) {
     if (!queue.empty()) {
         Ref<Object> front = queue.front();
         queue.pop_front();
-        if (front && !front->IsDestroyQueued()) return front.get();
+        if (front && !front->IsDestroyQueued()) {
+            ++handOuts_[front.get()];
+            return front.get();
+        }
     }
     const ObjectToPool* row = RowFor(kind);
     if (!row) {
         TLOG_ERROR("ObjectPoolingManager: no row for " << EnumName(kind));
         return nullptr;
     }
-    return CreatePooledObject(*row, queue.size());
+    Object* made = CreatePooledObject(*row, queue.size());
+    // A new object may sit where a destroyed one was: it starts its own count.
+    if (made) handOuts_[made] = 1;
+    return made;
+}
+
+uint64_t ObjectPoolingManager::HandOuts(const Object* object) const {
+    auto it = handOuts_.find(object);
+    return it == handOuts_.end() ? 0 : it->second;
 }
 
 void ObjectPoolingManager::ReturnToPool(ObjectPoolType kind, Object* object, float delay) {
@@ -73,11 +84,12 @@ void ObjectPoolingManager::ReturnToPool(ObjectPoolType kind, Object* object, flo
         PutBack(kind, object);
         return;
     }
-    StartRoutine(ReturnLater(kind, Ref<Object>(object), delay));
+    StartRoutine(ReturnLater(kind, Ref<Object>(object), delay, HandOuts(object)));
 }
 
-Routine ObjectPoolingManager::ReturnLater(ObjectPoolType kind, Ref<Object> object, float delay) {
+Routine ObjectPoolingManager::ReturnLater(ObjectPoolType kind, Ref<Object> object, float delay, uint64_t handOut) {
     co_await Wait(delay < 0 ? 0 : delay);
+    if (object && HandOuts(object.get()) != handOut) co_return;  // back already, and out again
     PutBack(kind, object.get());
 }
 

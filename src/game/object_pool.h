@@ -13,8 +13,10 @@
 // are given when the component is added, because Awake builds the queues:
 //   poolRoot->AddComponent<ObjectPoolingManager>(rows);
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/object.h"
@@ -68,8 +70,13 @@ public:
 private:
     const ObjectToPool* RowFor(ObjectPoolType kind) const;
     Object* CreatePooledObject(const ObjectToPool& row, size_t number);
-    Routine ReturnLater(ObjectPoolType kind, Ref<Object> object, float delay);
+    Routine ReturnLater(ObjectPoolType kind, Ref<Object> object, float delay, uint64_t handOut);
+    uint64_t HandOuts(const Object* object) const;
 
+    // Times each object has been handed out: a deferred return applies to the hand-out it was
+    // asked for, not to a later one (the object may have been put back early and handed out
+    // again meanwhile).
+    std::unordered_map<const Object*, uint64_t> handOuts_;
 };
 
 // On a pooled object that returns by itself (effects, texts).

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "board/board_look.h"
 #include "game/game_fixture.h"
+#include "support/game_flow_watch.h"
 #include "platform/scene/sprite_renderer.h"
 
 namespace tessera {
@@ -224,19 +228,96 @@ TEST_F(GridTest, LineClearEffectAppearsOnItsCellAndGoesBackByItself) {
     EXPECT_EQ(pool->WaitingCount(ObjectPoolType::LINECLEAR_PARTICLE_EFFECT_H), before + 1);
 }
 
-TEST_F(GridTest, ClearAllRemovesCellsAndActiveSquaresButNotPooledOnes) {
+// Between games the board is gone, but not its parts: the cells wait hidden for the next board
+// and every square, resting, on its way back or in the bar, is back in the pool.
+TEST_F(GridTest, ClearAllHidesTheCellsAndSendsEverySquareBackToThePool) {
     StartPlaying();
     PlaceSquare(1, 1);
-    PentominoUnit* returned = PlaceSquare(2, 2);
-    gm->PentoUnitReturnToPool(returned);
-    Seconds(0.3);
-    ASSERT_EQ(pool->WaitingCount(ObjectPoolType::MINO_PREFAB), 1u);
+    PentominoUnit* returning = PlaceSquare(2, 2);
+    gm->PentoUnitReturnToPool(returning);  // due back 0.15 s later
+    Object* bar = HoldOver(gm->GetPentoMinoPrefab(ObjectPoolType::MINO_PREFAB), 5, 5);
     gm->ClearAll();
     Frames(1);
-    EXPECT_EQ(gm->GetGridUnit(0, 0), nullptr) << "cells read absent once destroyed";
-    EXPECT_TRUE(Scene::Current().FindAll<GridUnit>(true).empty());
+    EXPECT_EQ(gm->GetGridUnit(0, 0), nullptr) << "no board between games";
+    const std::vector<GridUnit*> cells = Scene::Current().FindAll<GridUnit>(true);
+    EXPECT_EQ(cells.size(), 100u);
+    for (const GridUnit* cell : cells) {
+        EXPECT_FALSE(cell->GetObject()->ActiveSelf());
+        EXPECT_FALSE(cell->HasUnit());
+    }
     EXPECT_TRUE(Scene::Current().FindAll<PentominoUnit>(false).empty());
-    EXPECT_EQ(pool->WaitingCount(ObjectPoolType::MINO_PREFAB), 1u);
+    EXPECT_EQ(pool->WaitingCount(ObjectPoolType::MINO_PREFAB), 3u);
+    Object::Destroy(bar);
+    Seconds(0.3);
+    EXPECT_EQ(pool->WaitingCount(ObjectPoolType::MINO_PREFAB), 3u) << "the square on its way back is counted once";
+}
+
+// A new board of the same size is shown on the last board's cells, emptied: no square, no ghost,
+// no clear mark, no tutorial target, hidden until the reveal, where a fresh board would put them.
+// A board whose cells no longer fit (another cell sprite, cells destroyed) is built anew.
+TEST_F(GridTest, ANewBoardOfTheSameSizeShowsTheLastBoardsCellsEmptied) {
+    StartPlaying();
+    std::vector<Object*> first;
+    for (int r = 0; r < 10; ++r) {
+        for (int c = 0; c < 10; ++c) first.push_back(gm->GetGridUnit(r, c)->GetObject());
+    }
+    PlaceSquare(3, 3);
+    GridUnit* marked = gm->GetGridUnit(4, 4);
+    marked->PentominoUnitShadow->AddShadowOnGrid(pentominoColor::Color_2);
+    marked->PentominoUnitHint->ShowHighlightOnGrid();
+    marked->PentominoUnitTutHint->ShowHint();
+    const Vec3 at = gm->GetGridUnitPositionByIndex(9, 0);
+    const uint32_t board = gm->BoardNumber();
+    testing::EndTheGame(*gm);
+    Seconds(1);
+    StartPlaying();
+
+    EXPECT_EQ(gm->BoardNumber(), board + 1);
+    size_t i = 0;
+    for (int r = 0; r < 10; ++r) {
+        for (int c = 0; c < 10; ++c) {
+            SCOPED_TRACE(::testing::Message() << "cell " << r << "," << c);
+            GridUnit* cell = gm->GetGridUnit(r, c);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->GetObject(), first[i++]) << "the same cell";
+            EXPECT_EQ(cell->gridUnitIndex, (Vec2{static_cast<float>(r), static_cast<float>(c)}));
+            EXPECT_FALSE(cell->HasUnit());
+            EXPECT_FALSE(cell->PentominoUnitShadow->IsShown());
+            EXPECT_FALSE(cell->PentominoUnitHint->IsShown());
+            EXPECT_FALSE(cell->PentominoUnitTutHint->IsShown());
+            EXPECT_FALSE(cell->GetObject()->ActiveSelf()) << "hidden until the reveal";
+        }
+    }
+    ExpectNear(gm->GetGridUnitPositionByIndex(9, 0), at);
+    EXPECT_TRUE(gm->GetBoard().Empty());
+    EXPECT_EQ(gm->BoardViewsDisagreement(), "");
+    Seconds(1.25);
+    EXPECT_TRUE(gm->GetGridUnit(4, 4)->GetObject()->ActiveSelf());
+
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::string plainSprite = BoardLook::cellSprite;
+    const Change changes[] = {
+        {"another cell sprite", [] { BoardLook::cellSprite = "cell_tint"; }},
+        {"cells destroyed", [this] { gm->ClearGridUnits(); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        Object* before = gm->GetGridUnit(0, 0)->GetObject();
+        testing::EndTheGame(*gm);
+        Seconds(1);
+        change.apply();
+        Frames(1);
+        StartPlaying();
+        GridUnit* cell = gm->GetGridUnit(0, 0);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_NE(cell->GetObject(), before) << "built anew";
+        EXPECT_EQ(cell->GetObject()->GetComponent<SpriteRenderer>()->sprite, BoardLook::cellSprite);
+        EXPECT_EQ(Scene::Current().FindAll<GridUnit>(true).size(), 100u) << "the old cells are gone";
+    }
+    BoardLook::cellSprite = plainSprite;
 }
 
 }  // namespace

@@ -77,7 +77,9 @@ TEST_F(PentominoUnitTest, TimeBombEndsTheGameUnlessClearedFirst) {
             EXPECT_FALSE(bomb->TimerRunning());
             gm->SetGameState(GameState::Prepare);
             Frames(1);
-            EXPECT_FALSE(bombObject) << "the next clear-out removes the picture";
+            ASSERT_TRUE(bombObject);
+            EXPECT_FALSE(bombObject->ActiveSelf()) << "the next clear-out takes the picture back to the pool";
+            EXPECT_FALSE(bomb->TimerRunning());
         } else {
             ASSERT_TRUE(bombRef);
             EXPECT_FALSE(bomb->TimerRunning());

@@ -193,15 +193,14 @@ TEST_F(GameManagerTest, BoardIsRebuiltOnEveryEntryIntoPlayingButResumeAndRevive)
                    Case{S::PreGameOverWaitForRevive, false}}) {
         SCOPED_TRACE(EnumName(c.from));
         Reach(c.from);
-        Ref<GridUnit> oldCell = gm->GetGridUnit(0, 0);
+        const uint32_t board = gm->BoardNumber();
         int generated = 0;
         Subscription sub = GameManager::OnGridGenerated.Subscribe([&] { ++generated; });
         gm->SetGameState(S::Playing);
         Frames(1);
         EXPECT_EQ(generated, c.rebuilt ? 1 : 0);
-        GridUnit* cell = gm->GetGridUnit(0, 0);
-        ASSERT_NE(cell, nullptr);
-        EXPECT_EQ(cell == oldCell.get(), !c.rebuilt);
+        EXPECT_EQ(gm->BoardNumber(), board + (c.rebuilt ? 1u : 0u));
+        ASSERT_NE(gm->GetGridUnit(0, 0), nullptr);
     }
 }
 
@@ -245,8 +244,8 @@ TEST_F(GameManagerTest, StateChangedOncePerRealChangeWithTheOldStateAndBeforeIts
                                                  {S::none, S::Playing},
                                                  {S::Prepare, S::none},
                                                  {S::Playing, S::Prepare}}));
-    // Prepare still sees the old board; Playing from Prepare sees none yet.
-    EXPECT_EQ(seen, (std::vector<std::string>{"Paused board", "Playing board", "none board", "Prepare board",
+    // From Prepare on the old board is gone; Playing from Prepare sees none yet.
+    EXPECT_EQ(seen, (std::vector<std::string>{"Paused board", "Playing board", "none board", "Prepare no board",
                                               "Playing no board"}));
 }
 

@@ -120,6 +120,26 @@ TEST_F(ObjectPoolTest, ReturningTwiceQueuesOnceAndMissingObjectsAreIgnored) {
     EXPECT_EQ(pool->WaitingCount(ObjectPoolType::SCORE_GRATITUDE), 1u);
 }
 
+// Put back early and handed out again before a deferred return came due: the return was for the
+// first use, and must not take the object from its new one.
+TEST_F(ObjectPoolTest, ADeferredReturnLeavesAnObjectHandedOutAgainMeanwhile) {
+    ObjectPoolingManager* pool = MakePool(0);
+    Object* o = pool->Get(ObjectPoolType::SCORE_GRATITUDE);
+    o->SetActive(true);
+    pool->ReturnToPool(ObjectPoolType::SCORE_GRATITUDE, o, 0.2f);
+    pool->PutBack(ObjectPoolType::SCORE_GRATITUDE, o);
+    ASSERT_EQ(pool->Get(ObjectPoolType::SCORE_GRATITUDE), o);
+    o->SetActive(true);
+    Frames(20);
+    EXPECT_TRUE(o->ActiveSelf()) << "still in its second use";
+    EXPECT_EQ(pool->WaitingCount(ObjectPoolType::SCORE_GRATITUDE), 0u);
+    // Its own later return still works.
+    pool->ReturnToPool(ObjectPoolType::SCORE_GRATITUDE, o, 0.2f);
+    Frames(20);
+    EXPECT_FALSE(o->ActiveSelf());
+    EXPECT_EQ(pool->WaitingCount(ObjectPoolType::SCORE_GRATITUDE), 1u);
+}
+
 TEST_F(ObjectPoolTest, ReturnedObjectGoesHomeSoItsLastHolderCannotTakeItDown) {
     ObjectPoolingManager* pool = MakePool(0);
     Object* o = pool->Get(ObjectPoolType::SCORE_GRATITUDE);
