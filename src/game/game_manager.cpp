@@ -219,8 +219,8 @@ void GameManager::GenerateGrid() {
     if (!cellTemplate_) cellTemplate_ = &GridCellTemplate;
     if (!gridPosition_) TLOG_ERROR("GameManager: no gridPosition; the board is centred on the origin");
     // Building a board's cells costs a frame far over the median: the last board's are shown
-    // afresh when they fit.
-    const bool reuse = KeptCellsFit(rows, cols);
+    // afresh when they fit, and cells built ahead (WarmCells) are taken, the rest built now.
+    const bool reuse = KeptCellsFit(rows, cols) || KeptCellsShape(rows, cols);
     if (!reuse) {
         ClearGridUnits();
         keptCells_ = gridUnitList;
@@ -233,6 +233,7 @@ void GameManager::GenerateGrid() {
             const float spacing = tuning_.spacing;
             Vec3 position = anchor + Vec3{spacing * static_cast<float>(j), -spacing * static_cast<float>(i), 1};
             GridUnit* cell = reuse ? keptCells_[static_cast<size_t>(i)][static_cast<size_t>(j)].get() : nullptr;
+            if (cell && cell->GetObject()->IsDestroyQueued()) cell = nullptr;
             Object* o = cell ? cell->GetObject() : nullptr;
             if (cell) {
                 o->SetPosition(position);
@@ -384,6 +385,11 @@ void GameManager::OnScreenShown(const ScreenShown& shown) {
     // The services are up once the loading screen shows: the remote values are fetched here,
     // before the first game can start.
     if (shown.startUp) GameConfigManager::Instance().SetDefaultsForRemoteConfigAsync();
+    // While no board is in play, the next board's cells are built ahead, a few a frame.
+    if ((shown.startUp || shown.home) && gridUnitList.empty() && !warmRoutine_.Running() &&
+        GetObject()->ActiveInHierarchy()) {
+        warmRoutine_ = StartRoutine(WarmCells());
+    }
 }
 
 }  // namespace tessera

@@ -186,6 +186,9 @@ public:
     // Counts the boards built: the cells may stay the same objects from one board to the next,
     // so a late answer tells its board by this number.
     uint32_t BoardNumber() const { return boardNumber_; }
+    // Cells of the next board built ahead per frame while the loading screen or the main menu
+    // shows and no board is in play.
+    static constexpr int32_t kCellsWarmedPerFrame = 20;
     // Shifts the cells so that the board's centre lies on gridPosition.
     void SetGridAtCenter();
     bool IsValidGridIndex(int32_t indexX, int32_t indexY) const;
@@ -459,6 +462,15 @@ private:
     uint32_t boardNumber_ = 0;
     // The kept cells can show a new board of this size.
     bool KeptCellsFit(int32_t rows, int32_t cols) const;
+    // The kept cells have this board's size and look, though some may be missing.
+    bool KeptCellsShape(int32_t rows, int32_t cols) const;
+    // Between boards: builds up to `budget` of the next board's missing cells, hidden, into the
+    // kept cells; true while some are still missing.
+    bool WarmSomeCells(int32_t budget);
+    // Builds the next board's cells ahead, kCellsWarmedPerFrame a frame (a whole board at once
+    // is a frame far over the median).
+    Routine WarmCells();
+    RoutineHandle warmRoutine_;
     // Hides the kept cells, shown empty, and takes them off the board (gridUnitList empties).
     void StowCells();
     // A square off the board at once: reset, back to its pool (destroyed when there is none).

@@ -86,6 +86,54 @@ bool GameManager::KeptCellsFit(int32_t rows, int32_t cols) const {
     return true;
 }
 
+bool GameManager::KeptCellsShape(int32_t rows, int32_t cols) const {
+    if (keptTemplate_ != cellTemplate_ || keptCellSprite_ != BoardLook::cellSprite) return false;
+    if (static_cast<int32_t>(keptCells_.size()) != rows) return false;
+    for (const auto& row : keptCells_) {
+        if (static_cast<int32_t>(row.size()) != cols) return false;
+    }
+    return true;
+}
+
+bool GameManager::WarmSomeCells(int32_t budget) {
+    // Only between boards: a board in play owns its cells.
+    if (!gridUnitList.empty()) return false;
+    const int32_t rows = numberOfRows_ > 0 ? numberOfRows_ : 0;
+    const int32_t cols = numberOfColumns_ > 0 ? numberOfColumns_ : 0;
+    if (!cellTemplate_) cellTemplate_ = &GridCellTemplate;
+    if (!KeptCellsShape(rows, cols)) {
+        // Cells of another size or look are no use to the next board.
+        for (const auto& row : keptCells_) {
+            for (const Ref<GridUnit>& cell : row) {
+                if (cell) Object::Destroy(cell->GetObject());
+            }
+        }
+        keptCells_.assign(static_cast<size_t>(rows), std::vector<Ref<GridUnit>>(static_cast<size_t>(cols)));
+        keptTemplate_ = cellTemplate_;
+        keptCellSprite_ = BoardLook::cellSprite;
+    }
+    for (auto& row : keptCells_) {
+        for (Ref<GridUnit>& slot : row) {
+            if (slot && !slot->GetObject()->IsDestroyQueued()) continue;
+            if (budget-- <= 0) return true;
+            Object* o = Instantiate(cellTemplate_, Vec3{}, GetObject());
+            GridUnit* cell = o ? o->GetComponent<GridUnit>() : nullptr;
+            if (!cell) {
+                // The board's own build reports a template that makes no cell.
+                if (o) Object::Destroy(o);
+                return false;
+            }
+            o->SetActive(false);
+            slot = cell;
+        }
+    }
+    return false;
+}
+
+Routine GameManager::WarmCells() {
+    while (WarmSomeCells(kCellsWarmedPerFrame)) co_await NextFrame();
+}
+
 void GameManager::StowCells() {
     gridUnitList.clear();
     for (const auto& row : keptCells_) {
