@@ -33,8 +33,9 @@ struct HostOptions {
     double maxGameTime = 0;
     // Windowed: with nothing playing but ambient motion (tweens that loop for ever), frames come
     // this often; with nothing at all playing, a frame wakes at least every idleSeconds (or when an
-    // event, a posted job or a timed routine is due).
-    int ambientFps = 20;
+    // event, a posted job or a timed routine is due). Slow drift and breathing read as smooth at
+    // 15 frames a second, and each frame is a full redraw (in software on many desktops).
+    int ambientFps = 15;
     double idleSeconds = 0.5;
 };
 
