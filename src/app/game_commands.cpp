@@ -245,13 +245,13 @@ Routine DragCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
 #if defined(TESSERA_DEV)
 Routine BoardCommand(ScenarioDriver& driver, const ScenarioArgs& args) {
     GameManager* gm = GameManager::Instance();
-    if (!gm || gm->gridUnitList.empty()) {
+    if (!gm || gm->gridUnitList().empty()) {
         driver.Fail("board: no board (start a game with `mode` first)");
         co_return;
     }
     std::vector<std::vector<int32_t>> colors;
     if (!ParseBoardRows(args, gm->NumberOfRows(), colors) ||
-        static_cast<int32_t>(colors.size()) != static_cast<int32_t>(gm->gridUnitList.size())) {
+        static_cast<int32_t>(colors.size()) != static_cast<int32_t>(gm->gridUnitList().size())) {
         driver.Fail("usage: board ROW0 ... ROW9 (ten rows of '.' or '1'-'6')");
         co_return;
     }
@@ -312,7 +312,7 @@ json BoardRows() {
     GameManager* gm = GameManager::Instance();
     json rows = json::array();
     if (!gm) return rows;
-    for (const auto& row : gm->gridUnitList) {
+    for (const auto& row : gm->gridUnitList()) {
         std::string line;
         for (const Ref<GridUnit>& ref : row) {
             const PentominoUnit* unit = ref ? ref->Occupant() : nullptr;
@@ -328,7 +328,7 @@ json Cells() {
     GameManager* gm = GameManager::Instance();
     json cells = json::array();
     if (!gm) return cells;
-    for (const auto& row : gm->gridUnitList) {
+    for (const auto& row : gm->gridUnitList()) {
         for (const Ref<GridUnit>& ref : row) {
             const PentominoUnit* unit = ref ? ref->Occupant() : nullptr;
             if (!unit) continue;

@@ -99,7 +99,7 @@ void GameFlow::Enter(GameState to) {
     const bool newBoard = to == S::Playing && old != S::Paused && old != S::PreGameOverWaitForRevive;
     // Listeners of a new game see no board yet: the old cells are gone (or on their way out).
     if (newBoard) {
-        for (auto& row : gm_.gridUnitList) {
+        for (auto& row : gm_.gridUnitList_) {
             for (Ref<GridUnit>& cell : row) cell.reset();
         }
         gm_.board_.Reset(0, 0);
@@ -107,7 +107,7 @@ void GameFlow::Enter(GameState to) {
     GameManager::GameStateChanged.Raise(to, old);
     if (to == S::PreOutOfMovesWaitForRevive) GameManager::OnOutOfMoves.Raise(OutOfMoves{gm_.currGameMode_, gm_.gameNumber_});
     if (newBoard) {
-        gm_.gridUnitList.clear();
+        gm_.gridUnitList_.clear();
         gm_.GenerateGrid();
         GameManager::OnGridGenerated.Raise();
         gm_.spawnRoutine_.Stop();
@@ -131,7 +131,7 @@ Routine GameFlow::StartRoutine() {
 Routine GameFlow::SpwanGrid() {
     const GridSpawned spawned{gm_.currGameMode_, gm_.gameNumber_};
     co_await Wait(GameManager::kGridRevealDelay);
-    for (const auto& row : gm_.gridUnitList) {
+    for (const auto& row : gm_.gridUnitList_) {
         for (const Ref<GridUnit>& cell : row) {
             if (cell) cell->GetObject()->SetActive(true);
         }

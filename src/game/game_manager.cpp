@@ -213,7 +213,7 @@ void GameManager::GenerateGrid() {
     const int32_t rows = numberOfRows_ > 0 ? numberOfRows_ : 0;
     const int32_t cols = numberOfColumns_ > 0 ? numberOfColumns_ : 0;
     // [row][column]; sized by rows then columns so a non-square board stays addressable.
-    gridUnitList.assign(static_cast<size_t>(rows), std::vector<Ref<GridUnit>>(static_cast<size_t>(cols)));
+    gridUnitList_.assign(static_cast<size_t>(rows), std::vector<Ref<GridUnit>>(static_cast<size_t>(cols)));
     board_.Reset(rows, cols);
     ++boardNumber_;
     if (!cellTemplate_) cellTemplate_ = &GridCellTemplate;
@@ -223,7 +223,7 @@ void GameManager::GenerateGrid() {
     const bool reuse = KeptCellsFit(rows, cols) || KeptCellsShape(rows, cols);
     if (!reuse) {
         ClearGridUnits();
-        keptCells_ = gridUnitList;
+        keptCells_ = gridUnitList_;
         keptTemplate_ = cellTemplate_;
         keptCellSprite_ = BoardLook::cellSprite;
     }
@@ -248,7 +248,7 @@ void GameManager::GenerateGrid() {
                 board_.SetSquare({i, j}, Square{});  // nothing lands where there is no cell
                 continue;
             }
-            gridUnitList[static_cast<size_t>(i)][static_cast<size_t>(j)] = cell;
+            gridUnitList_[static_cast<size_t>(i)][static_cast<size_t>(j)] = cell;
             keptCells_[static_cast<size_t>(i)][static_cast<size_t>(j)] = cell;
             o->SetActive(false);
             cell->gridUnitIndex = {static_cast<float>(i), static_cast<float>(j)};
@@ -259,8 +259,8 @@ void GameManager::GenerateGrid() {
 }
 
 void GameManager::SetGridAtCenter() {
-    const int32_t rows = static_cast<int32_t>(gridUnitList.size());
-    const int32_t cols = rows > 0 ? static_cast<int32_t>(gridUnitList[0].size()) : 0;
+    const int32_t rows = static_cast<int32_t>(gridUnitList_.size());
+    const int32_t cols = rows > 0 ? static_cast<int32_t>(gridUnitList_[0].size()) : 0;
     if (rows == 0 || cols == 0) return;
     GridUnit* topLeft = GetGridUnit(0, 0);
     GridUnit* topRight = GetGridUnit(0, cols - 1);
@@ -276,7 +276,7 @@ void GameManager::SetGridAtCenter() {
     const float top = topLeft->GetObject()->Position().y;
     const float bottom = bottomLeft->GetObject()->Position().y;
     const Vec3 shift{(left + right) * 0.5f - anchor.x, (top + bottom) * 0.5f - anchor.y, 0};
-    for (const auto& row : gridUnitList) {
+    for (const auto& row : gridUnitList_) {
         for (const Ref<GridUnit>& cell : row) {
             if (!cell) continue;
             Object* o = cell->GetObject();
@@ -287,13 +287,13 @@ void GameManager::SetGridAtCenter() {
 
 bool GameManager::IsValidGridIndex(int32_t indexX, int32_t indexY) const {
     if (indexX < 0 || indexY < 0) return false;
-    if (indexX >= static_cast<int32_t>(gridUnitList.size())) return false;
-    return indexY < static_cast<int32_t>(gridUnitList[static_cast<size_t>(indexX)].size());
+    if (indexX >= static_cast<int32_t>(gridUnitList_.size())) return false;
+    return indexY < static_cast<int32_t>(gridUnitList_[static_cast<size_t>(indexX)].size());
 }
 
 GridUnit* GameManager::GetGridUnit(int32_t indexX, int32_t indexY) const {
     if (!IsValidGridIndex(indexX, indexY)) return nullptr;
-    return gridUnitList[static_cast<size_t>(indexX)][static_cast<size_t>(indexY)].get();
+    return gridUnitList_[static_cast<size_t>(indexX)][static_cast<size_t>(indexY)].get();
 }
 
 Vec3 GameManager::GetGridUnitPositionByIndex(int32_t X, int32_t Y) const {
@@ -386,7 +386,7 @@ void GameManager::OnScreenShown(const ScreenShown& shown) {
     // before the first game can start.
     if (shown.startUp) GameConfigManager::Instance().SetDefaultsForRemoteConfigAsync();
     // While no board is in play, the next board's cells are built ahead, a few a frame.
-    if ((shown.startUp || shown.home) && gridUnitList.empty() && !warmRoutine_.Running() &&
+    if ((shown.startUp || shown.home) && gridUnitList_.empty() && !warmRoutine_.Running() &&
         GetObject()->ActiveInHierarchy()) {
         warmRoutine_ = StartRoutine(WarmCells());
     }

@@ -99,10 +99,11 @@ public:
     // ---- board -------------------------------------------------------------------------------
     int32_t NumberOfRows() const { return numberOfRows_; }
     int32_t NumberOfColumns() const { return numberOfColumns_; }
-    // The cells, [row][column]; rebuilt for every new game. A destroyed cell reads as absent.
-    // They and their squares are views of the board model (GetBoard): every change goes to the
-    // model first, through its operations, and the cells and squares then show it.
-    std::vector<std::vector<Ref<GridUnit>>> gridUnitList;
+    // The cells, [row][column], of the board in play (empty between boards). A destroyed cell
+    // reads as absent. They and their squares are views of the board model (GetBoard): every
+    // change goes to the model first, through its operations, and the cells and squares then
+    // show it.
+    const std::vector<std::vector<Ref<GridUnit>>>& gridUnitList() const { return gridUnitList_; }
     // Its world position is the board's centre (null until the scene sets it).
     Object* GridPosition() const { return gridPosition_.get(); }
     void SetGridPosition(Object* anchor) { gridPosition_ = anchor; }
@@ -134,8 +135,8 @@ public:
     // True from a restart or retry until the restarted game reaches Playing.
     static bool IsRestart() { return isRestart_; }
 
-    // Working members of clearing and out of moves.
-    std::vector<Ref<PentominoUnit>> listToClear;
+    // The squares the clear being worked out will take, in order (empty once it is cleared).
+    const std::vector<Ref<PentominoUnit>>& listToClear() const { return listToClear_; }
 
     // ---- state -------------------------------------------------------------------------------
     GameState GetGameState() const { return flow_.State(); }
@@ -405,6 +406,8 @@ public:
     const Board& BoardModel() const override { return board_; }
 
 private:
+    std::vector<std::vector<Ref<GridUnit>>> gridUnitList_;
+    std::vector<Ref<PentominoUnit>> listToClear_;
     friend class GameFlow;
     friend void ApplySavedGame(GameManager& gm, GameMode mode, const ::tessera::SaveGamePlayState& record);
     Routine CheckEndGameAfterSnapBack();

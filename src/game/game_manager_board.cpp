@@ -23,8 +23,8 @@ std::string Describe(const Square& s) {
 }  // namespace
 
 std::string GameManager::BoardViewsDisagreement() const {
-    const int32_t rows = static_cast<int32_t>(gridUnitList.size());
-    const int32_t cols = rows > 0 ? static_cast<int32_t>(gridUnitList[0].size()) : 0;
+    const int32_t rows = static_cast<int32_t>(gridUnitList_.size());
+    const int32_t cols = rows > 0 ? static_cast<int32_t>(gridUnitList_[0].size()) : 0;
     // A cleared board has no cells in the model; its old cells are on their way out.
     if (board_.Rows() == 0 && board_.Cols() == 0) return {};
     using std::to_string;
@@ -97,7 +97,7 @@ bool GameManager::KeptCellsShape(int32_t rows, int32_t cols) const {
 
 bool GameManager::WarmSomeCells(int32_t budget) {
     // Only between boards: a board in play owns its cells.
-    if (!gridUnitList.empty()) return false;
+    if (!gridUnitList_.empty()) return false;
     const int32_t rows = numberOfRows_ > 0 ? numberOfRows_ : 0;
     const int32_t cols = numberOfColumns_ > 0 ? numberOfColumns_ : 0;
     if (!cellTemplate_) cellTemplate_ = &GridCellTemplate;
@@ -135,7 +135,7 @@ Routine GameManager::WarmCells() {
 }
 
 void GameManager::StowCells() {
-    gridUnitList.clear();
+    gridUnitList_.clear();
     for (const auto& row : keptCells_) {
         for (const Ref<GridUnit>& cell : row) {
             if (!cell) continue;
@@ -146,8 +146,8 @@ void GameManager::StowCells() {
 }
 
 void GameManager::TakeAllSquaresOff() {
-    for (int32_t i = 0; i < static_cast<int32_t>(gridUnitList.size()); ++i) {
-        for (int32_t j = 0; j < static_cast<int32_t>(gridUnitList[static_cast<size_t>(i)].size()); ++j) {
+    for (int32_t i = 0; i < static_cast<int32_t>(gridUnitList_.size()); ++i) {
+        for (int32_t j = 0; j < static_cast<int32_t>(gridUnitList_[static_cast<size_t>(i)].size()); ++j) {
             GridUnit* cell = GetGridUnit(i, j);
             if (!cell) continue;
             board_.SetSquare({i, j}, std::nullopt);

@@ -78,32 +78,32 @@ void GameManager::CheckToClearNew(GridUnit* grid, int32_t sideHasBeenChecked) {
 
 void GameManager::AddToListToClear(const std::vector<Ref<PentominoUnit>>& checkListTemp) {
     for (const Ref<PentominoUnit>& unit : checkListTemp) {
-        if (unit && !Contains(listToClear, unit.get())) listToClear.push_back(unit);
+        if (unit && !Contains(listToClear_, unit.get())) listToClear_.push_back(unit);
     }
 }
 
 void GameManager::ClearPentomino(std::span<const Ref<GridUnit>> dropped) {
     StopAutoGameoverCoroutine();
     // Squares that went away since they were chosen are not cleared (nor counted).
-    std::erase_if(listToClear, [](const Ref<PentominoUnit>& r) { return !r; });
-    const int32_t n = static_cast<int32_t>(listToClear.size());
+    std::erase_if(listToClear_, [](const Ref<PentominoUnit>& r) { return !r; });
+    const int32_t n = static_cast<int32_t>(listToClear_.size());
     const bool active = GetObject()->ActiveInHierarchy();
     Cleared cleared{currGameMode_, n, {}, gameNumber_, tutRunning_};
     if (n > 0) {
         // The points start where the player dropped, when the drop took part in the clear.
         Vec3& position = cleared.origin;
-        position = listToClear.front()->GetObject()->Position();
+        position = listToClear_.front()->GetObject()->Position();
         for (const Ref<GridUnit>& cell : dropped) {
             PentominoUnit* unit = cell ? cell->Occupant() : nullptr;
-            if (unit && Contains(listToClear, unit)) {
+            if (unit && Contains(listToClear_, unit)) {
                 position = unit->GetObject()->Position();
                 break;
             }
         }
         OnCleared.Raise(cleared);
         PlaySfx("GET_POINT");
-        std::vector<Ref<PentominoUnit>> list = std::move(listToClear);
-        listToClear.clear();
+        std::vector<Ref<PentominoUnit>> list = std::move(listToClear_);
+        listToClear_.clear();
         if (active) RemoveCleared(std::move(list));
         numOfpentominoClearTriggerCount_ += 1;
         SetTheNextTutState();
@@ -203,13 +203,13 @@ void GameManager::ClearMiddleCross() {
 
 Routine GameManager::ReviveClear() {
     co_await Wait(kReviveClearDelay);
-    std::erase_if(listToClear, [](const Ref<PentominoUnit>& r) { return !r; });
-    if (!listToClear.empty()) {
+    std::erase_if(listToClear_, [](const Ref<PentominoUnit>& r) { return !r; });
+    if (!listToClear_.empty()) {
         PlaySfx("GET_POINT");
-        std::vector<Ref<PentominoUnit>> list = std::move(listToClear);
+        std::vector<Ref<PentominoUnit>> list = std::move(listToClear_);
         RemoveCleared(std::move(list));
     }
-    listToClear.clear();
+    listToClear_.clear();
 }
 
 }  // namespace tessera

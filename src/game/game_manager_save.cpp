@@ -143,7 +143,7 @@ int32_t LoadFromSaveStateCoroutinue(GameManager& gm, const std::vector<PentoUnit
 // ---- GameManager ---------------------------------------------------------------------------
 
 void GameManager::SaveGamePlayState(bool value) {
-    if (!value || GetGameState() != GameState::Playing || gridUnitList.empty()) return;
+    if (!value || GetGameState() != GameState::Playing || gridUnitList_.empty()) return;
     // The prepared board of an in-game tutorial is not a game to resume.
     if (tutRunning_ && tutState_ != TUTState::powerup_tut) return;
     const GameMode mode = currGameMode_;
@@ -201,7 +201,7 @@ void GameManager::LoadFromSaveState() {
     const auto startedAt = gameStartTime_;
     auto sameGame = [self, board, mode, startedAt]() -> GameManager* {
         GameManager* gm = self.get();
-        if (!gm || gm->gridUnitList.empty() || gm->boardNumber_ != board) return nullptr;
+        if (!gm || gm->gridUnitList_.empty() || gm->boardNumber_ != board) return nullptr;
         if (gm->CurrGameMode() != mode || gm->gameStartTime_ != startedAt) return nullptr;
         const GameState s = gm->GetGameState();
         return s == GameState::Playing || s == GameState::Paused ? gm : nullptr;

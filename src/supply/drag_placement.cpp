@@ -75,14 +75,14 @@ void DragPlacement::FindNearestGrid(PentominoUnit* unit) const {
     if (!gm) return;
     const float spacing = gm->Tuning().spacing;
     const Vec3 at = unit->GetObject()->Position();
-    const int32_t rows = static_cast<int32_t>(gm->gridUnitList.size());
-    const int32_t cols = rows > 0 ? static_cast<int32_t>(gm->gridUnitList[0].size()) : 0;
+    const int32_t rows = static_cast<int32_t>(gm->gridUnitList().size());
+    const int32_t cols = rows > 0 ? static_cast<int32_t>(gm->gridUnitList()[0].size()) : 0;
     // The cells sit on a grid `spacing` apart (row down, column right from the first cell), so
     // only the 3x3 cells around the square's nearest index can be within `spacing` of it: this
     // is called for every dragged square every frame, and reading all of the board's cells costs
     // a hundred cold cache lines. Without a first cell (a board being built) every cell is read.
     int32_t firstRow = 0, lastRow = rows - 1, firstCol = 0, lastCol = cols - 1;
-    if (const GridUnit* origin = rows > 0 && cols > 0 ? gm->gridUnitList[0][0].get() : nullptr; origin && spacing > 0) {
+    if (const GridUnit* origin = rows > 0 && cols > 0 ? gm->gridUnitList()[0][0].get() : nullptr; origin && spacing > 0) {
         const Vec3 o = origin->GetObject()->Position();
         const float r = (o.y - at.y) / spacing, c = (at.x - o.x) / spacing;
         if (!std::isfinite(r) || !std::isfinite(c)) return;
@@ -98,7 +98,7 @@ void DragPlacement::FindNearestGrid(PentominoUnit* unit) const {
     GridUnit* nearest = nullptr;
     // Row by row, column by column, so that of equally near cells the first in board order wins.
     for (int32_t i = firstRow; i <= lastRow; ++i) {
-        const auto& row = gm->gridUnitList[static_cast<size_t>(i)];
+        const auto& row = gm->gridUnitList()[static_cast<size_t>(i)];
         for (int32_t j = firstCol; j <= lastCol && j < static_cast<int32_t>(row.size()); ++j) {
             GridUnit* cell = row[static_cast<size_t>(j)].get();
             if (!cell) continue;

@@ -148,7 +148,7 @@ TEST_F(TouchPlacementTest, CellSearchTakesCellsByOffsetFromTheFirstSquareThatFou
         }
         // Releasing runs the search once more and takes the ghosts away.
         PentominoHolderEvents::PentominoHolderDroped.Raise(h->GetObject());
-        for (const auto& row : gm->gridUnitList) {
+        for (const auto& row : gm->gridUnitList()) {
             for (const Ref<GridUnit>& cell : row) EXPECT_FALSE(cell->PentominoUnitShadow->IsShown());
         }
         Object::Destroy(h->GetObject());

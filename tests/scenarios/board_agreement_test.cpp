@@ -34,7 +34,7 @@ protected:
     };
     Snapshot Take() const {
         Snapshot s;
-        for (const auto& row : Game()->gridUnitList) {
+        for (const auto& row : Game()->gridUnitList()) {
             s.cells.emplace_back();
             for (const Ref<GridUnit>& cell : row) {
                 const PentominoUnit* u = cell ? cell->Occupant() : nullptr;
@@ -96,7 +96,7 @@ TEST_F(BoardAgreementTest, ThePreviewIsWhatTheClearTakesAndAPieceFitsWhereItDrop
                 return u(rng) < density ? static_cast<char>('1' + std::uniform_int_distribution<int>(0, colours - 1)(rng))
                                         : '.';
             }));
-            for (const auto& row : Game()->gridUnitList) {
+            for (const auto& row : Game()->gridUnitList()) {
                 for (const Ref<GridUnit>& cell : row) {
                     if (PentominoUnit* unit = cell->Occupant(); unit && u(rng) < 0.1f) {
                         unit->SetHealthCount(2 + std::uniform_int_distribution<int>(0, 1)(rng));
@@ -210,7 +210,7 @@ TEST_F(BoardAgreementTest, RandomPlayKeepsTheModelAndWhatTheCellsShowAlike) {
                                : '.';
                 }));
             }
-            for (const auto& row : Game()->gridUnitList) {
+            for (const auto& row : Game()->gridUnitList()) {
                 for (const Ref<GridUnit>& cell : row) {
                     PentominoUnit* unit = cell ? cell->Occupant() : nullptr;
                     if (!unit) continue;
@@ -270,7 +270,7 @@ TEST_F(BoardAgreementTest, RandomPlayKeepsTheModelAndWhatTheCellsShowAlike) {
             taken += accepted;
             clears += Game()->NumOfpentominoClearTriggerCount() > clearsBefore;
             selection.reset();
-            if (Game()->GetGameState() == GameState::none || Game()->gridUnitList.empty()) continue;
+            if (Game()->GetGameState() == GameState::none || Game()->gridUnitList().empty()) continue;
 
             const tessera::Board& now = Game()->GetBoard();
             const tessera::Board shown = Shown(*Game());

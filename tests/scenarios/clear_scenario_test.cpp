@@ -285,20 +285,21 @@ TEST_F(ClearScenarioTest, TheBombAreaIsPushedInsideTheBoardAtItsEdges) {
         Vec2 at;
         int row0, col0;
     };
+    // The areas do not overlap, so each case adds its own nine squares to the list.
     for (const Case& c : std::vector<Case>{{{0, 9}, 0, 7}, {{0, 0}, 0, 0}, {{9, 4}, 7, 3}, {{5, 5}, 4, 4}}) {
-        Game()->listToClear.clear();
+        const size_t before = Game()->listToClear().size();
         Game()->CheckForPowerUp(PowerUpType::BOMB, c.at);
-        ASSERT_EQ(Game()->listToClear.size(), 9u);
+        ASSERT_EQ(Game()->listToClear().size(), before + 9u);
         for (size_t i = 0; i < 9; ++i) {
-            GridUnit* cell = Game()->listToClear[i]->gridUnitUnderThisPentominoUnit.get();
+            GridUnit* cell = Game()->listToClear()[before + i]->gridUnitUnderThisPentominoUnit.get();
             ASSERT_NE(cell, nullptr);
             EXPECT_EQ(cell->Row(), c.row0 + static_cast<int>(i) / 3);
             EXPECT_EQ(cell->Column(), c.col0 + static_cast<int>(i) % 3);
         }
     }
-    Game()->listToClear.clear();
+    const size_t before = Game()->listToClear().size();
     Game()->CheckForPowerUp(PowerUpType::BOMB, {10, 3});
-    EXPECT_TRUE(Game()->listToClear.empty()) << "off the board: nothing";
+    EXPECT_EQ(Game()->listToClear().size(), before) << "off the board: nothing";
 }
 
 // ---- out of moves, revive, game over -----------------------------------------------------------

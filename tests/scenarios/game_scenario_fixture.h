@@ -74,7 +74,7 @@ protected:
     }
     std::vector<std::string> Board() const {
         std::vector<std::string> rows;
-        for (const auto& row : Game()->gridUnitList) {
+        for (const auto& row : Game()->gridUnitList()) {
             std::string s;
             for (const Ref<GridUnit>& cell : row) {
                 const PentominoUnit* u = cell ? cell->Occupant() : nullptr;

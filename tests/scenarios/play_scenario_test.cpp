@@ -52,7 +52,7 @@ TEST_F(GameScenarioTest, AFiveSquareDropLandsFiveSquaresAndRunsOneClearCheck) {
     ASSERT_EQ(dumps[0]["bar"].size(), 2u);
     EXPECT_EQ(dumps[0]["bar"][0]["slot"], 1);
     // Its ghosts are gone from the board.
-    for (const auto& row : Game()->gridUnitList) {
+    for (const auto& row : Game()->gridUnitList()) {
         for (const Ref<GridUnit>& cell : row) EXPECT_FALSE(cell->PentominoUnitShadow->IsShown());
     }
 }
@@ -244,7 +244,7 @@ TEST_F(GameScenarioTest, ADraggedPieceShowsItsGhostAndMarksWhatItWouldClear) {
         Restart();
         RunScript(ScriptFile(c.script));
         size_t ghosts = 0, marked = 0;
-        for (const auto& row : Game()->gridUnitList) {
+        for (const auto& row : Game()->gridUnitList()) {
             for (const Ref<GridUnit>& cell : row) {
                 ghosts += cell->PentominoUnitShadow->IsShown();
                 marked += cell->PentominoUnitHint->IsShown();
@@ -258,7 +258,7 @@ TEST_F(GameScenarioTest, ADraggedPieceShowsItsGhostAndMarksWhatItWouldClear) {
         EXPECT_TRUE(Game()->GetGridUnit(c.someMarked.row, c.someMarked.col)->PentominoUnitHint->IsShown());
         // Letting go puts the piece down and takes every mark off.
         RunScript("release\nwait 0.3\n");
-        for (const auto& row : Game()->gridUnitList) {
+        for (const auto& row : Game()->gridUnitList()) {
             for (const Ref<GridUnit>& cell : row) {
                 EXPECT_FALSE(cell->PentominoUnitShadow->IsShown());
                 EXPECT_FALSE(cell->PentominoUnitHint->IsShown());

@@ -21,7 +21,7 @@ GridUnit* NearestByEveryCell(const GameManager& gm, Vec3 at) {
     const float spacing = gm.Tuning().spacing;
     float best = spacing;
     GridUnit* nearest = nullptr;
-    for (const auto& row : gm.gridUnitList) {
+    for (const auto& row : gm.gridUnitList()) {
         for (const Ref<GridUnit>& ref : row) {
             GridUnit* cell = ref.get();
             if (!cell) continue;

@@ -124,7 +124,7 @@ TEST_F(GameOverScreenTest, PlayAgainStartsTheSameModeAndHomeShowsTheMenu) {
     // At once: the ended game's board clearing must not take the new game's board with it.
     RunScript("tap RetryButton\nwait 3\n");
     EXPECT_EQ(Game()->GetGameState(), GameState::Playing);
-    ASSERT_FALSE(Game()->gridUnitList.empty());
+    ASSERT_FALSE(Game()->gridUnitList().empty());
     EXPECT_NE(Game()->GetGridUnit(0, 0), nullptr) << "the new board is there";
     EXPECT_EQ(Bar()->Holders().size(), 3u) << "and so are the new pieces";
     EXPECT_EQ(Game()->CurrGameMode(), GameMode::MatchLine);
