@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 
-#include "board/board_look.h"
 #include "board/game_play_constants.h"
 #include "board/grid_unit.h"
 #include "board/pentomino_holder_events.h"
@@ -220,13 +219,8 @@ void GameManager::GenerateGrid() {
     if (!gridPosition_) TLOG_ERROR("GameManager: no gridPosition; the board is centred on the origin");
     // Building a board's cells costs a frame far over the median: the last board's are shown
     // afresh when they fit, and cells built ahead (WarmCells) are taken, the rest built now.
-    const bool reuse = KeptCellsFit(rows, cols) || KeptCellsShape(rows, cols);
-    if (!reuse) {
-        ClearGridUnits();
-        keptCells_ = gridUnitList_;
-        keptTemplate_ = cellTemplate_;
-        keptCellSprite_ = BoardLook::cellSprite;
-    }
+    const bool reuse = KeptCellsShape(rows, cols);
+    if (!reuse) BuildKeptCellsAnew(rows, cols);
     const Vec3 anchor = gridPosition_ ? gridPosition_->Position() : Vec3{};
     for (int32_t i = 0; i < rows; ++i) {
         for (int32_t j = 0; j < cols; ++j) {

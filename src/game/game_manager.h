@@ -463,10 +463,12 @@ private:
     Template keptTemplate_ = nullptr;
     std::string keptCellSprite_;
     uint32_t boardNumber_ = 0;
-    // The kept cells can show a new board of this size.
-    bool KeptCellsFit(int32_t rows, int32_t cols) const;
-    // The kept cells have this board's size and look, though some may be missing.
+    // The kept cells have this board's size and look and can show it; a missing or destroyed
+    // one is built when the board is.
     bool KeptCellsShape(int32_t rows, int32_t cols) const;
+    // Destroys every cell and starts an empty set of kept cells of this size, for the current
+    // cell template and sprite.
+    void BuildKeptCellsAnew(int32_t rows, int32_t cols);
     // Between boards: builds up to `budget` of the next board's missing cells, hidden, into the
     // kept cells; true while some are still missing.
     bool WarmSomeCells(int32_t budget);

@@ -73,19 +73,6 @@ void GameManager::CheckBoardViews(const char* after) const {
 #endif
 }
 
-bool GameManager::KeptCellsFit(int32_t rows, int32_t cols) const {
-    if (keptTemplate_ != cellTemplate_ || keptCellSprite_ != BoardLook::cellSprite) return false;
-    if (static_cast<int32_t>(keptCells_.size()) != rows) return false;
-    for (const auto& row : keptCells_) {
-        if (static_cast<int32_t>(row.size()) != cols) return false;
-        for (const Ref<GridUnit>& cell : row) {
-            // A cell destroyed by someone else (or never built) means building afresh.
-            if (!cell || cell->GetObject()->IsDestroyQueued()) return false;
-        }
-    }
-    return true;
-}
-
 bool GameManager::KeptCellsShape(int32_t rows, int32_t cols) const {
     if (keptTemplate_ != cellTemplate_ || keptCellSprite_ != BoardLook::cellSprite) return false;
     if (static_cast<int32_t>(keptCells_.size()) != rows) return false;
@@ -95,23 +82,21 @@ bool GameManager::KeptCellsShape(int32_t rows, int32_t cols) const {
     return true;
 }
 
+void GameManager::BuildKeptCellsAnew(int32_t rows, int32_t cols) {
+    // Cells of another size or look are no use to the next board.
+    ClearGridUnits();
+    keptCells_.assign(static_cast<size_t>(rows), std::vector<Ref<GridUnit>>(static_cast<size_t>(cols)));
+    keptTemplate_ = cellTemplate_;
+    keptCellSprite_ = BoardLook::cellSprite;
+}
+
 bool GameManager::WarmSomeCells(int32_t budget) {
     // Only between boards: a board in play owns its cells.
     if (!gridUnitList_.empty()) return false;
     const int32_t rows = numberOfRows_ > 0 ? numberOfRows_ : 0;
     const int32_t cols = numberOfColumns_ > 0 ? numberOfColumns_ : 0;
     if (!cellTemplate_) cellTemplate_ = &GridCellTemplate;
-    if (!KeptCellsShape(rows, cols)) {
-        // Cells of another size or look are no use to the next board.
-        for (const auto& row : keptCells_) {
-            for (const Ref<GridUnit>& cell : row) {
-                if (cell) Object::Destroy(cell->GetObject());
-            }
-        }
-        keptCells_.assign(static_cast<size_t>(rows), std::vector<Ref<GridUnit>>(static_cast<size_t>(cols)));
-        keptTemplate_ = cellTemplate_;
-        keptCellSprite_ = BoardLook::cellSprite;
-    }
+    if (!KeptCellsShape(rows, cols)) BuildKeptCellsAnew(rows, cols);
     for (auto& row : keptCells_) {
         for (Ref<GridUnit>& slot : row) {
             if (slot && !slot->GetObject()->IsDestroyQueued()) continue;
